@@ -1,0 +1,62 @@
+// Drawing produces data: handlers and the default drawing append commands to a DrawList that
+// a platform renders and tests read. The drawing state (colour, font, opacity) stays in force
+// until changed, across instances and frames, as the game's score styles expect.
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/face.h"
+
+namespace engine {
+
+struct FaceDraw {
+    const Face* face;
+    int frame;
+    double x, y, xscale, yscale, alpha;
+};
+struct TextDraw {
+    std::string text;
+    double x, y;  // top left corner of the text
+    const Font* font;
+    Colour colour;
+    double alpha;
+};
+struct RectDraw {
+    double x, y, w, h;
+    Colour colour;
+    double alpha;
+};
+using DrawCommand = std::variant<FaceDraw, TextDraw, RectDraw>;
+using DrawList = std::vector<DrawCommand>;
+
+// Opacity as drawn: at or below 0 invisible, at or above 1 opaque.
+double drawn_alpha(double alpha);
+
+class Canvas {
+public:
+    void clear() { list_.clear(); }
+    const DrawList& list() const { return list_; }
+
+    void set_colour(Colour c) { colour_ = c; }
+    void set_font(const Font* f) { font_ = f; }
+    void set_alpha(double a) { alpha_ = a; }
+    Colour colour() const { return colour_; }
+    const Font* font() const { return font_; }
+    double alpha() const { return alpha_; }
+
+    void text(double x, double y, std::string text);
+    void number(double x, double y, double value);  // by the number rule: 3, 3.40, 3.45
+    void face(const Face& f, double frame, double x, double y, double xscale = 1,
+              double yscale = 1, double alpha = 1);
+    void rect(double x, double y, double w, double h);  // in the current colour and opacity
+
+private:
+    DrawList list_;
+    Colour colour_{0, 0, 0};
+    const Font* font_ = nullptr;
+    double alpha_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+// What a platform hands the world each frame: the pointer events in the order they happened
+// and the presses of the Back key. The world keeps the pointer's position and which buttons
+// are down between frames.
+#pragma once
+
+#include <vector>
+
+#include "engine/object.h"
+
+namespace engine {
+
+struct PointerEvent {
+    enum class Kind { move, press, release };
+    Kind kind = Kind::move;
+    Button button = Button::primary;
+    double x = 0, y = 0;  // room coordinates
+};
+
+struct Input {
+    std::vector<PointerEvent> pointer;
+    int back_presses = 0;
+
+    Input& move(double x, double y) {
+        pointer.push_back({PointerEvent::Kind::move, Button::primary, x, y});
+        return *this;
+    }
+    Input& press(Button b, double x, double y) {
+        pointer.push_back({PointerEvent::Kind::press, b, x, y});
+        return *this;
+    }
+    Input& release(Button b, double x, double y) {
+        pointer.push_back({PointerEvent::Kind::release, b, x, y});
+        return *this;
+    }
+    bool empty() const { return pointer.empty() && back_presses == 0; }
+};
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+// The number rules every handler relies on. All game values are 64-bit reals; fractional
+// values (opacities, scales) are compared with a small tolerance so that sums of 0.05 steps
+// meet their targets, and a number drawn as text shows whole values without decimals.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// Far above the rounding error of any chain of steps the game takes (thousands of 0.05
+// additions stay below 1e-12), far below the smallest step it takes (0.000008).
+inline constexpr double equality_tolerance = 1e-6;
+
+// a equals b within the tolerance.
+bool equal(double a, double b);
+// a >= b, where "equal" counts with the tolerance.
+bool at_least(double a, double b);
+// a <= b, where "equal" counts with the tolerance.
+bool at_most(double a, double b);
+// A condition holds when its value is above 0.5.
+inline bool holds(double condition) { return condition > 0.5; }
+// A whole value as plain digits (3, -12), any other with two decimals (3.45, 3.40).
+std::string number_text(double value);
+
+}  // namespace engine

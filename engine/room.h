@@ -1,0 +1,41 @@
+// Rooms are the game's screens: a name, a size, a frame rate and the instances placed in it,
+// in the order they are created. A Game is the room order (the first room is where a launch
+// starts), every object type by name, and the maker of the game's globals.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/globals.h"
+#include "engine/object.h"
+
+namespace engine {
+
+struct Placement {
+    const ObjectType* type;
+    double x = 0, y = 0;
+    double xscale = 1, yscale = 1;
+    const Face* face = nullptr;           // the type's face when not given
+    std::optional<double> image_speed{};  // the type's speed when not given
+};
+
+struct Room {
+    std::string_view name;
+    double width = 0, height = 0;
+    double speed = 60;  // frames per second
+    std::vector<Placement> placements;
+};
+
+struct Game {
+    std::vector<const Room*> rooms;  // the room order
+    std::vector<const ObjectType*> types;
+    std::function<std::unique_ptr<GlobalStore>()> make_globals;
+
+    const Room* room(std::string_view name) const;
+    const ObjectType* type(std::string_view name) const;
+};
+
+}  // namespace engine

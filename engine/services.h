@@ -1,0 +1,101 @@
+// The device services the game calls: haptic effects, advertising and the display. Platforms
+// implement them with what the machine has; a call a platform cannot carry out is skipped.
+// The world records every call (frame, service, call, arguments) in a CallLog, so tests and
+// the headless runner can read what the game asked for, whatever the platform did with it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class Haptics {
+public:
+    virtual ~Haptics() = default;
+    virtual void play(int effect) = 0;
+};
+
+class Ads {
+public:
+    virtual ~Ads() = default;
+    virtual void initialise(std::string_view id) = 0;
+    virtual void add_banner(std::string_view unit, int size_kind, double x, double y) = 0;
+    virtual void show_slot(int slot, double x, double y) = 0;
+    virtual void hide_slot(int slot) = 0;
+    virtual void show_interstitial() = 0;
+};
+
+struct Size {
+    double width = 0, height = 0;
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+    virtual Size interface_size() = 0;
+    virtual void resize_surface(int width, int height) = 0;
+};
+
+// Services that do nothing; the display reports a fixed interface size and remembers the
+// last surface size asked for.
+class NullHaptics final : public Haptics {
+public:
+    void play(int) override {}
+};
+class NullAds final : public Ads {
+public:
+    void initialise(std::string_view) override {}
+    void add_banner(std::string_view, int, double, double) override {}
+    void show_slot(int, double, double) override {}
+    void hide_slot(int) override {}
+    void show_interstitial() override {}
+};
+class FixedDisplay final : public Display {
+public:
+    explicit FixedDisplay(Size interface = {1080, 1920}) : interface_(interface) {}
+    Size interface_size() override { return interface_; }
+    void resize_surface(int width, int height) override { surface_ = {double(width), double(height)}; }
+    Size surface() const { return surface_; }
+
+private:
+    Size interface_;
+    Size surface_{};
+};
+
+using CallArg = std::variant<double, std::string>;
+struct ServiceCall {
+    std::int64_t frame;
+    std::string service;  // "haptics", "ads" or "display"
+    std::string call;
+    std::vector<CallArg> args;
+    friend bool operator==(const ServiceCall&, const ServiceCall&) = default;
+};
+
+class CallLog {
+public:
+    void add(ServiceCall call) {
+        if (enabled_) calls_.push_back(std::move(call));
+    }
+    const std::vector<ServiceCall>& calls() const { return calls_; }
+    // The calls made since the last take.
+    std::vector<ServiceCall> take() { return std::exchange(calls_, {}); }
+    void clear() { calls_.clear(); }
+    // A long-running player's game need not keep the log.
+    void set_enabled(bool on) { enabled_ = on; }
+
+private:
+    std::vector<ServiceCall> calls_;
+    bool enabled_ = true;
+};
+
+struct Services {
+    Haptics* haptics = nullptr;
+    Ads* ads = nullptr;
+    Display* display = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,380 @@
+// The frame and its ordering rules, decided once here and relied on by every object type.
+//
+// A frame (World::frame) runs these passes, in this order:
+//   1. Pointer check: instances the pointer has come to lie over or has left since the last
+//      check (they moved, were created, or the room changed) get pointer leave, then enter.
+//   2. Pointer events, in the order the platform saw them. Each first moves the pointer
+//      (leave, then enter, as for the check above); a press or release then goes to the
+//      instances under the pointer: a release goes where the pointer is when the button
+//      comes up, wherever the press began.
+//   3. Held anywhere: once per button that is down, or went down during this frame (so a tap
+//      that starts and ends within one frame still counts as held once), to every instance
+//      with that handler, primary, then secondary, then middle.
+//   4. The Back key, once per press, to every instance with that handler.
+//   5. Each-frame (step) handlers.
+//   6. Face animation: the frame index advances by the animation speed; an index that
+//      reaches the face's frame count (within the tolerance of the number rules) wraps
+//      first, then animation end runs, once. A negative speed that passes frame 0 wraps to
+//      the end the same way.
+//   7. Drawing: the draw list is cleared, then instances draw from the largest depth to the
+//      smallest, equal depths in creation order. An instance without a draw handler draws
+//      its face; one with a draw handler draws only what the handler draws.
+//   8. Removed instances are dropped.
+//
+// Within a pass instances take their turn in creation order. Each pass works on a snapshot
+// taken at its start: an instance created during a pass joins from the next pass; a removed
+// one gets no further events (a removal in a draw handler still lets the rest of that
+// frame's drawing happen). The handler run is the one of the instance's type at the moment
+// it takes its turn, so a type changed earlier in the same pass answers as its new type.
+//
+// Room changes: a request only records the room (a later request in the same pass wins).
+// It takes effect when the pass that made it is over, so every statement after the request
+// and every other instance's turn in that pass still run. Then the old room's instances end
+// (no handler runs for them), all of the new room's instances are created in placement
+// order, their creation handlers run in that order (so each one sees the whole room), then
+// the room-start handlers. The passes of the frame not yet run go on in the new room: a
+// change made by a press lets the held pass, the steps, the animation and the drawing of
+// the same frame happen in the new room, and pointer events still queued for this frame
+// land there. A change asked for by a creation or room-start handler is applied after the
+// room has finished starting; at most 64 such changes follow one another in one go, so two
+// rooms that send each other back cannot hang a frame (the rest waits for the next pass).
+//
+// Launch (World::start): the first room of the order is entered as above with game start
+// between creation and room start, so a best keeper reads its record before it writes it.
+// Quit (World::quit): game end for every instance of the current room, in creation order.
+#include "engine/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/number.h"
+
+namespace engine {
+
+namespace {
+constexpr int max_chained_room_changes = 64;
+}
+
+const Room* Game::room(std::string_view name) const {
+    for (const Room* r : rooms)
+        if (r->name == name) return r;
+    return nullptr;
+}
+
+const ObjectType* Game::type(std::string_view name) const {
+    for (const ObjectType* t : types)
+        if (t->name == name) return t;
+    return nullptr;
+}
+
+bool Instance::box(Box& out) const {
+    if (!face) return false;
+    const double left = x - face->origin_x * xscale;
+    const double top = y - face->origin_y * yscale;
+    const double right = left + face->width * xscale;
+    const double bottom = top + face->height * yscale;
+    out = {std::min(left, right), std::min(top, bottom), std::max(left, right),
+           std::max(top, bottom)};
+    return true;
+}
+
+World::World(const Game& game, WorldConfig config)
+    : game_(game),
+      globals_(game.make_globals()),
+      random_(config.seed),
+      records_(std::move(config.save_folder)),
+      services_(config.services) {
+    if (!services_.haptics) services_.haptics = &null_haptics_;
+    if (!services_.ads) services_.ads = &null_ads_;
+    if (!services_.display) services_.display = &null_display_;
+}
+
+World::~World() = default;
+
+void World::start() {
+    if (started_ || game_.rooms.empty()) return;
+    started_ = true;
+    enter_room(*game_.rooms.front(), /*game_start=*/true);
+    settle_room_changes();
+}
+
+void World::quit() {
+    if (!started_ || quit_) return;
+    quit_ = true;
+    dispatch(Event::game_end, snapshot());
+}
+
+bool World::enter_room_now(std::string_view name) {
+    const Room* target = game_.room(name);
+    if (!target) return false;
+    if (!started_) start();
+    enter_room(*target, false);
+    settle_room_changes();
+    return true;
+}
+
+void World::frame(const Input& input) {
+    if (!started_) start();
+    ++frame_count_;
+
+    update_pointer_inside();
+    settle_room_changes();
+
+    bool went_down[3] = {false, false, false};
+    for (const PointerEvent& e : input.pointer) {
+        pointer_moved_to(e.x, e.y);
+        if (e.kind == PointerEvent::Kind::move) continue;
+        const int b = static_cast<int>(e.button);
+        if (e.kind == PointerEvent::Kind::press) {
+            down_[b] = true;
+            went_down[b] = true;
+            dispatch(press_event(e.button), under_pointer());
+        } else {
+            down_[b] = false;
+            dispatch(release_event(e.button), under_pointer());
+        }
+        settle_room_changes();
+    }
+
+    for (Button b : all_buttons) {
+        const int i = static_cast<int>(b);
+        if (!down_[i] && !went_down[i]) continue;
+        dispatch_all(held_event(b));
+        settle_room_changes();
+    }
+
+    for (int i = 0; i < input.back_presses; ++i) {
+        dispatch_all(Event::back_key);
+        settle_room_changes();
+    }
+
+    dispatch_all(Event::step);
+    settle_room_changes();
+
+    animate();
+    settle_room_changes();
+
+    draw();
+    settle_room_changes();
+
+    purge_removed();
+}
+
+void World::go_to_room(std::string_view name) {
+    if (const Room* target = game_.room(name)) pending_room_ = target;
+}
+
+void World::go_to_previous_room() {
+    const auto& order = game_.rooms;
+    const auto here = std::find(order.begin(), order.end(), room_);
+    if (here == order.end() || here == order.begin()) return;
+    pending_room_ = *(here - 1);
+}
+
+Instance& World::create(const ObjectType& type, double x, double y) {
+    auto instance = std::make_unique<Instance>();
+    instance->id = next_id_++;
+    instance->type = &type;
+    instance->x = x;
+    instance->y = y;
+    instance->face = type.face;
+    instance->image_speed = type.image_speed;
+    Instance& created = *instance;
+    instances_.push_back(std::move(instance));
+    if (const Handler& h = type.handler(Event::create)) h(*this, created);
+    return created;
+}
+
+void World::call_parent(const ObjectType& child, Event event, Instance& instance) {
+    if (!child.parent) return;
+    if (const Handler& h = child.parent->handler(event)) h(*this, instance);
+}
+
+Instance* World::first(const ObjectType& type) {
+    for (auto& it : instances_)
+        if (!it->removed && it->type == &type) return it.get();
+    return nullptr;
+}
+
+std::size_t World::count(const ObjectType& type) {
+    std::size_t n = 0;
+    for_each(type, [&](Instance&) { ++n; });
+    return n;
+}
+
+const Face* World::face_of(const ObjectType& type) {
+    const Instance* it = first(type);
+    return it ? it->face : nullptr;
+}
+
+void World::set_face(const ObjectType& type, const Face& face) {
+    for_each(type, [&](Instance& it) { it.face = &face; });
+}
+
+void World::set_image_speed(const ObjectType& type, double speed) {
+    for_each(type, [&](Instance& it) { it.image_speed = speed; });
+}
+
+void World::record(std::string_view service, std::string_view call, std::vector<CallArg> args) {
+    calls_.add({frame_count_, std::string(service), std::string(call), std::move(args)});
+}
+
+void World::haptic(int effect) {
+    record("haptics", "play", {double(effect)});
+    services_.haptics->play(effect);
+}
+void World::ads_initialise(std::string_view id) {
+    record("ads", "initialise", {std::string(id)});
+    services_.ads->initialise(id);
+}
+void World::ads_add_banner(std::string_view unit, int size_kind, double x, double y) {
+    record("ads", "add_banner", {std::string(unit), double(size_kind), x, y});
+    services_.ads->add_banner(unit, size_kind, x, y);
+}
+void World::ads_show_slot(int slot, double x, double y) {
+    record("ads", "show_slot", {double(slot), x, y});
+    services_.ads->show_slot(slot, x, y);
+}
+void World::ads_hide_slot(int slot) {
+    record("ads", "hide_slot", {double(slot)});
+    services_.ads->hide_slot(slot);
+}
+void World::ads_show_interstitial() {
+    record("ads", "show_interstitial", {});
+    services_.ads->show_interstitial();
+}
+Size World::display_interface_size() {
+    const Size size = services_.display->interface_size();
+    record("display", "interface_size", {});
+    return size;
+}
+void World::display_resize_surface(int width, int height) {
+    record("display", "resize_surface", {double(width), double(height)});
+    services_.display->resize_surface(width, height);
+}
+
+void World::draw_self(const Instance& it) {
+    if (it.face) canvas_.face(*it.face, it.image_index, it.x, it.y, it.xscale, it.yscale, it.alpha);
+}
+
+// --- passes ---
+
+std::vector<Instance*> World::snapshot() const {
+    std::vector<Instance*> all;
+    all.reserve(instances_.size());
+    for (const auto& it : instances_)
+        if (!it->removed) all.push_back(it.get());
+    return all;
+}
+
+std::vector<Instance*> World::under_pointer() const {
+    std::vector<Instance*> hit;
+    Box box{};
+    for (const auto& it : instances_)
+        if (!it->removed && it->box(box) && box.contains(pointer_x_, pointer_y_))
+            hit.push_back(it.get());
+    return hit;
+}
+
+void World::dispatch(Event event, const std::vector<Instance*>& targets) {
+    for (Instance* it : targets) {
+        if (it->removed) continue;
+        if (const Handler& h = it->type->handler(event)) h(*this, *it);
+    }
+}
+
+void World::dispatch_all(Event event) { dispatch(event, snapshot()); }
+
+void World::pointer_moved_to(double x, double y) {
+    pointer_x_ = x;
+    pointer_y_ = y;
+    update_pointer_inside();
+    settle_room_changes();
+}
+
+void World::update_pointer_inside() {
+    std::vector<Instance*> left, entered;
+    Box box{};
+    for (const auto& it : instances_) {
+        if (it->removed) continue;
+        const bool inside = it->box(box) && box.contains(pointer_x_, pointer_y_);
+        if (inside == it->pointer_inside) continue;
+        it->pointer_inside = inside;
+        (inside ? entered : left).push_back(it.get());
+    }
+    // Leave and enter make one pass: a room change asked for by a leave waits until the
+    // enters have run, like any other request.
+    dispatch(Event::pointer_leave, left);
+    dispatch(Event::pointer_enter, entered);
+}
+
+void World::enter_room(const Room& target, bool game_start) {
+    pending_room_ = nullptr;
+    instances_.clear();
+    room_ = &target;
+    room_speed_ = target.speed;
+
+    std::vector<Instance*> placed;
+    placed.reserve(target.placements.size());
+    for (const Placement& p : target.placements) {
+        auto instance = std::make_unique<Instance>();
+        instance->id = next_id_++;
+        instance->type = p.type;
+        instance->x = p.x;
+        instance->y = p.y;
+        instance->xscale = p.xscale;
+        instance->yscale = p.yscale;
+        instance->face = p.face ? p.face : p.type->face;
+        instance->image_speed = p.image_speed.value_or(p.type->image_speed);
+        placed.push_back(instance.get());
+        instances_.push_back(std::move(instance));
+    }
+    dispatch(Event::create, placed);
+    if (game_start) dispatch_all(Event::game_start);
+    dispatch_all(Event::room_start);
+}
+
+void World::settle_room_changes() {
+    for (int i = 0; i < max_chained_room_changes && pending_room_; ++i)
+        enter_room(*pending_room_, false);
+}
+
+void World::animate() {
+    for (Instance* it : snapshot()) {
+        if (it->removed || !it->face) continue;
+        const double frames = std::max(it->face->frames, 1);
+        it->image_index += it->image_speed;
+        bool ended = false;
+        if (at_least(it->image_index, frames)) {
+            it->image_index = std::fmod(it->image_index, frames);
+            if (equal(it->image_index, frames) || equal(it->image_index, 0)) it->image_index = 0;
+            ended = true;
+        } else if (it->image_index < 0 && !equal(it->image_index, 0)) {
+            it->image_index = std::fmod(it->image_index, frames) + frames;
+            ended = true;
+        }
+        if (ended)
+            if (const Handler& h = it->type->handler(Event::animation_end)) h(*this, *it);
+    }
+}
+
+void World::draw() {
+    canvas_.clear();
+    std::vector<Instance*> order = snapshot();
+    std::stable_sort(order.begin(), order.end(), [](const Instance* a, const Instance* b) {
+        return a->type->depth > b->type->depth;
+    });
+    for (Instance* it : order) {
+        if (it->removed) continue;
+        if (const Handler& h = it->type->handler(Event::draw))
+            h(*this, *it);
+        else
+            draw_self(*it);
+    }
+}
+
+void World::purge_removed() {
+    std::erase_if(instances_, [](const auto& it) { return it->removed; });
+}
+
+}  // namespace engine

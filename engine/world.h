@@ -1,0 +1,147 @@
+// The world runs a game: the current room and its instances, the globals, the seeded
+// randomness, the drawing state, the record files and the services. A platform calls
+// start() once, frame(input) once per 60 Hz tick, and quit() when the game closes.
+// Handlers receive the world and act through it; the ordering rules are in world.cpp.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/draw.h"
+#include "engine/globals.h"
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/random.h"
+#include "engine/records.h"
+#include "engine/room.h"
+#include "engine/services.h"
+
+namespace engine {
+
+struct WorldConfig {
+    std::filesystem::path save_folder;
+    std::uint64_t seed = 1;
+    Services services{};  // any service left null does nothing
+};
+
+class World {
+public:
+    World(const Game& game, WorldConfig config);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // --- driving the world (platforms, the runner, tests) ---
+    void start();                  // enter the first room; game start reaches only it
+    void frame(const Input& input);
+    void quit();                   // game end for the instances of the current room
+    // Enter a room at once, from outside any handler (the runner's "room" command).
+    bool enter_room_now(std::string_view name);
+
+    const Game& game() const { return game_; }
+    std::int64_t frame_count() const { return frame_count_; }
+    const DrawList& draw_list() const { return canvas_.list(); }
+    CallLog& calls() { return calls_; }
+    double pointer_x() const { return pointer_x_; }
+    double pointer_y() const { return pointer_y_; }
+    bool button_down(Button b) const { return down_[static_cast<int>(b)]; }
+
+    // --- what handlers use ---
+    GlobalStore& globals() { return *globals_; }
+    template <class G>
+    G& globals_as() { return static_cast<G&>(*globals_); }
+
+    const Room& room() const { return *room_; }
+    double room_speed() const { return room_speed_; }
+    void set_room_speed(double fps) { room_speed_ = fps; }
+    // A room change is recorded and takes effect once the running event is over.
+    void go_to_room(std::string_view name);
+    void go_to_previous_room();  // nothing happens in the first room of the order
+    bool room_change_pending() const { return pending_room_ != nullptr; }
+
+    Instance& create(const ObjectType& type, double x, double y);
+    void remove(Instance& instance) { instance.removed = true; }
+    // Type change in place: no creation or destruction handler runs.
+    void change_type(Instance& instance, const ObjectType& type) { instance.type = &type; }
+    // Runs the parent type's handler for the event on this instance (nothing without one).
+    void call_parent(const ObjectType& child, Event event, Instance& instance);
+
+    // Every live instance of a type in creation order, then nothing more; instances created
+    // meanwhile are not visited. Nothing happens when there is none.
+    template <class F>
+    void for_each(const ObjectType& type, F&& action) {
+        const std::size_t n = instances_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Instance& it = *instances_[i];
+            if (!it.removed && it.type == &type) action(it);
+        }
+    }
+    Instance* first(const ObjectType& type);
+    std::size_t count(const ObjectType& type);
+    const std::vector<std::unique_ptr<Instance>>& instances() const { return instances_; }
+
+    // Reading a type's face reads its first instance; setting it sets every instance.
+    const Face* face_of(const ObjectType& type);
+    void set_face(const ObjectType& type, const Face& face);
+    void set_image_speed(const ObjectType& type, double speed);
+
+    Random& random() { return random_; }
+    Canvas& canvas() { return canvas_; }
+    const RecordFiles& records() const { return records_; }
+
+    // Service calls, recorded in calls() with the frame they are made in.
+    void haptic(int effect);
+    void ads_initialise(std::string_view id);
+    void ads_add_banner(std::string_view unit, int size_kind, double x, double y);
+    void ads_show_slot(int slot, double x, double y);
+    void ads_hide_slot(int slot);
+    void ads_show_interstitial();
+    Size display_interface_size();
+    void display_resize_surface(int width, int height);
+
+    // The default drawing of an instance: its face at its position, frame, scale, opacity.
+    void draw_self(const Instance& instance);
+
+private:
+    void dispatch(Event event, const std::vector<Instance*>& targets);
+    void dispatch_all(Event event);
+    std::vector<Instance*> snapshot() const;
+    std::vector<Instance*> under_pointer() const;
+    void pointer_moved_to(double x, double y);
+    void update_pointer_inside();
+    void settle_room_changes();
+    void enter_room(const Room& room, bool game_start);
+    void animate();
+    void draw();
+    void purge_removed();
+    void record(std::string_view service, std::string_view call, std::vector<CallArg> args);
+
+    const Game& game_;
+    std::unique_ptr<GlobalStore> globals_;
+    Random random_;
+    RecordFiles records_;
+    Services services_;
+    NullHaptics null_haptics_;
+    NullAds null_ads_;
+    FixedDisplay null_display_;
+    CallLog calls_;
+    Canvas canvas_;
+
+    const Room* room_ = nullptr;
+    const Room* pending_room_ = nullptr;
+    double room_speed_ = 60;
+    std::vector<std::unique_ptr<Instance>> instances_;
+    std::uint64_t next_id_ = 1;
+    std::int64_t frame_count_ = 0;
+    bool started_ = false;
+    bool quit_ = false;
+
+    double pointer_x_ = -1e9, pointer_y_ = -1e9;  // nowhere until the first pointer event
+    bool down_[3] = {false, false, false};
+};
+
+}  // namespace engine
