@@ -128,6 +128,17 @@ struct Instance {
 
     // The face's box at the instance's position and scale; none without a face.
     bool box(Box& out) const;
+    // The middle of the box; the position itself without a face.
+    void centre(double& cx, double& cy) const {
+        Box b{};
+        if (box(b)) {
+            cx = (b.left + b.right) / 2;
+            cy = (b.top + b.bottom) / 2;
+        } else {
+            cx = x;
+            cy = y;
+        }
+    }
 
     std::map<std::string, double, std::less<>> vars;
 };

@@ -1,0 +1,16 @@
+// The font assets by the game's names. Sizes are in room units (the room is 540 wide), chosen
+// to read at a glance on a phone held at arm's length.
+#pragma once
+
+#include "engine/face.h"
+
+namespace art {
+
+using engine::Font;
+
+extern const Font font0;  // result-screen numbers
+extern const Font font1;  // the in-run score
+extern const Font font2, font3, font4, font5, font6, font7, font8, font9, font10, font11,
+    font12, font13;
+
+}  // namespace art

@@ -1,0 +1,25 @@
+#include "menus/navigation.h"
+
+#include "art/faces.h"
+#include "engine/world.h"
+
+namespace menus {
+
+using engine::Event;
+using engine::Instance;
+using engine::World;
+
+namespace {
+engine::Handler go_to(std::string_view room) {
+    return [room](World& world, Instance&) { world.go_to_room(room); };
+}
+}  // namespace
+
+const ObjectType object44 =
+    ObjectType("object44").with_face(art::button_play).on(Event::primary_release, go_to("Play"));
+const ObjectType backbutton = ObjectType("backbutton").on(Event::back_key, go_to("Menu"));
+const ObjectType loader =
+    ObjectType("loader").with_face(art::loading).on(Event::animation_end, go_to("Menu"));
+const ObjectType caption = ObjectType("caption").with_depth(1);
+
+}  // namespace menus

@@ -1,0 +1,16 @@
+// Navigation objects (their whole behaviour is to go to a room on one event) and the
+// decorations that only show a face.
+#pragma once
+
+#include "engine/object.h"
+
+namespace menus {
+
+using engine::ObjectType;
+
+extern const ObjectType object44;    // primary release: Play
+extern const ObjectType backbutton;  // Back key: Menu
+extern const ObjectType loader;      // animation end: Menu
+extern const ObjectType caption;     // shows the face it is placed with; no behaviour
+
+}  // namespace menus

@@ -1,0 +1,107 @@
+// The room map. Every room is 540 x 1200 (a 9:20 portrait phone), 60 frames a second. The
+// room order starts with room40, the loading room, which holds what game start needs
+// (the Classic best keeper) and the loader that leads to the menu.
+//
+// Where things stand (centres of faces; texts are placed by their own handlers):
+//   Play     target (270, 260), score at y 440, growth timer (270, 540),
+//            green (150, 720), red (390, 720), yellow (150, 960), blue (390, 960)
+//   EndMenu  score (192, 192), best (192, 384), Again (110, 530), Menu (270, 530),
+//            Levels (430, 530): above where the colour buttons stood, so the finger that
+//            ended a run is lifted over no result button.
+// The best reset object109 stands in no room, so bests survive launches. The pressed
+// forms and the run-end recorder are built but placed nowhere: a button that started as a
+// pressed form would ignore taps until its animation ended.
+#include "menus/game.h"
+
+#include <memory>
+
+#include "art/faces.h"
+#include "colour/play_state.h"
+#include "colour/types.h"
+#include "menus/navigation.h"
+
+namespace menus {
+
+namespace {
+
+using namespace colour;
+using engine::Placement;
+using engine::Room;
+
+Placement label(const engine::Face& face, double x, double y) {
+    Placement p{&caption, x, y};
+    p.face = &face;
+    return p;
+}
+
+Room make_room(std::string_view name, std::vector<Placement> placements) {
+    return Room{name, room_width, room_height, 60, std::move(placements)};
+}
+
+Room level_picker(std::string_view name) {
+    return make_room(name, {
+                               label(art::label_classic, 256, 210),
+                               {&ScoreForLPNormal},
+                               {&object44, 270, 420},
+                               label(art::label_medium, 256, 594),
+                               {&ScoreForLPMedium},
+                               label(art::label_extreme, 256, 994),
+                               {&ScoreForLPExtreme},
+                               {&backbutton},
+                           });
+}
+
+struct Rooms {
+    Room room40 = make_room("room40", {{&endscore}, {&loader, 270, 600}});
+    Room menu = make_room("Menu", {label(art::title, 270, 250), {&object44, 270, 600}, {&backbutton}});
+    Room play = make_room("Play", {
+                                      {&score1},
+                                      {&object4, 270, 260},
+                                      {&object227, 270, 540, 0.1, 0.1},
+                                      {&object1, 150, 720},
+                                      {&object2, 390, 720},
+                                      {&object0, 150, 960},
+                                      {&object3, 390, 960},
+                                      {&backbutton},
+                                  });
+    Room end_menu = make_room("EndMenu", {
+                                             label(art::label_score, 192, 150),
+                                             {&obj_blue},
+                                             label(art::label_best, 192, 342),
+                                             {&bestscoreblue1},
+                                             {&object10, 110, 530},
+                                             {&object12, 270, 530},
+                                             {&object94, 430, 530},
+                                             {&backbutton},
+                                         });
+    Room levels = level_picker("LevelPicker");
+    Room new_levels = level_picker("NewLevelPicker");
+};
+
+engine::Game build() {
+    static const Rooms rooms;
+    engine::Game g;
+    g.rooms = {&rooms.room40, &rooms.menu, &rooms.play, &rooms.end_menu, &rooms.levels,
+               &rooms.new_levels};
+    g.types = {&object0,    &object1,    &object2,    &object3,          &object4,
+               &object5,    &object6,    &object7,    &object8,          &object227,
+               &object171,  &score1,     &object203,  &object172,        &obj_green,
+               &obj_red,    &obj_yellow, &obj_blue,   &bestscoreGreen3,  &bestscoreRED2,
+               &bestscoreYellow4, &bestscoreblue1, &MBSG3, &MBSR2,       &MBSY4,
+               &MBSB1,      &BSG3,       &BSR2,       &BSY4,             &BSB1,
+               &endscore,   &ScoreForLPNormal, &ScoreForLPMedium, &ScoreForLPExtreme,
+               &object10,   &object12,   &object94,   &object61,         &object93,
+               &object86,   &object92,   &object100,  &object109,        &object44,
+               &backbutton, &loader,     &caption};
+    g.make_globals = [] { return std::make_unique<colour::Globals>(); };
+    return g;
+}
+
+}  // namespace
+
+const engine::Game& game() {
+    static const engine::Game the_game = build();
+    return the_game;
+}
+
+}  // namespace menus

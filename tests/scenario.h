@@ -1,0 +1,139 @@
+// A scenario driver over a real world of the game: enter a room, press on the first
+// instance of a type, run frames, then read globals, instances, draws, service calls and
+// the record files of a temporary save folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "colour/play_state.h"
+#include "engine/world.h"
+#include "menus/game.h"
+#include "records/records.h"
+
+class Scenario {
+public:
+    struct Options {
+        std::vector<const engine::Room*> rooms_before{};  // put ahead of the game's own rooms
+        std::vector<const engine::Room*> rooms_after{};
+        std::uint64_t seed = 1;
+        std::filesystem::path save_folder{};  // a fresh one when empty
+    };
+
+    Scenario() : Scenario(Options{}) {}
+    explicit Scenario(Options options) : game_(menus::game()) {
+        if (options.save_folder.empty()) {
+            folder_ = std::filesystem::temp_directory_path() /
+                      ("scenario-" + std::to_string(std::random_device{}()));
+            owns_folder_ = true;
+        } else {
+            folder_ = options.save_folder;
+        }
+        std::filesystem::create_directories(folder_);
+        game_.rooms.insert(game_.rooms.begin(), options.rooms_before.begin(),
+                           options.rooms_before.end());
+        game_.rooms.insert(game_.rooms.end(), options.rooms_after.begin(),
+                           options.rooms_after.end());
+        world_ = std::make_unique<engine::World>(game_,
+                                                 engine::WorldConfig{folder_, options.seed, {}});
+    }
+    ~Scenario() {
+        world_.reset();
+        if (owns_folder_) std::filesystem::remove_all(folder_);
+    }
+
+    engine::World& world() { return *world_; }
+    colour::Globals& g() { return colour::state(*world_); }
+    const std::filesystem::path& folder() const { return folder_; }
+    std::string room() const { return std::string(world_->room().name); }
+
+    void launch() { world_->start(); }
+    // Enters a room as a request from a handler would, applied at once.
+    void enter(std::string_view name) { ASSERT_TRUE(world_->enter_room_now(name)) << name; }
+    void frames(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            world_->frame(pending_);
+            pending_ = {};
+        }
+    }
+
+    engine::Instance* first(const engine::ObjectType& type) { return world_->first(type); }
+    std::pair<double, double> centre(const engine::ObjectType& type) {
+        engine::Instance* it = world_->first(type);
+        EXPECT_NE(it, nullptr) << "no " << type.name << " in " << room();
+        std::pair<double, double> c{-1e9, -1e9};
+        if (it) it->centre(c.first, c.second);
+        return c;
+    }
+    // Queue an event for the next frame.
+    void press(const engine::ObjectType& type, engine::Button b = engine::Button::primary) {
+        const auto [x, y] = centre(type);
+        pending_.press(b, x, y);
+    }
+    void release(const engine::ObjectType& type, engine::Button b = engine::Button::primary) {
+        const auto [x, y] = centre(type);
+        pending_.release(b, x, y);
+    }
+    void press_at(double x, double y, engine::Button b = engine::Button::primary) {
+        pending_.press(b, x, y);
+    }
+    void release_at(double x, double y, engine::Button b = engine::Button::primary) {
+        pending_.release(b, x, y);
+    }
+    void move(double x, double y) { pending_.move(x, y); }
+    void back() { ++pending_.back_presses; }
+    // Press, one frame, release at the same point, one frame.
+    void tap(const engine::ObjectType& type, engine::Button b = engine::Button::primary) {
+        const auto [x, y] = centre(type);
+        pending_.press(b, x, y);
+        frames();
+        pending_.release(b, x, y);
+        frames();
+    }
+
+    std::vector<engine::ServiceCall> calls() { return world_->calls().take(); }
+    std::vector<double> haptics() {
+        std::vector<double> effects;
+        for (const auto& call : calls())
+            if (call.service == "haptics") effects.push_back(std::get<double>(call.args[0]));
+        return effects;
+    }
+
+    // The stored value of a record, or nothing when its file or key is missing.
+    std::optional<double> stored(const records::Record& r) const {
+        const double v = engine::RecordFiles(folder_).read(r.file, r.section, r.key, NAN);
+        if (std::isnan(v)) return std::nullopt;
+        return v;
+    }
+    void put(const records::Record& r, double value) {
+        ASSERT_TRUE(engine::RecordFiles(folder_).write(r.file, r.section, r.key, value));
+    }
+
+    // Every text the last frame drew, in order.
+    std::vector<engine::TextDraw> texts() const {
+        std::vector<engine::TextDraw> out;
+        for (const auto& d : world_->draw_list())
+            if (const auto* t = std::get_if<engine::TextDraw>(&d)) out.push_back(*t);
+        return out;
+    }
+    // The last text drawn with this content, if any.
+    std::optional<engine::TextDraw> text(std::string_view content) const {
+        std::optional<engine::TextDraw> found;
+        for (const auto& t : texts())
+            if (t.text == content) found = t;
+        return found;
+    }
+
+private:
+    engine::Game game_;
+    std::filesystem::path folder_;
+    bool owns_folder_ = false;
+    std::unique_ptr<engine::World> world_;
+    engine::Input pending_;
+};
