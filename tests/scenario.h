@@ -130,6 +130,14 @@ public:
         return found;
     }
 
+    // The last text drawn with its top left corner at (x, y), if any.
+    std::optional<engine::TextDraw> text_at(double x, double y) const {
+        std::optional<engine::TextDraw> found;
+        for (const auto& t : texts())
+            if (t.x == x && t.y == y && !t.text.empty()) found = t;
+        return found;
+    }
+
 private:
     engine::Game game_;
     std::filesystem::path folder_;
