@@ -26,8 +26,8 @@ const Face button_again{"button_again", 1, 150, 110, 75, 55};
 const Face button_menu{"button_menu", 1, 150, 110, 75, 55};
 const Face button_levels{"button_levels", 1, 150, 110, 75, 55};
 
-// 30 frames at speed 1: the menu follows half a second after launch.
-const Face loading{"loading", 30, 160, 160, 80, 80};
+// 31 frames at speed 1: the menu follows about half a second after launch.
+const Face sprite38{"sprite38", 31, 160, 160, 80, 80};
 
 const Face title{"title", 1, 460, 120, 230, 60};
 const Face label_score{"label_score", 1, 200, 36, 0, 0};

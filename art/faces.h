@@ -27,8 +27,9 @@ extern const Face button_again;   // "Again"
 extern const Face button_menu;    // "Menu"
 extern const Face button_levels;  // "Levels"
 
-// The loading animation of the first room; its end leads to the menu.
-extern const Face loading;
+// The loading animation of the first room (its end leads to the menu); its frames are
+// warmed up while it plays.
+extern const Face sprite38;
 
 // Captions that stand beside numbers.
 extern const Face title, label_score, label_best, label_classic, label_medium, label_extreme;

@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class World;
+
 struct Placement {
     const ObjectType* type;
     double x = 0, y = 0;
@@ -27,6 +29,9 @@ struct Room {
     double width = 0, height = 0;
     double speed = 60;  // frames per second
     std::vector<Placement> placements;
+    // The room's own creation code: runs after its instances' creation handlers, before
+    // game start and room start.
+    std::function<void(World&)> on_create{};
 };
 
 struct Game {

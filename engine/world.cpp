@@ -32,7 +32,7 @@
 // and every other instance's turn in that pass still run. Then the old room's instances end
 // (no handler runs for them), all of the new room's instances are created in placement
 // order, their creation handlers run in that order (so each one sees the whole room), then
-// the room-start handlers. The passes of the frame not yet run go on in the new room: a
+// the room's own creation code, then the room-start handlers. The passes of the frame not yet run go on in the new room: a
 // change made by a press lets the held pass, the steps, the animation and the drawing of
 // the same frame happen in the new room, and pointer events still queued for this frame
 // land there. A change asked for by a creation or room-start handler is applied after the
@@ -330,6 +330,7 @@ void World::enter_room(const Room& target, bool game_start) {
         instances_.push_back(std::move(instance));
     }
     dispatch(Event::create, placed);
+    if (target.on_create) target.on_create(*this);
     if (game_start) dispatch_all(Event::game_start);
     dispatch_all(Event::room_start);
 }

@@ -19,7 +19,7 @@ const ObjectType object44 =
     ObjectType("object44").with_face(art::button_play).on(Event::primary_release, go_to("Play"));
 const ObjectType backbutton = ObjectType("backbutton").on(Event::back_key, go_to("Menu"));
 const ObjectType loader =
-    ObjectType("loader").with_face(art::loading).on(Event::animation_end, go_to("Menu"));
+    ObjectType("loader").with_face(art::sprite38).on(Event::animation_end, go_to("Menu"));
 const ObjectType caption = ObjectType("caption").with_depth(1);
 
 }  // namespace menus

@@ -1,6 +1,8 @@
 // The room map. Every room is 540 x 1200 (a 9:20 portrait phone), 60 frames a second. The
 // room order starts with room40, the loading room, which holds what game start needs
-// (the Classic best keeper) and the loader that leads to the menu.
+// (the Classic best keeper), the ad set-up and then the display set-up (created after it,
+// so the choice in "data.ini" wins), the image warm-up, and the loader that leads to the
+// menu. Ads: the menus show the top banner, the result room both slots, a run none.
 //
 // Where things stand (centres of faces; texts are placed by their own handlers):
 //   Play     target (270, 260), score at y 440, growth timer (270, 540),
@@ -18,6 +20,7 @@
 #include "art/faces.h"
 #include "colour/play_state.h"
 #include "colour/types.h"
+#include "device/device.h"
 #include "menus/navigation.h"
 
 namespace menus {
@@ -40,6 +43,7 @@ Room make_room(std::string_view name, std::vector<Placement> placements) {
 
 Room level_picker(std::string_view name) {
     return make_room(name, {
+                               {&device::object105},
                                label(art::label_classic, 256, 210),
                                {&ScoreForLPNormal},
                                {&object44, 270, 420},
@@ -51,10 +55,24 @@ Room level_picker(std::string_view name) {
                            });
 }
 
+Room first_room() {
+    Room r = make_room("room40", {{&device::ads},
+                                  {&device::resulation_check},
+                                  {&device::loadingscreen},
+                                  {&endscore},
+                                  {&loader, 270, 600}});
+    r.on_create = device::mark_screenshot_room;
+    return r;
+}
+
 struct Rooms {
-    Room room40 = make_room("room40", {{&endscore}, {&loader, 270, 600}});
-    Room menu = make_room("Menu", {label(art::title, 270, 250), {&object44, 270, 600}, {&backbutton}});
+    Room room40 = first_room();
+    Room menu = make_room("Menu", {{&device::object105},
+                                   label(art::title, 270, 250),
+                                   {&object44, 270, 600},
+                                   {&backbutton}});
     Room play = make_room("Play", {
+                                      {&device::object107},
                                       {&score1},
                                       {&object4, 270, 260},
                                       {&object227, 270, 540, 0.1, 0.1},
@@ -65,6 +83,7 @@ struct Rooms {
                                       {&backbutton},
                                   });
     Room end_menu = make_room("EndMenu", {
+                                             {&device::object108},
                                              label(art::label_score, 192, 150),
                                              {&obj_blue},
                                              label(art::label_best, 192, 342),
@@ -92,7 +111,9 @@ engine::Game build() {
                &endscore,   &ScoreForLPNormal, &ScoreForLPMedium, &ScoreForLPExtreme,
                &object10,   &object12,   &object94,   &object61,         &object93,
                &object86,   &object92,   &object100,  &object109,        &object44,
-               &backbutton, &loader,     &caption};
+               &backbutton, &loader,     &caption,    &device::ads,      &device::object105,
+               &device::object107, &device::object108, &device::resulation_check,
+               &device::loadingscreen};
     g.make_globals = [] { return std::make_unique<colour::Globals>(); };
     return g;
 }
