@@ -29,7 +29,7 @@ const Face button_levels{"button_levels", 1, 150, 110, 75, 55};
 // 31 frames at speed 1: the menu follows about half a second after launch.
 const Face sprite38{"sprite38", 31, 160, 160, 80, 80};
 
-const Face title{"title", 1, 460, 120, 230, 60};
+const Face title{"title", 1, 500, 120, 250, 60};
 const Face label_score{"label_score", 1, 200, 36, 0, 0};
 const Face label_best{"label_best", 1, 200, 36, 0, 0};
 const Face label_classic{"label_classic", 1, 200, 36, 0, 0};

@@ -15,6 +15,7 @@ struct FaceDraw {
     const Face* face;
     int frame;
     double x, y, xscale, yscale, alpha;
+    friend bool operator==(const FaceDraw&, const FaceDraw&) = default;
 };
 struct TextDraw {
     std::string text;
@@ -22,11 +23,13 @@ struct TextDraw {
     const Font* font;
     Colour colour;
     double alpha;
+    friend bool operator==(const TextDraw&, const TextDraw&) = default;
 };
 struct RectDraw {
     double x, y, w, h;
     Colour colour;
     double alpha;
+    friend bool operator==(const RectDraw&, const RectDraw&) = default;
 };
 using DrawCommand = std::variant<FaceDraw, TextDraw, RectDraw>;
 using DrawList = std::vector<DrawCommand>;

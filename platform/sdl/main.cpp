@@ -1,0 +1,320 @@
+// colour-reflex: the game in a desktop window. Each turn of the loop reads the events, runs
+// the whole 60 Hz frames the clock has reached (at most four after a stall, so the game
+// never fast-forwards), and draws only when the picture changed; vsync paces the drawing,
+// a sleep the idle turns. Nothing runs while the window is minimised or hidden.
+//
+//   colour-reflex [--save-dir DIR] [--seed N]
+//   colour-reflex --screenshot FILE --frames N [--save-dir DIR] [--seed N] [SCRIPT]
+//
+// The second form runs without a window: the script's runner commands first, then N more
+// frames, and writes the last frame as a PNG.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "menus/game.h"
+#include "platform/sdl/renderer.h"
+#include "platform/sdl/services.h"
+#include "tools/sim/runner.h"
+
+#ifndef COLOUR_REFLEX_FONT_DIR
+#define COLOUR_REFLEX_FONT_DIR "/usr/share/fonts/truetype/dejavu"
+#endif
+
+namespace {
+
+struct Options {
+    std::string save_dir;
+    std::optional<std::uint64_t> seed;
+    std::string screenshot;
+    long frames = 0;
+    std::string script;
+};
+
+int usage() {
+    std::cerr << "usage: colour-reflex [--save-dir DIR] [--seed N]\n"
+                 "       colour-reflex --screenshot FILE --frames N [--save-dir DIR] [--seed N] [SCRIPT]\n";
+    return 2;
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        char* end = nullptr;
+        if (arg == "--save-dir" && has_value) {
+            o.save_dir = argv[++i];
+        } else if (arg == "--seed" && has_value) {
+            o.seed = std::strtoull(argv[++i], &end, 10);
+            if (*end) return false;
+        } else if (arg == "--screenshot" && has_value) {
+            o.screenshot = argv[++i];
+        } else if (arg == "--frames" && has_value) {
+            o.frames = std::strtol(argv[++i], &end, 10);
+            if (*end || o.frames < 0) return false;
+        } else if (!arg.empty() && arg[0] != '-' && o.script.empty()) {
+            o.script = arg;
+        } else {
+            return false;
+        }
+    }
+    return o.script.empty() || !o.screenshot.empty();
+}
+
+// The user's data folder for the game, or the current folder if SDL has none.
+std::string default_save_dir() {
+    char* path = SDL_GetPrefPath("ColourReflex", "colour-reflex");
+    if (!path) return ".";
+    std::string dir = path;
+    SDL_free(path);
+    return dir;
+}
+
+platform::FontFiles fonts() {
+    const std::string dir = COLOUR_REFLEX_FONT_DIR;
+    return {dir + "/DejaVuSans.ttf", dir + "/DejaVuSans-Bold.ttf"};
+}
+
+std::optional<engine::Button> button_of(Uint8 sdl_button) {
+    switch (sdl_button) {
+        case SDL_BUTTON_LEFT: return engine::Button::primary;
+        case SDL_BUTTON_RIGHT: return engine::Button::secondary;
+        case SDL_BUTTON_MIDDLE: return engine::Button::middle;
+        default: return std::nullopt;
+    }
+}
+
+int screenshot(const Options& o, SDL_Renderer* sdl_renderer, platform::Renderer& renderer,
+               engine::Services services) {
+    const std::string save = o.save_dir.empty() ? default_save_dir() : o.save_dir;
+    sim::Runner runner(menus::game(), save, o.seed.value_or(1), services);
+    if (!o.script.empty()) {
+        std::ifstream in(o.script);
+        if (!in) {
+            std::cerr << "colour-reflex: cannot read " << o.script << "\n";
+            return 2;
+        }
+        for (std::string line; !runner.finished() && std::getline(in, line);)
+            if (auto answer = runner.run(line)) std::cout << *answer << std::endl;
+    }
+    for (long i = 0; i < o.frames; ++i) runner.world().frame({});
+    renderer.draw(runner.world().draw_list(), runner.world().room());
+    SDL_Surface* shot = renderer.capture();
+    const bool saved = shot && IMG_SavePNG(shot, o.screenshot.c_str()) == 0;
+    if (shot) SDL_FreeSurface(shot);
+    runner.finish();
+    (void)sdl_renderer;
+    if (!saved) {
+        std::cerr << "colour-reflex: cannot write " << o.screenshot << ": " << SDL_GetError() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+void run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer, platform::Renderer& renderer,
+                platform::SdlDisplay& display, engine::Services services) {
+    const std::string save = o.save_dir.empty() ? default_save_dir() : o.save_dir;
+    engine::World world(menus::game(), engine::WorldConfig{save, o.seed.value_or(SDL_GetPerformanceCounter()), services});
+    world.calls().set_enabled(false);  // nobody reads the log in a player's game
+    world.start();
+
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double behind = 0;  // seconds of game time not yet run
+    engine::Input input;
+    engine::DrawList shown;
+    bool redraw = true, paused = false, running = true;
+
+    auto to_room = [&](double px, double py) {
+        double rx = 0, ry = 0;
+        renderer.to_room(px, py, rx, ry);
+        return std::pair{rx, ry};
+    };
+    auto window_to_pixels = [&](double wx, double wy) {
+        int ww = 1, wh = 1, ow = 1, oh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GetRendererOutputSize(sdl_renderer, &ow, &oh);
+        return to_room(wx * ow / ww, wy * oh / wh);
+    };
+    auto finger_to_room = [&](float fx, float fy) {
+        int ow = 1, oh = 1;
+        SDL_GetRendererOutputSize(sdl_renderer, &ow, &oh);
+        return to_room(double(fx) * ow, double(fy) * oh);
+    };
+
+    auto handle = [&](const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT: running = false; break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                    const auto [x, y] = window_to_pixels(e.motion.x, e.motion.y);
+                    input.move(x, y);
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID)
+                    if (auto b = button_of(e.button.button)) {
+                        const auto [x, y] = window_to_pixels(e.button.x, e.button.y);
+                        if (e.type == SDL_MOUSEBUTTONDOWN)
+                            input.press(*b, x, y);
+                        else
+                            input.release(*b, x, y);
+                    }
+                break;
+            // Every finger is the primary button at its own place, so taps with two thumbs
+            // in quick succession are all answered.
+            case SDL_FINGERDOWN: {
+                const auto [x, y] = finger_to_room(e.tfinger.x, e.tfinger.y);
+                input.press(engine::Button::primary, x, y);
+                break;
+            }
+            case SDL_FINGERUP: {
+                const auto [x, y] = finger_to_room(e.tfinger.x, e.tfinger.y);
+                input.release(engine::Button::primary, x, y);
+                break;
+            }
+            case SDL_FINGERMOTION: {
+                const auto [x, y] = finger_to_room(e.tfinger.x, e.tfinger.y);
+                input.move(x, y);
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK) ++input.back_presses;
+                if (e.key.keysym.sym == SDLK_F11) {
+                    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN: paused = true; break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        paused = false;
+                        redraw = true;
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        display.window_resized();
+                        redraw = true;
+                        break;
+                    default: break;
+                }
+                break;
+            default: break;
+        }
+    };
+
+    while (running) {
+        SDL_Event e;
+        if (paused) {
+            if (SDL_WaitEvent(&e)) handle(e);
+            last = SDL_GetPerformanceCounter();  // the game resumes where it was
+            behind = 0;
+            continue;
+        }
+        while (SDL_PollEvent(&e)) handle(e);
+        if (!running) break;
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double tick = 1.0 / std::max(world.room_speed(), 1.0);
+        behind = std::min(behind + double(now - last) / frequency, 4 * tick);
+        last = now;
+        while (behind >= tick) {
+            world.frame(input);
+            input = {};
+            behind -= tick;
+        }
+        if (redraw || world.draw_list() != shown) {
+            renderer.draw(world.draw_list(), world.room());
+            renderer.present();  // waits for vsync where the renderer has it
+            shown = world.draw_list();
+            redraw = false;
+        } else {
+            SDL_Delay(static_cast<Uint32>(std::max(1.0, (tick - behind) * 1000)));
+        }
+    }
+    world.quit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) return usage();
+    const bool offscreen = !o.screenshot.empty();
+    if (offscreen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as finger events only
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || TTF_Init() != 0) {
+        std::cerr << "colour-reflex: cannot start SDL: " << SDL_GetError() << "\n";
+        return 1;
+    }
+    if (offscreen) IMG_Init(IMG_INIT_PNG);
+
+    int width = int(menus::room_width), height = int(menus::room_height);
+    if (!offscreen) {
+        SDL_Rect usable{0, 0, 1920, 1080};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        height = int(usable.h * 0.9);
+        width = height * int(menus::room_width) / int(menus::room_height);
+        if (width > usable.w) {
+            width = usable.w;
+            height = width * int(menus::room_height) / int(menus::room_width);
+        }
+    }
+    const Uint32 flags = offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow("Colour Reflex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    SDL_Renderer* sdl_renderer =
+        window ? SDL_CreateRenderer(window, -1, offscreen ? SDL_RENDERER_SOFTWARE : (SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC))
+               : nullptr;
+    if (window && !sdl_renderer) sdl_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl_renderer) {
+        std::cerr << "colour-reflex: cannot open a window: " << SDL_GetError() << "\n";
+        return 1;
+    }
+
+    int status = 0;
+    {
+        platform::Renderer renderer(sdl_renderer, fonts());
+        if (!renderer.error().empty()) {
+            std::cerr << "colour-reflex: " << renderer.error() << "\n";
+            return 1;
+        }
+        int ow = width, oh = height;
+        SDL_GetRendererOutputSize(sdl_renderer, &ow, &oh);
+        renderer.set_surface_size(ow, oh);  // until the game sizes it
+        platform::SdlHaptics haptics;
+        platform::DesktopAds ads;
+        platform::SdlDisplay display(sdl_renderer, renderer);
+        const engine::Services services{&haptics, &ads, &display};
+        if (offscreen)
+            status = screenshot(o, sdl_renderer, renderer, services);
+        else
+            run_window(o, window, sdl_renderer, renderer, display, services);
+    }
+    SDL_DestroyRenderer(sdl_renderer);
+    SDL_DestroyWindow(window);
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+    return status;
+}
