@@ -60,6 +60,8 @@ struct BestCase {
     bool stored_at_once;
 };
 
+void PrintTo(const BestCase& c, std::ostream* os) { *os << c.what; }
+
 class BestDisplay : public ::testing::TestWithParam<BestCase> {};
 
 TEST_P(BestDisplay, ReadsComparesTakesTheColourAndDraws) {

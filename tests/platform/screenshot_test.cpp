@@ -1,0 +1,157 @@
+// The desktop program's offscreen screenshots, read back pixel by pixel: the target's and
+// the buttons' paint, the score drawn, the result screen, the render-resolution choice and
+// a save folder that cannot be written. Runs without a display.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+
+#include "art/looks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shot {
+    SDL_Surface* image = nullptr;
+    std::vector<nlohmann::json> answers;  // the script's print answers
+    int status = -1;
+    ~Shot() {
+        if (image) SDL_FreeSurface(image);
+    }
+    SDL_Color at(int x, int y) const {
+        SDL_Color c{0, 0, 0, 0};
+        const Uint32 pixel = static_cast<const Uint32*>(image->pixels)[y * (image->pitch / 4) + x];
+        SDL_GetRGBA(pixel, image->format, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    }
+};
+
+class Screenshots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("shots-" + std::to_string(std::random_device{}()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::unique_ptr<Shot> take(const std::string& script, int frames, const fs::path& save_dir) {
+        auto shot = std::make_unique<Shot>();
+        const fs::path script_file = folder / "script.txt", png = folder / "shot.png";
+        std::ofstream(script_file) << script;
+        fs::remove(png);
+        const std::string command = std::string(COLOUR_REFLEX_BINARY) + " --screenshot " + png.string() +
+                                    " --frames " + std::to_string(frames) + " --save-dir " + save_dir.string() +
+                                    " " + script_file.string();
+        FILE* out = popen(command.c_str(), "r");
+        if (!out) return shot;
+        char line[1 << 16];
+        while (fgets(line, sizeof line, out)) shot->answers.push_back(nlohmann::json::parse(line));
+        shot->status = pclose(out);
+        shot->image = IMG_Load(png.c_str());
+        if (shot->image) {
+            SDL_Surface* argb = SDL_ConvertSurfaceFormat(shot->image, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(shot->image);
+            shot->image = argb;
+        }
+        return shot;
+    }
+
+    fs::path folder;
+};
+
+bool same(SDL_Color c, engine::Colour e, int tolerance = 6) {
+    return std::abs(c.r - e.r) <= tolerance && std::abs(c.g - e.g) <= tolerance && std::abs(c.b - e.b) <= tolerance;
+}
+
+// Whether any pixel of a box is close to a colour.
+bool any_in(const Shot& s, int x0, int y0, int x1, int y1, engine::Colour e, int tolerance) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (same(s.at(x, y), e, tolerance)) return true;
+    return false;
+}
+
+engine::Colour paint_of(const std::string& face) {
+    if (face == "sprite14") return art::paint_green;
+    if (face == "sprite15") return art::paint_red;
+    if (face == "sprite16") return art::paint_yellow;
+    return art::paint_blue;
+}
+
+TEST_F(Screenshots, PlayShowsTheTargetsColourTheButtonsAndTheScore) {
+    const auto shot = take("frames 40\ntap @object44\nprint state\n", 1, folder / "save");
+    ASSERT_EQ(shot->status, 0);
+    ASSERT_NE(shot->image, nullptr);
+    ASSERT_EQ(shot->image->w, 540);
+    ASSERT_EQ(shot->image->h, 1200);
+    ASSERT_EQ(shot->answers.size(), 1u);
+    std::string face;
+    for (const auto& it : shot->answers[0]["instances"])
+        if (it["type"] == "object4") face = it["face"];
+    ASSERT_FALSE(face.empty());
+
+    EXPECT_TRUE(same(shot->at(270, 160), paint_of(face)));  // the target, above its symbol
+    EXPECT_TRUE(same(shot->at(70, 720), art::paint_green));
+    EXPECT_TRUE(same(shot->at(310, 720), art::paint_red));
+    EXPECT_TRUE(same(shot->at(70, 960), art::paint_yellow));
+    EXPECT_TRUE(same(shot->at(310, 960), art::paint_blue));
+    EXPECT_TRUE(same(shot->at(150, 684), engine::Colour{250, 250, 250}, 10));  // green's ring
+    EXPECT_TRUE(same(shot->at(150, 720), art::paint_green));                        // and its hole
+    // The score 0, in black, where the panel draws a one-digit score.
+    EXPECT_TRUE(any_in(*shot, 250, 440, 290, 500, engine::Colour{0, 0, 0}, 40));
+    EXPECT_FALSE(any_in(*shot, 20, 440, 200, 500, engine::Colour{0, 0, 0}, 40));
+}
+
+TEST_F(Screenshots, EndMenuShowsTheScoreInWhiteOnTheResultRoom) {
+    // Let the timer fill: the run ends with the score 0 and no colour recorded (white).
+    const auto shot = take("frames 40\ntap @object44\nframes 200\nprint state\n", 1, folder / "save");
+    ASSERT_EQ(shot->status, 0);
+    ASSERT_NE(shot->image, nullptr);
+    ASSERT_EQ(shot->answers[0]["room"], "EndMenu");
+    EXPECT_TRUE(same(shot->at(20, 20), art::background_of("EndMenu")));
+    EXPECT_TRUE(any_in(*shot, 192, 192, 250, 260, engine::Colour{255, 255, 255}, 8));  // the score
+    EXPECT_TRUE(any_in(*shot, 192, 384, 250, 450, engine::Colour{255, 255, 255}, 8));  // the best
+    EXPECT_TRUE(same(shot->at(60, 500), engine::Colour{250, 250, 250}, 8));          // "Again"
+}
+
+TEST_F(Screenshots, RenderSurfaceFollowsTheStoredResolutionChoice) {
+    struct Case {
+        const char* value;
+        int w, h;
+    };
+    for (const Case& c : {Case{"0", 540, 1200}, Case{"3", 512, 512}, Case{"4", 256, 256}, Case{"7", 540, 1200},
+                          Case{"x", 540, 1200}}) {
+        fs::create_directories(folder / "res");
+        std::ofstream(folder / "res" / "data.ini") << "[ress]\nhi=" << c.value << "\n";
+        const auto shot = take("", 5, folder / "res");
+        ASSERT_NE(shot->image, nullptr) << c.value;
+        EXPECT_EQ(shot->image->w, c.w) << c.value;
+        EXPECT_EQ(shot->image->h, c.h) << c.value;
+    }
+    // In a square surface the room is letterboxed: the sides are the letterbox.
+    std::ofstream(folder / "res" / "data.ini") << "[ress]\nhi=3\n";
+    const auto shot = take("frames 40\n", 1, folder / "res");
+    EXPECT_FALSE(same(shot->at(5, 256), art::background_of("Menu")));
+    EXPECT_TRUE(same(shot->at(256, 20), art::background_of("Menu")));
+}
+
+TEST_F(Screenshots, ASaveFolderThatCannotBeWrittenLeavesTheGamePlaying) {
+    std::ofstream(folder / "blocker") << "not a folder";
+    const auto shot = take("frames 40\ntap @object44\ntap @object1\nprint state\n", 1, folder / "blocker" / "save");
+    EXPECT_EQ(shot->status, 0);
+    ASSERT_NE(shot->image, nullptr);
+    ASSERT_EQ(shot->answers.size(), 1u);
+    const std::string room = shot->answers[0]["room"];
+    EXPECT_TRUE(room == "Play" || room == "EndMenu") << room;
+}
+
+}  // namespace
