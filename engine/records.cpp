@@ -86,6 +86,10 @@ double RecordFiles::read(std::string_view file, std::string_view section, std::s
                          double fallback) const {
     const auto path = path_of(file);
     if (!path) return fallback;
+    if (!unsaved_.empty()) {
+        const auto it = unsaved_.find({std::string(file), std::string(section), std::string(key)});
+        if (it != unsaved_.end()) return it->second;
+    }
     const auto data = read_whole(*path);
     if (!data || data->empty()) return fallback;
     CSimpleIniCaseA ini;
@@ -113,6 +117,17 @@ bool RecordFiles::write(std::string_view file, std::string_view section, std::st
                         double value) const {
     const auto path = path_of(file);
     if (!path) return false;
+    auto where = std::tuple{std::string(file), std::string(section), std::string(key)};
+    if (!replace_file(*path, file, section, key, value)) {
+        unsaved_[std::move(where)] = value;
+        return false;
+    }
+    unsaved_.erase(where);
+    return true;
+}
+
+bool RecordFiles::replace_file(const std::filesystem::path& path, std::string_view file,
+                               std::string_view section, std::string_view key, double value) const {
     const std::string text = file_text(section, key, value);
 
     // A hidden temporary beside the record, so the rename stays within one file system.
@@ -124,7 +139,7 @@ bool RecordFiles::write(std::string_view file, std::string_view section, std::st
     if (fd < 0) return false;
     const bool written = write_all(fd, text) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temp_name.data(), path->c_str()) != 0) {
+    if (!written || !closed || std::rename(temp_name.data(), path.c_str()) != 0) {
         ::unlink(temp_name.data());
         return false;
     }

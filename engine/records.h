@@ -3,12 +3,16 @@
 // reader's default. A write replaces the file atomically (temporary file in the same folder,
 // flushed, renamed over the old one, folder synced), so at any instant the file holds either
 // the old or the new value; a failed write leaves the old file untouched and reports false.
+// What could not be written is still read back for the rest of the launch, so storage that
+// refuses writes behaves like storage that forgets at exit: the game goes on as if stored.
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 namespace engine {
 
@@ -35,7 +39,11 @@ public:
 
 private:
     std::optional<std::filesystem::path> path_of(std::string_view file) const;
+    bool replace_file(const std::filesystem::path& path, std::string_view file,
+                      std::string_view section, std::string_view key, double value) const;
     std::filesystem::path folder_;
+    // Values whose last write failed, by file, section and key.
+    mutable std::map<std::tuple<std::string, std::string, std::string>, double> unsaved_;
 };
 
 }  // namespace engine

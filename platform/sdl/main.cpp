@@ -71,12 +71,17 @@ bool parse(int argc, char** argv, Options& o) {
     return o.script.empty() || !o.screenshot.empty();
 }
 
-// The user's data folder for the game, or the current folder if SDL has none.
-std::string default_save_dir() {
-    char* path = SDL_GetPrefPath("ColourReflex", "colour-reflex");
-    if (!path) return ".";
-    std::string dir = path;
-    SDL_free(path);
+// The folder given, else the user's data folder for the game (or the current folder if SDL
+// has none). A folder that cannot be made leaves the records in memory; the game plays on.
+std::string save_dir_of(const Options& o) {
+    std::string dir = o.save_dir;
+    if (dir.empty()) {
+        char* path = SDL_GetPrefPath("ColourReflex", "colour-reflex");
+        dir = path ? path : ".";
+        SDL_free(path);
+    }
+    std::error_code unmade;
+    std::filesystem::create_directories(dir, unmade);
     return dir;
 }
 
@@ -96,7 +101,7 @@ std::optional<engine::Button> button_of(Uint8 sdl_button) {
 
 int screenshot(const Options& o, SDL_Renderer* sdl_renderer, platform::Renderer& renderer,
                engine::Services services) {
-    const std::string save = o.save_dir.empty() ? default_save_dir() : o.save_dir;
+    const std::string save = save_dir_of(o);
     sim::Runner runner(menus::game(), save, o.seed.value_or(1), services);
     if (!o.script.empty()) {
         std::ifstream in(o.script);
@@ -123,7 +128,7 @@ int screenshot(const Options& o, SDL_Renderer* sdl_renderer, platform::Renderer&
 
 void run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer, platform::Renderer& renderer,
                 platform::SdlDisplay& display, engine::Services services) {
-    const std::string save = o.save_dir.empty() ? default_save_dir() : o.save_dir;
+    const std::string save = save_dir_of(o);
     engine::World world(menus::game(), engine::WorldConfig{save, o.seed.value_or(SDL_GetPerformanceCounter()), services});
     world.calls().set_enabled(false);  // nobody reads the log in a player's game
     world.start();

@@ -90,7 +90,7 @@ TEST(DeviceServices, WarmUpDrawsFramesOneToThirtyOutsideTheView) {
     for (int i = 0; i < 30; ++i) EXPECT_EQ(frames[static_cast<std::size_t>(i)], i + 1);
 }
 
-TEST(UnwritableSaveFolder, TheGamePlaysOnAndKeepsTheBestInMemory) {
+TEST(UnwritableSaveFolder, TheGamePlaysOnWithWhatItCouldNotStore) {
     const auto blocker = std::filesystem::temp_directory_path() /
                          ("not-a-folder-" + std::to_string(std::random_device{}()));
     std::ofstream(blocker) << "a file where the save folder should be";
@@ -111,8 +111,12 @@ TEST(UnwritableSaveFolder, TheGamePlaysOnAndKeepsTheBestInMemory) {
         EXPECT_EQ(s.g().number3, 4);
         s.frames();
         EXPECT_EQ(s.text_at(192, 384)->text, "4");
-        s.tap(colour::object10);
-        EXPECT_EQ(s.room(), "EndMenu");  // the flag could not be stored, so it reads cleared
+        s.tap(colour::object10);  // the flag is read back from memory: play again works
+        EXPECT_EQ(s.room(), "Play");
+        s.frames(300);
+        ASSERT_EQ(s.room(), "EndMenu");
+        s.frames();
+        EXPECT_EQ(s.text_at(192, 384)->text, "4");  // the best of this launch is kept
     }
     std::filesystem::remove(blocker);
 }

@@ -143,14 +143,23 @@ TEST_F(RecordFilesTest, FailedWriteLeavesTheOldFileAndReportsIt) {
     std::signal(SIGXFSZ, old_handler);
 
     EXPECT_FALSE(written);
-    EXPECT_EQ(records.read("inifile3.ini", "Number3", "Number one3", 0), 41);
+    EXPECT_EQ(contents("inifile3.ini"), "[Number3]\nNumber one3=41\n");  // the old file, whole
     EXPECT_EQ(files_in_folder(), 1u);
+    // The launch goes on with what it meant to store; a later launch finds the old value.
+    EXPECT_EQ(records.read("inifile3.ini", "Number3", "Number one3", 0), 99);
+    EXPECT_EQ(RecordFiles(folder).read("inifile3.ini", "Number3", "Number one3", 0), 41);
+    // Once a write goes through, the file is the truth again.
+    ASSERT_TRUE(records.write("inifile3.ini", "Number3", "Number one3", 100));
+    EXPECT_EQ(RecordFiles(folder).read("inifile3.ini", "Number3", "Number one3", 0), 100);
+    EXPECT_EQ(records.read("inifile3.ini", "Number3", "Number one3", 0), 100);
 }
 
 TEST_F(RecordFilesTest, NoFolderOrAPathForANameFailsWithoutHarm) {
     RecordFiles missing(folder / "not-there");
     EXPECT_FALSE(missing.write("inifile3.ini", "Number3", "Number one3", 5));
-    EXPECT_EQ(missing.read("inifile3.ini", "Number3", "Number one3", 2), 2);
+    EXPECT_FALSE(fs::exists(folder / "not-there"));
+    EXPECT_EQ(missing.read("inifile3.ini", "Number3", "Number one3", 2), 5);  // kept in memory
+    EXPECT_EQ(missing.read("inifile3.ini", "Number3", "Number one4", 2), 2);
 
     put("blocker", "x");
     RecordFiles not_a_folder(folder / "blocker");

@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
         temporary = true;
     }
 
+    // A folder that cannot be made leaves the records in memory; the game plays on.
+    std::error_code unmade;
+    std::filesystem::create_directories(save_dir, unmade);
+
     std::ifstream file;
     if (!script.empty()) {
         file.open(script);
