@@ -3,10 +3,11 @@
 // never fast-forwards), and draws only when the picture changed; vsync paces the drawing,
 // a sleep the idle turns. Nothing runs while the window is minimised or hidden.
 //
-//   colour-reflex [--save-dir DIR] [--seed N]
+//   colour-reflex [--save-dir DIR] [--seed N] [--frames N]
 //   colour-reflex --screenshot FILE --frames N [--save-dir DIR] [--seed N] [SCRIPT]
 //
-// The second form runs without a window: the script's runner commands first, then N more
+// In a window, --frames N quits after N game frames (for timing start-up and idling). The
+// second form runs without a window: the script's runner commands first, then N more
 // frames, and writes the last frame as a PNG.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -37,7 +38,7 @@ struct Options {
     std::string save_dir;
     std::optional<std::uint64_t> seed;
     std::string screenshot;
-    long frames = 0;
+    long frames = -1;  // -1: no limit
     std::string script;
 };
 
@@ -112,7 +113,7 @@ int screenshot(const Options& o, SDL_Renderer* sdl_renderer, platform::Renderer&
         for (std::string line; !runner.finished() && std::getline(in, line);)
             if (auto answer = runner.run(line)) std::cout << *answer << std::endl;
     }
-    for (long i = 0; i < o.frames; ++i) runner.world().frame({});
+    for (long i = 0; i < o.frames; ++i) runner.world().frame({});  // (-1 runs none)
     renderer.draw(runner.world().draw_list(), runner.world().room());
     SDL_Surface* shot = renderer.capture();
     const bool saved = shot && IMG_SavePNG(shot, o.screenshot.c_str()) == 0;
@@ -243,6 +244,7 @@ void run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer
             world.frame(input);
             input = {};
             behind -= tick;
+            if (o.frames >= 0 && world.frame_count() >= o.frames) running = false;
         }
         if (redraw || world.draw_list() != shown) {
             renderer.draw(world.draw_list(), world.room());

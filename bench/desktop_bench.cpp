@@ -1,0 +1,142 @@
+// The desktop program's costs, measured in one run:
+//   frame   update plus render of the busiest room (Play, with its growing timer and the
+//           score) with the software renderer offscreen, p50 and p99, beside an empty loop
+//           that only clears and presents the same surface;
+//   start   process start to exit after the first frame, the program started afresh;
+//   idle    CPU time per second of wall time while the menu runs at 60 Hz;
+//   memory  peak resident memory of that run.
+// Usage: desktop_bench PATH-TO-colour-reflex
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "colour/play_state.h"
+#include "colour/types.h"
+#include "menus/game.h"
+#include "platform/sdl/renderer.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(p * double(v.size() - 1))];
+}
+
+struct Child {
+    double wall_ms, cpu_ms, max_rss_mb;
+    int status;
+};
+
+Child run(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const auto start = Clock::now();
+    pid_t pid = 0;
+    Child c{0, 0, 0, -1};
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return c;
+    int status = 0;
+    rusage use{};
+    wait4(pid, &status, 0, &use);
+    c.wall_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    c.cpu_ms = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
+               double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
+    c.max_rss_mb = double(use.ru_maxrss) / 1024.0;
+    c.status = status;
+    return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: desktop_bench PATH-TO-colour-reflex\n");
+        return 2;
+    }
+    const std::string program = argv[1];
+    const auto save = std::filesystem::temp_directory_path() / "colour-reflex-bench";
+    std::filesystem::create_directories(save);
+
+    // --- frame cost, in this process ---
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) return 1;
+    const int w = 1080, h = 2400;  // a phone's screen
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    double game_p50 = 0, game_p99 = 0, empty_p50 = 0, empty_p99 = 0;
+    {
+        platform::Renderer renderer(sdl, {COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf", COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"});
+        renderer.set_surface_size(w, h);
+        engine::World world(menus::game(), engine::WorldConfig{save, 1, {}});
+        world.calls().set_enabled(false);
+        world.start();
+        world.enter_room_now("Play");
+        const engine::ObjectType* buttons[] = {&colour::object1, &colour::object2, &colour::object0, &colour::object3};
+        std::vector<double> game, empty;
+        for (int i = 0; i < 1500; ++i) {
+            engine::Input input;
+            if (i % 20 == 0) {  // answer the target, so the run goes on and the score grows
+                const int code = colour::colour_code_of(world.face_of(colour::object4));
+                double x = 0, y = 0;
+                world.first(*buttons[std::max(code, 1) - 1])->centre(x, y);
+                input.press(engine::Button::primary, x, y).release(engine::Button::primary, x, y);
+            }
+            auto t0 = Clock::now();
+            world.frame(input);
+            renderer.draw(world.draw_list(), world.room());
+            renderer.present();
+            auto t1 = Clock::now();
+            renderer.draw({}, world.room());  // the empty loop: clear the surface and present it
+            renderer.present();
+            auto t2 = Clock::now();
+            if (i >= 100) {  // after the caches are warm
+                game.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+                empty.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+            }
+        }
+        game_p50 = percentile(game, 0.5);
+        game_p99 = percentile(game, 0.99);
+        empty_p50 = percentile(empty, 0.5);
+        empty_p99 = percentile(empty, 0.99);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    TTF_Quit();
+    SDL_Quit();
+
+    // --- start-up, idle and memory, each a fresh process on the offscreen driver ---
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::vector<double> starts, start_cpu;
+    for (int i = 0; i < 15; ++i) {
+        const Child c = run({program, "--save-dir", save.string(), "--frames", "1"});
+        starts.push_back(c.wall_ms);
+        start_cpu.push_back(c.cpu_ms);
+    }
+    // Idling: 10 s, all but the first half second in the menu; the start-up's own CPU time
+    // (driver set-up, shader compiles) is taken off, so what remains is the idle loop's.
+    const Child idle = run({program, "--save-dir", save.string(), "--frames", "600"});
+    const double idle_share = (idle.cpu_ms - percentile(start_cpu, 0.5)) / (idle.wall_ms - percentile(starts, 0.5));
+
+    std::printf("frame (Play, 1080x2400 software): p50 %.0f us, p99 %.0f us\n", game_p50, game_p99);
+    std::printf("empty loop (clear + present):     p50 %.0f us, p99 %.0f us\n", empty_p50, empty_p99);
+    std::printf("ratio p50 %.2f, p99 %.2f (goal within 1.3)\n", game_p50 / empty_p50, game_p99 / empty_p99);
+    std::printf("start to first frame and exit: median %.0f ms (goal under 150 ms)\n", percentile(starts, 0.5));
+    std::printf("idle: %.1f%% of one core in the menu (%.1f%% including start-up) (goal well under 10%%)\n",
+                100 * idle_share, 100 * idle.cpu_ms / idle.wall_ms);
+    std::printf("peak memory: %.1f MB (goal under 50 MB)\n", idle.max_rss_mb);
+    std::filesystem::remove_all(save);
+    return 0;
+}
