@@ -22,14 +22,7 @@ private:
 };
 
 // No ad network is reached from the desktop: every call is accepted and nothing is shown.
-class DesktopAds final : public engine::Ads {
-public:
-    void initialise(std::string_view) override {}
-    void add_banner(std::string_view, int, double, double) override {}
-    void show_slot(int, double, double) override {}
-    void hide_slot(int) override {}
-    void show_interstitial() override {}
-};
+using DesktopAds = engine::NullAds;
 
 class SdlDisplay final : public engine::Display {
 public:
