@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -48,13 +49,25 @@ Child run(const std::vector<std::string>& args) {
     pid_t pid = 0;
     Child c{0, 0, 0, -1};
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return c;
+    // The child's own peak resident memory, read while it runs (rusage's maximum would be
+    // the largest of all children so far).
     int status = 0;
     rusage use{};
-    wait4(pid, &status, 0, &use);
+    const std::string proc_status = "/proc/" + std::to_string(pid) + "/status";
+    long peak_kb = 0;
+    while (wait4(pid, &status, WNOHANG, &use) == 0) {
+        if (FILE* f = std::fopen(proc_status.c_str(), "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f))
+                if (std::sscanf(line, "VmHWM: %ld kB", &peak_kb) == 1) break;
+            std::fclose(f);
+        }
+        usleep(2000);
+    }
     c.wall_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     c.cpu_ms = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
                double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3;
-    c.max_rss_mb = double(use.ru_maxrss) / 1024.0;
+    c.max_rss_mb = double(peak_kb) / 1024.0;
     c.status = status;
     return c;
 }
@@ -130,13 +143,20 @@ int main(int argc, char** argv) {
     const Child idle = run({program, "--save-dir", save.string(), "--frames", "600"});
     const double idle_share = (idle.cpu_ms - percentile(start_cpu, 0.5)) / (idle.wall_ms - percentile(starts, 0.5));
 
+    // The same without the GL driver: SDL's software renderer straight to the window.
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    const Child plain = run({program, "--save-dir", save.string(), "--frames", "600"});
+
     std::printf("frame (Play, 1080x2400 software): p50 %.0f us, p99 %.0f us\n", game_p50, game_p99);
     std::printf("empty loop (clear + present):     p50 %.0f us, p99 %.0f us\n", empty_p50, empty_p99);
     std::printf("ratio p50 %.2f, p99 %.2f (goal within 1.3)\n", game_p50 / empty_p50, game_p99 / empty_p99);
     std::printf("start to first frame and exit: median %.0f ms (goal under 150 ms)\n", percentile(starts, 0.5));
     std::printf("idle: %.1f%% of one core in the menu (%.1f%% including start-up) (goal well under 10%%)\n",
                 100 * idle_share, 100 * idle.cpu_ms / idle.wall_ms);
-    std::printf("peak memory: %.1f MB (goal under 50 MB)\n", idle.max_rss_mb);
+    std::printf("peak memory: %.1f MB with the accelerated renderer (goal under 50 MB)\n", idle.max_rss_mb);
+    std::printf("peak memory: %.1f MB with SDL's software renderer and no GL driver (idle %.1f%% incl. start-up)\n",
+                plain.max_rss_mb, 100 * plain.cpu_ms / plain.wall_ms);
     std::filesystem::remove_all(save);
     return 0;
 }
