@@ -36,4 +36,14 @@ const Face label_classic{"label_classic", 1, 200, 36, 0, 0};
 const Face label_medium{"label_medium", 1, 200, 36, 0, 0};
 const Face label_extreme{"label_extreme", 1, 200, 36, 0, 0};
 
+std::span<const Face* const> all_faces() {
+    static const Face* const faces[] = {
+        &sprite14,      &sprite15,      &sprite16,     &sprite12,      &button_green,
+        &button_red,    &button_yellow, &button_blue,  &pressed_green, &pressed_red,
+        &pressed_yellow, &pressed_blue, &timer_bar,    &button_play,   &button_again,
+        &button_menu,   &button_levels, &sprite38,     &title,         &label_score,
+        &label_best,    &label_classic, &label_medium, &label_extreme};
+    return faces;
+}
+
 }  // namespace art

@@ -2,6 +2,8 @@
 // speeds fix the game's timing (see README, "Timing"). How each face looks is in looks.h.
 #pragma once
 
+#include <span>
+
 #include "engine/face.h"
 
 namespace art {
@@ -33,5 +35,8 @@ extern const Face sprite38;
 
 // Captions that stand beside numbers.
 extern const Face title, label_score, label_best, label_classic, label_medium, label_extreme;
+
+// Every face above, for platforms that draw from the art data elsewhere (the browser).
+std::span<const Face* const> all_faces();
 
 }  // namespace art

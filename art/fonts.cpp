@@ -17,4 +17,10 @@ const Font font11{"font11", 72, true};
 const Font font12{"font12", 48, true};
 const Font font13{"font13", 56, true};
 
+std::span<const Font* const> all_fonts() {
+    static const Font* const fonts[] = {&font0, &font1, &font2,  &font3,  &font4,  &font5,  &font6,
+                                        &font7, &font8, &font9, &font10, &font11, &font12, &font13};
+    return fonts;
+}
+
 }  // namespace art

@@ -56,6 +56,8 @@ constexpr std::array room_colours{
 
 }  // namespace
 
+std::span<const Look> all_looks() { return looks; }
+
 const Look* look_of(const engine::Face& face) {
     for (const Look& look : looks)
         if (look.face == face.name) return &look;

@@ -4,6 +4,7 @@
 // who cannot tell red from green plays as well as anyone.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "engine/face.h"
@@ -37,6 +38,7 @@ struct Look {
 
 // The look of a face, or nullptr for a face with none (drawn as a plain grey box).
 const Look* look_of(const engine::Face& face);
+std::span<const Look> all_looks();
 // A room's background colour.
 Colour background_of(std::string_view room);
 

@@ -123,6 +123,7 @@ bool RecordFiles::write(std::string_view file, std::string_view section, std::st
         return false;
     }
     unsaved_.erase(where);
+    ++writes_;
     return true;
 }
 

@@ -7,6 +7,7 @@
 // refuses writes behaves like storage that forgets at exit: the game goes on as if stored.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -27,6 +28,10 @@ public:
     bool write(std::string_view file, std::string_view section, std::string_view key,
                double value) const;
 
+    // How many writes have reached storage; a platform that must flush storage itself (the
+    // browser's) watches it.
+    std::uint64_t writes() const { return writes_; }
+
     // The text a write puts in a file; integers as plain digits, anything else so that it
     // reads back to the same double.
     static std::string file_text(std::string_view section, std::string_view key, double value);
@@ -44,6 +49,7 @@ private:
     std::filesystem::path folder_;
     // Values whose last write failed, by file, section and key.
     mutable std::map<std::tuple<std::string, std::string, std::string>, double> unsaved_;
+    mutable std::uint64_t writes_ = 0;
 };
 
 }  // namespace engine

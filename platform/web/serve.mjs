@@ -1,0 +1,56 @@
+// A small static server for the browser build, on 127.0.0.1 only.
+//   node platform/web/serve.mjs [FOLDER] [PORT]     (defaults: build/web/site, 8080)
+// It answers GET and HEAD for files inside FOLDER and nothing else; paths that would leave
+// the folder are refused. Responses are gzipped when the browser accepts it.
+import http from "node:http";
+import fs from "node:fs";
+import path from "node:path";
+import zlib from "node:zlib";
+
+const types = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
+               ".woff": "font/woff", ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json",
+               ".json": "application/json", ".png": "image/png"};
+
+export function serve(folder, port = 8080, host = "127.0.0.1") {
+  const root = path.resolve(folder);
+  const server = http.createServer((req, res) => {
+    if (req.method !== "GET" && req.method !== "HEAD") {
+      res.writeHead(405).end();
+      return;
+    }
+    let name;
+    try {
+      name = decodeURIComponent(new URL(req.url, "http://localhost").pathname);
+    } catch {
+      res.writeHead(400).end();
+      return;
+    }
+    if (name.endsWith("/")) name += "index.html";
+    const file = path.resolve(root, "." + name);
+    if (file !== root && !file.startsWith(root + path.sep)) {
+      res.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (err, data) => {
+      if (err) {
+        res.writeHead(404).end();
+        return;
+      }
+      const headers = {"Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-cache"};
+      if (/\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
+        data = zlib.gzipSync(data, {level: 9});
+        headers["Content-Encoding"] = "gzip";
+      }
+      headers["Content-Length"] = data.length;
+      res.writeHead(200, headers);
+      res.end(req.method === "HEAD" ? undefined : data);
+    });
+  });
+  return new Promise((resolve) => server.listen(port, host, () => resolve(server)));
+}
+
+if (import.meta.url === `file://${process.argv[1]}`) {
+  const folder = process.argv[2] || "build/web/site";
+  const port = Number(process.argv[3] || 8080);
+  serve(folder, port).then(() => console.log(`Colour Reflex: http://127.0.0.1:${port}/ (Ctrl-C stops)`));
+}

@@ -1,0 +1,44 @@
+// Shared by the browser tests and the browser benchmark: serves the built site on
+// 127.0.0.1 and starts Debian's Chromium through playwright-core (which downloads nothing).
+import fs from "node:fs";
+import path from "node:path";
+import {chromium} from "playwright-core";
+import {serve} from "../../platform/web/serve.mjs";
+
+export const site = process.env.COLOUR_REFLEX_SITE ||
+  path.resolve(path.dirname(new URL(import.meta.url).pathname), "../../build/web/site");
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(":"))
+    for (const name of ["chromium", "chromium-browser"])
+      if (fs.existsSync(path.join(dir, name))) return path.join(dir, name);
+  throw new Error("chromium not found on PATH (set CHROMIUM)");
+}
+
+export async function start() {
+  const server = await serve(site, 0);
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({
+    executablePath: chromiumPath(),
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync"],
+  });
+  return {server, base, browser, async stop() { await browser.close(); server.close(); }};
+}
+
+// The colour button that answers a target face.
+export const buttonFor = {sprite14: "object1", sprite15: "object2", sprite16: "object0", sprite12: "object3"};
+export const paintOf = {sprite14: [60, 180, 75], sprite15: [215, 30, 40], sprite16: [250, 215, 0], sprite12: [25, 60, 200]};
+
+export const state = (page) => page.evaluate(() => window.colourReflex.run("print state"));
+export async function waitForRoom(page, name) {
+  await page.waitForFunction((n) => window.colourReflex.ready && window.colourReflex.run("print state").room === n, name,
+                             {timeout: 10000});
+}
+// A real touch on the centre of the first instance of a type.
+export async function touch(page, type) {
+  const c = await page.evaluate((t) => window.colourReflex.centreOf(t), type);
+  if (!c) throw new Error(`no ${type} on screen`);
+  await page.touchscreen.tap(c.x, c.y);
+}

@@ -1,0 +1,91 @@
+// The browser build played as a player on a phone would: real touch events on a phone-sized
+// page in Chromium, against the build served on 127.0.0.1.
+import {test, before, after} from "node:test";
+import assert from "node:assert/strict";
+import {devices} from "playwright-core";
+import {PNG} from "pngjs";
+import {start, state, waitForRoom, touch, buttonFor, paintOf} from "./browser.mjs";
+
+let env;
+before(async () => { env = await start(); });
+after(async () => { await env.stop(); });
+
+const near = (a, b, tolerance = 8) => a.every((v, i) => Math.abs(v - b[i]) <= tolerance);
+
+async function pixel(page, x, y) {
+  const png = PNG.sync.read(await page.screenshot());
+  const dpr = await page.evaluate(() => window.devicePixelRatio);
+  const i = (Math.round(y * dpr) * png.width + Math.round(x * dpr)) * 4;
+  return [png.data[i], png.data[i + 1], png.data[i + 2]];
+}
+
+test("a phone plays Classic by touch, and the best survives a reload", async () => {
+  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  const page = await context.newPage();
+  await page.goto(env.base + "?seed=7");
+  await waitForRoom(page, "Menu");
+
+  await touch(page, "object44");
+  await waitForRoom(page, "Play");
+  for (let score = 1; score <= 5; ++score) {
+    const face = (await state(page)).instances.find((i) => i.type === "object4").face;
+    await touch(page, buttonFor[face]);
+    await page.waitForFunction((n) => window.colourReflex.run("print state").globals.score === n, score);
+  }
+
+  // The screen shows the target's colour, the buttons' colours and the score.
+  const s = await state(page);
+  const target = s.instances.find((i) => i.type === "object4");
+  const centre = await page.evaluate(() => window.colourReflex.centreOf("object4"));
+  const green = await page.evaluate(() => window.colourReflex.centreOf("object1"));
+  const scale = await page.evaluate(() => {
+    const a = window.colourReflex.centreOf("object1"), b = window.colourReflex.centreOf("object2");
+    return (b.x - a.x) / 240;  // the green and red buttons stand 240 room units apart
+  });
+  assert.ok(near(await pixel(page, centre.x, centre.y - 90 * scale), paintOf[target.face]), "target's paint");
+  assert.ok(near(await pixel(page, green.x - 80 * scale, green.y), [60, 180, 75]), "green button's paint");
+  const draws = await page.evaluate(() => window.colourReflex.run("print draws"));
+  assert.ok(draws.some((d) => d.kind === "text" && d.text === "5" && d.x === 250 && d.y === 440), "score drawn");
+
+  // A wrong tap ends the run; the result room shows the score.
+  const now = (await state(page)).instances.find((i) => i.type === "object4").face;
+  await touch(page, now === "sprite14" ? "object2" : "object1");
+  await waitForRoom(page, "EndMenu");
+  await page.waitForFunction(() =>
+    window.colourReflex.run("print draws").some((d) => d.kind === "text" && d.text === "5" && d.x === 192 && d.y === 192));
+
+  // Reloading the page (or closing the tab) keeps the best.
+  await page.waitForTimeout(300);  // let the records reach IndexedDB
+  assert.equal(await page.evaluate(() => window.colourReflex.storage()), "indexeddb");
+  await page.reload();
+  await waitForRoom(page, "Menu");
+  const best = await page.evaluate(() => {
+    window.colourReflex.run("room NewLevelPicker");
+    window.colourReflex.run("frames 1");
+    return window.colourReflex.run("print draws").find((d) => d.kind === "text" && d.x === 256 && d.y === 256);
+  });
+  assert.equal(best && best.text, "5");
+  await context.close();
+});
+
+test("the page answers automation and refuses nothing a player needs", async () => {
+  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  const page = await context.newPage();
+  await page.goto(env.base + "?seed=3");
+  await waitForRoom(page, "Menu");
+  assert.equal(await page.evaluate(() => window.colourReflex.centreOf("object4")), null);
+  assert.deepEqual(await page.evaluate(() => window.colourReflex.run("jump")), {error: "unknown command jump"});
+  assert.equal(await page.evaluate(() => window.colourReflex.run("frames 2")), null);
+  // The Back key on the menu starts the menu afresh.
+  await page.keyboard.press("Backspace");
+  await waitForRoom(page, "Menu");
+  // Installable and offline: a manifest, and a service worker that starts the game with
+  // no network at all.
+  const manifest = await (await page.request.get(env.base + "manifest.webmanifest")).json();
+  assert.equal(manifest.display, "standalone");
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.setOffline(true);
+  await page.reload();
+  await waitForRoom(page, "Menu");
+  await context.close();
+});
