@@ -2,7 +2,9 @@
 // 127.0.0.1 and starts Debian's Chromium through playwright-core (which downloads nothing).
 import fs from "node:fs";
 import path from "node:path";
-import {chromium} from "playwright-core";
+import {chromium, devices} from "playwright-core";
+
+export {devices};
 import {serve} from "../../platform/web/serve.mjs";
 
 export const site = process.env.COLOUR_REFLEX_SITE ||
