@@ -78,8 +78,12 @@ struct ServiceCall {
 class CallLog {
 public:
     void add(ServiceCall call) {
-        if (enabled_) calls_.push_back(std::move(call));
+        if (!enabled_) return;
+        // Nobody may read the log for hours (a player's browser tab): keep the newest only.
+        if (calls_.size() >= max_kept) calls_.erase(calls_.begin(), calls_.begin() + max_kept / 2);
+        calls_.push_back(std::move(call));
     }
+    static constexpr std::size_t max_kept = 10000;
     const std::vector<ServiceCall>& calls() const { return calls_; }
     // The calls made since the last take.
     std::vector<ServiceCall> take() { return std::exchange(calls_, {}); }

@@ -100,8 +100,7 @@ std::optional<engine::Button> button_of(Uint8 sdl_button) {
     }
 }
 
-int screenshot(const Options& o, SDL_Renderer* sdl_renderer, platform::Renderer& renderer,
-               engine::Services services) {
+int screenshot(const Options& o, platform::Renderer& renderer, engine::Services services) {
     const std::string save = save_dir_of(o);
     sim::Runner runner(menus::game(), save, o.seed.value_or(1), services);
     if (!o.script.empty()) {
@@ -119,7 +118,6 @@ int screenshot(const Options& o, SDL_Renderer* sdl_renderer, platform::Renderer&
     const bool saved = shot && IMG_SavePNG(shot, o.screenshot.c_str()) == 0;
     if (shot) SDL_FreeSurface(shot);
     runner.finish();
-    (void)sdl_renderer;
     if (!saved) {
         std::cerr << "colour-reflex: cannot write " << o.screenshot << ": " << SDL_GetError() << "\n";
         return 1;
@@ -315,7 +313,7 @@ int main(int argc, char** argv) {
         platform::SdlDisplay display(sdl_renderer, renderer);
         const engine::Services services{&haptics, &ads, &display};
         if (offscreen)
-            status = screenshot(o, sdl_renderer, renderer, services);
+            status = screenshot(o, renderer, services);
         else
             run_window(o, window, sdl_renderer, renderer, display, services);
     }

@@ -254,6 +254,9 @@ void Renderer::draw_face(const engine::FaceDraw& f) {
     }
     const int pw = int(std::lround(w * s)), ph = int(std::lround(h * s));
     if (pw <= 0 || ph <= 0 || f.alpha <= 0) return;
+    // A face wholly outside the room (the image warm-up draws far to its left) costs nothing.
+    const double x0 = std::min(left, left + face.width * f.xscale), y0 = std::min(top, top + face.height * f.yscale);
+    if (x0 + w <= 0 || y0 + h <= 0 || x0 >= room_->width || y0 >= room_->height) return;
     SDL_Texture* tex = face_texture(face, f.frame, pw, ph);
     if (!tex) return;
     SDL_SetTextureAlphaMod(tex, Uint8(std::lround(f.alpha * 255)));
@@ -311,7 +314,6 @@ void Renderer::draw(const engine::DrawList& list, const engine::Room& room) {
     SDL_RenderSetClipRect(renderer_, &clip);
     for (const engine::DrawCommand& c : list) {
         if (const auto* f = std::get_if<engine::FaceDraw>(&c)) {
-            if (f->x < -room.width || f->y < -room.height) continue;  // far outside: skip
             draw_face(*f);
         } else if (const auto* t = std::get_if<engine::TextDraw>(&c)) {
             draw_text(*t);

@@ -162,11 +162,13 @@
 
   function drawFace(g, d) {
     const face = art.faces[d.face];
-    if (!face || d.x < -1000 + 1 && d.x <= -face.width) return;  // the warm-up draws far outside the room
+    if (!face) return;
     const look = art.looks[d.face];
     const left = d.x - face.origin_x * d.xscale, top = d.y - face.origin_y * d.yscale;
     const w = face.width * Math.abs(d.xscale), h = face.height * Math.abs(d.yscale);
     const x = Math.min(left, left + face.width * d.xscale), y = Math.min(top, top + face.height * d.yscale);
+    // A face wholly outside the room (the image warm-up draws far to its left) costs nothing.
+    if (look && look.shape !== "bar" && (x + w <= 0 || y + h <= 0 || x >= roomSize.width || y >= roomSize.height)) return;
     g.globalAlpha = d.alpha;
     if (!look) {
       g.fillStyle = "rgb(160,160,160)";
@@ -226,8 +228,10 @@
     g.globalAlpha = 1;
   }
 
+  let roomSize = {width: 0, height: 0};
   function render(list) {
     const r = room();
+    roomSize = r;
     // While the surface is the page's own size, draw straight onto the page.
     const direct = surface.w === canvas.width && surface.h === canvas.height;
     const g = direct ? screen : surface.ctx;
@@ -363,7 +367,6 @@
       room: c("colour_reflex_room", "string", []),
       speed: c("colour_reflex_room_speed", "number", []),
       writes: c("colour_reflex_record_writes", "number", []),
-      recordCalls: c("colour_reflex_record_calls", null, ["number"]),
     };
     art = JSON.parse(c("colour_reflex_art", "string", [])());
     await loadFonts();
@@ -380,7 +383,6 @@
     // One command of the headless runner's language; the parsed answer of a print, else null.
     run(line) {
       if (!api) return null;
-      if (/^\s*print\s+calls\s*$/.test(line)) api.recordCalls(1);
       const answer = api.run(line);
       show();
       return answer ? JSON.parse(answer) : null;

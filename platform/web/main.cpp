@@ -61,14 +61,10 @@ extern "C" {
 
 // Starts the game (first room, game start) with its records in the folder given.
 EMSCRIPTEN_KEEPALIVE void colour_reflex_start(const char* save_folder, double seed) {
+    // The call log stays on (it keeps only the newest calls), so automation's "print calls"
+    // sees every call from the start.
     runner = std::make_unique<sim::Runner>(menus::game(), save_folder, static_cast<std::uint64_t>(seed),
                                            engine::Services{&haptics, &ads, &display});
-    runner->world().calls().set_enabled(false);
-}
-
-// Lets automation read the service calls too (off for a player's game).
-EMSCRIPTEN_KEEPALIVE void colour_reflex_record_calls(int on) {
-    if (runner) runner->world().calls().set_enabled(on != 0);
 }
 
 // One runner command; its answer (JSON) or the empty text.

@@ -425,6 +425,18 @@ TEST_F(WorldTest, ServiceCallsAreRecordedWithTheirFrame) {
     EXPECT_TRUE(w.calls().take().empty());
 }
 
+TEST(CallLog, KeepsTheNewestCallsWhenNobodyReadsIt) {
+    CallLog log;
+    for (std::int64_t i = 0; i <= std::int64_t(CallLog::max_kept) * 3; ++i) log.add({i, "haptics", "play", {2.0}});
+    EXPECT_LE(log.calls().size(), CallLog::max_kept);
+    EXPECT_EQ(log.calls().back().frame, std::int64_t(CallLog::max_kept) * 3);
+    for (std::size_t i = 1; i < log.calls().size(); ++i)
+        ASSERT_EQ(log.calls()[i].frame, log.calls()[i - 1].frame + 1);  // the newest, in order
+    log.set_enabled(false);
+    log.add({-1, "ads", "hide_slot", {0.0}});
+    EXPECT_NE(log.calls().back().frame, -1);
+}
+
 TEST_F(WorldTest, GlobalsStartAtZeroAndAreFoundByName) {
     World& w = make({});
     EXPECT_EQ(globals(w).score, 0);

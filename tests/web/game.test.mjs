@@ -89,3 +89,24 @@ test("the page answers automation and refuses nothing a player needs", async () 
   await waitForRoom(page, "Menu");
   await context.close();
 });
+
+test("a browser that refuses storage still plays, and calls are visible to automation", async () => {
+  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  // Every IndexedDB request fails, as in a browser whose storage is switched off.
+  await context.addInitScript(() => {
+    IDBFactory.prototype.open = function () { throw new DOMException("refused", "SecurityError"); };
+  });
+  const page = await context.newPage();
+  await page.goto(env.base + "?seed=4");
+  await waitForRoom(page, "Menu");
+  assert.equal(await page.evaluate(() => window.colourReflex.storage()), "memory");
+  await touch(page, "object44");
+  await waitForRoom(page, "Play");
+  const face = (await state(page)).instances.find((i) => i.type === "object4").face;
+  await touch(page, buttonFor[face]);
+  await page.waitForFunction(() => window.colourReflex.run("print state").globals.score === 1);
+  const calls = await page.evaluate(() => window.colourReflex.run("print calls"));
+  assert.ok(calls.some((c) => c.service === "ads" && c.call === "initialise"), "the launch's calls");
+  assert.ok(calls.some((c) => c.service === "haptics" && c.args[0] === 2), "the press effect");
+  await context.close();
+});
