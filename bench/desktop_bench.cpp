@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     const Child idle = run({program, "--save-dir", save.string(), "--frames", "600"});
     const double idle_share = (idle.cpu_ms - percentile(start_cpu, 0.5)) / (idle.wall_ms - percentile(starts, 0.5));
 
-    // The same without the GL driver: SDL's software renderer straight to the window.
+    // The same with SDL's software renderer forced, straight to the window, no GL driver.
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     const Child plain = run({program, "--save-dir", save.string(), "--frames", "600"});
@@ -154,8 +154,9 @@ int main(int argc, char** argv) {
     std::printf("start to first frame and exit: median %.0f ms (goal under 150 ms)\n", percentile(starts, 0.5));
     std::printf("idle: %.1f%% of one core in the menu (%.1f%% including start-up) (goal well under 10%%)\n",
                 100 * idle_share, 100 * idle.cpu_ms / idle.wall_ms);
-    std::printf("peak memory: %.1f MB with the accelerated renderer (goal under 50 MB)\n", idle.max_rss_mb);
-    std::printf("peak memory: %.1f MB with SDL's software renderer and no GL driver (idle %.1f%% incl. start-up)\n",
+    std::printf("peak memory: %.1f MB with the renderer the program picks on this machine (goal under 50 MB)\n",
+                idle.max_rss_mb);
+    std::printf("peak memory: %.1f MB with SDL's software renderer forced (idle %.1f%% incl. start-up)\n",
                 plain.max_rss_mb, 100 * plain.cpu_ms / plain.wall_ms);
     std::filesystem::remove_all(save);
     return 0;

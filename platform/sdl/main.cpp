@@ -258,6 +258,20 @@ void run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer
 
 }  // namespace
 
+// Without a GPU (no DRM render node), the GL renderer would be Mesa's software rasteriser:
+// as much CPU as SDL's own software renderer and some 80 MB more memory. Use SDL's, unless
+// the player chose a renderer with SDL_RENDER_DRIVER.
+bool machine_has_no_gpu() {
+#ifdef __linux__
+    std::error_code none;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", none))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
+    return true;
+#else
+    return false;
+#endif
+}
+
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) return usage();
@@ -266,6 +280,10 @@ int main(int argc, char** argv) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // no GL driver for a picture
+    }
+    if (!offscreen && !SDL_getenv("SDL_RENDER_DRIVER") && machine_has_no_gpu()) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as finger events only
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
