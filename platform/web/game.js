@@ -402,6 +402,8 @@
       return toPage(x, y);
     },
     storage: () => storage,
+    // True once every record written so far has reached the browser's storage.
+    storageSettled: () => storage !== "indexeddb" || (!syncing && !syncAgain && api.writes() === writesSeen),
     // Cost of the frames run and drawn lately, in milliseconds.
     frameTimes: () => frameMs.slice(),
   };

@@ -55,8 +55,8 @@ test("a phone plays Classic by touch, and the best survives a reload", async () 
     window.colourReflex.run("print draws").some((d) => d.kind === "text" && d.text === "5" && d.x === 192 && d.y === 192));
 
   // Reloading the page (or closing the tab) keeps the best.
-  await page.waitForTimeout(300);  // let the records reach IndexedDB
   assert.equal(await page.evaluate(() => window.colourReflex.storage()), "indexeddb");
+  await page.waitForFunction(() => window.colourReflex.storageSettled());
   await page.reload();
   await waitForRoom(page, "Menu");
   const best = await page.evaluate(() => {
