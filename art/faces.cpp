@@ -1,6 +1,8 @@
 #include "art/faces.h"
 
 namespace art {
+// These are tables, laid out by hand.
+// clang-format off
 
 // Name, frames, width, height, origin x, origin y (room units; origins at the centre so that
 // a placement names where a face stands and scaling grows it about its middle).
@@ -45,5 +47,7 @@ std::span<const Face* const> all_faces() {
         &label_best,    &label_classic, &label_medium, &label_extreme};
     return faces;
 }
+
+// clang-format on
 
 }  // namespace art

@@ -1,6 +1,8 @@
 #include "art/fonts.h"
 
 namespace art {
+// These are tables, laid out by hand.
+// clang-format off
 
 const Font font0{"font0", 64, true};
 const Font font1{"font1", 44, true};
@@ -22,5 +24,7 @@ std::span<const Font* const> all_fonts() {
                                         &font7, &font8, &font9, &font10, &font11, &font12, &font13};
     return fonts;
 }
+
+// clang-format on
 
 }  // namespace art

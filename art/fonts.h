@@ -12,8 +12,8 @@ using engine::Font;
 
 extern const Font font0;  // result-screen numbers
 extern const Font font1;  // the in-run score
-extern const Font font2, font3, font4, font5, font6, font7, font8, font9, font10, font11,
-    font12, font13;
+extern const Font font2, font3, font4, font5, font6, font7, font8, font9, font10, font11, font12,
+    font13;
 
 std::span<const Font* const> all_fonts();
 

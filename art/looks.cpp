@@ -3,6 +3,8 @@
 #include <array>
 
 namespace art {
+// These are tables, laid out by hand.
+// clang-format off
 
 namespace {
 
@@ -69,5 +71,7 @@ Colour background_of(std::string_view room) {
         if (r.room == room) return r.colour;
     return Colour{242, 242, 242};
 }
+
+// clang-format on
 
 }  // namespace art

@@ -14,11 +14,11 @@ namespace art {
 using engine::Colour;
 
 enum class Shape {
-    disc,          // a filled circle filling the face's box
-    rounded_box,   // a box with rounded corners
-    bar,           // a growth timer: a track of twice the face's width, filled to the scale
-    spinner,       // a ring whose lit arc grows with the frame index
-    label,         // only the label text
+    disc,         // a filled circle filling the face's box
+    rounded_box,  // a box with rounded corners
+    bar,          // a growth timer: a track of twice the face's width, filled to the scale
+    spinner,      // a ring whose lit arc grows with the frame index
+    label,        // only the label text
 };
 
 enum class Symbol { none, circle, triangle, square, diamond };
@@ -31,8 +31,8 @@ struct Look {
     Colour symbol_colour{};
     std::string_view label{};  // drawn centred on the face
     Colour label_colour{};
-    double label_size = 0;     // room units
-    Colour fill_full{};        // bar: the colour it turns to as it fills
+    double label_size = 0;       // room units
+    Colour fill_full{};          // bar: the colour it turns to as it fills
     bool label_at_left = false;  // captions line up with the numbers below them
 };
 

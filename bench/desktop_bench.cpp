@@ -91,13 +91,15 @@ int main(int argc, char** argv) {
     SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     double game_p50 = 0, game_p99 = 0, empty_p50 = 0, empty_p99 = 0;
     {
-        platform::Renderer renderer(sdl, {COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf", COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"});
+        platform::Renderer renderer(sdl, {COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf",
+                                          COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"});
         renderer.set_surface_size(w, h);
         engine::World world(menus::game(), engine::WorldConfig{save, 1, {}});
         world.calls().set_enabled(false);
         world.start();
         world.enter_room_now("Play");
-        const engine::ObjectType* buttons[] = {&colour::object1, &colour::object2, &colour::object0, &colour::object3};
+        const engine::ObjectType* buttons[] = {&colour::object1, &colour::object2, &colour::object0,
+                                               &colour::object3};
         std::vector<double> game, empty;
         for (int i = 0; i < 1500; ++i) {
             engine::Input input;
@@ -141,7 +143,8 @@ int main(int argc, char** argv) {
     // Idling: 10 s, all but the first half second in the menu; the start-up's own CPU time
     // (driver set-up, shader compiles) is taken off, so what remains is the idle loop's.
     const Child idle = run({program, "--save-dir", save.string(), "--frames", "600"});
-    const double idle_share = (idle.cpu_ms - percentile(start_cpu, 0.5)) / (idle.wall_ms - percentile(starts, 0.5));
+    const double idle_share =
+        (idle.cpu_ms - percentile(start_cpu, 0.5)) / (idle.wall_ms - percentile(starts, 0.5));
 
     // The same with SDL's software renderer forced, straight to the window, no GL driver.
     setenv("SDL_RENDER_DRIVER", "software", 1);
@@ -149,15 +152,22 @@ int main(int argc, char** argv) {
     const Child plain = run({program, "--save-dir", save.string(), "--frames", "600"});
 
     std::printf("frame (Play, 1080x2400 software): p50 %.0f us, p99 %.0f us\n", game_p50, game_p99);
-    std::printf("empty loop (clear + present):     p50 %.0f us, p99 %.0f us\n", empty_p50, empty_p99);
-    std::printf("ratio p50 %.2f, p99 %.2f (goal within 1.3)\n", game_p50 / empty_p50, game_p99 / empty_p99);
-    std::printf("start to first frame and exit: median %.0f ms (goal under 150 ms)\n", percentile(starts, 0.5));
-    std::printf("idle: %.1f%% of one core in the menu (%.1f%% including start-up) (goal well under 10%%)\n",
-                100 * idle_share, 100 * idle.cpu_ms / idle.wall_ms);
-    std::printf("peak memory: %.1f MB with the renderer the program picks on this machine (goal under 50 MB)\n",
-                idle.max_rss_mb);
-    std::printf("peak memory: %.1f MB with SDL's software renderer forced (idle %.1f%% incl. start-up)\n",
-                plain.max_rss_mb, 100 * plain.cpu_ms / plain.wall_ms);
+    std::printf("empty loop (clear + present):     p50 %.0f us, p99 %.0f us\n", empty_p50,
+                empty_p99);
+    std::printf("ratio p50 %.2f, p99 %.2f (goal within 1.3)\n", game_p50 / empty_p50,
+                game_p99 / empty_p99);
+    std::printf("start to first frame and exit: median %.0f ms (goal under 150 ms)\n",
+                percentile(starts, 0.5));
+    std::printf(
+        "idle: %.1f%% of one core in the menu (%.1f%% including start-up) (goal well under 10%%)\n",
+        100 * idle_share, 100 * idle.cpu_ms / idle.wall_ms);
+    std::printf(
+        "peak memory: %.1f MB with the renderer the program picks on this machine (goal under 50 "
+        "MB)\n",
+        idle.max_rss_mb);
+    std::printf(
+        "peak memory: %.1f MB with SDL's software renderer forced (idle %.1f%% incl. start-up)\n",
+        plain.max_rss_mb, 100 * plain.cpu_ms / plain.wall_ms);
     std::filesystem::remove_all(save);
     return 0;
 }

@@ -33,11 +33,13 @@ const ObjectType busy = ObjectType("busy")
 
 struct BusyRoom {
     BusyRoom() {
-        for (int i = 0; i < 40; ++i) room.placements.push_back({&busy, double(i % 8) * 60, double(i / 8) * 60});
+        for (int i = 0; i < 40; ++i)
+            room.placements.push_back({&busy, double(i % 8) * 60, double(i / 8) * 60});
         game.rooms = {&room};
         game.types = {&busy};
         game.make_globals = [] { return std::make_unique<BenchGlobals>(); };
-        world = std::make_unique<World>(game, WorldConfig{std::filesystem::temp_directory_path(), 1, {}});
+        world = std::make_unique<World>(game,
+                                        WorldConfig{std::filesystem::temp_directory_path(), 1, {}});
         world->calls().set_enabled(false);
         world->start();
     }
@@ -63,7 +65,8 @@ void BM_RecordWrite(benchmark::State& state) {
     std::filesystem::create_directories(folder);
     RecordFiles records(folder);
     double value = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(records.write("inifile3.ini", "Number3", "Number one3", ++value));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(records.write("inifile3.ini", "Number3", "Number one3", ++value));
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_RecordWrite);
@@ -73,7 +76,8 @@ void BM_RecordRead(benchmark::State& state) {
     std::filesystem::create_directories(folder);
     RecordFiles records(folder);
     records.write("inifile3.ini", "Number3", "Number one3", 41);
-    for (auto _ : state) benchmark::DoNotOptimize(records.read("inifile3.ini", "Number3", "Number one3", 0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(records.read("inifile3.ini", "Number3", "Number one3", 0));
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_RecordRead);

@@ -23,9 +23,9 @@ const Face* const face_blue = &art::sprite12;
 struct ColourButton {
     std::string_view name;
     const Face* look;
-    const Face* counts;             // the target face this button answers
+    const Face* counts;               // the target face this button answers
     std::array<const Face*, 3> next;  // the target's next face after a correct press, 1/3 each
-    bool haptics_on_every_press;    // else only the primary press plays effects
+    bool haptics_on_every_press;      // else only the primary press plays effects
 };
 
 // One press on a colour button, of a kind that does or does not play haptic effects.
@@ -56,6 +56,7 @@ ObjectType colour_button(const ColourButton& button) {
     return type;
 }
 
+// clang-format off
 //                                   look                 counts       next (1/3 each)
 const ColourButton yellow_button{"object0", &art::button_yellow, face_yellow,
                                  {face_red, face_blue, face_green}, false};
@@ -65,6 +66,7 @@ const ColourButton red_button{"object2", &art::button_red, face_red,
                               {face_green, face_yellow, face_blue}, false};
 const ColourButton blue_button{"object3", &art::button_blue, face_blue,
                                {face_yellow, face_green, face_red}, true};
+// clang-format on
 
 ObjectType pressed_form(std::string_view name, const Face& look, const ObjectType& becomes) {
     return ObjectType(name).with_face(look).on(
@@ -98,14 +100,16 @@ ObjectType score_panel(std::string_view name, bool sets_growth_rates) {
 }  // namespace
 
 const ObjectType object4 =
-    ObjectType("object4").with_face(art::sprite14).on(Event::room_start, [](World& world, Instance&) {
-        world.for_each(object171, [&](Instance& timer) {
-            reset_growth_timer(timer);
-            world.set_room_speed(60);
+    ObjectType("object4")
+        .with_face(art::sprite14)
+        .on(Event::room_start, [](World& world, Instance&) {
+            world.for_each(object171, [&](Instance& timer) {
+                reset_growth_timer(timer);
+                world.set_room_speed(60);
+            });
+            state(world).score = 0;
+            world.set_face(object4, pick(world, {face_green, face_red, face_yellow, face_blue}));
         });
-        state(world).score = 0;
-        world.set_face(object4, pick(world, {face_green, face_red, face_yellow, face_blue}));
-    });
 
 const ObjectType object0 = colour_button(yellow_button);
 const ObjectType object1 = colour_button(green_button);

@@ -16,10 +16,11 @@ using engine::ObjectType;
 using engine::World;
 
 // Every global of the game, by its own name; each reads 0 until a handler sets it.
-#define COLOUR_REFLEX_GLOBALS(X)                                                           \
-    X(score) X(number1) X(number2) X(number3) X(number4) X(numberMbsb) X(numberbsb)        \
-    X(number7) X(h) X(v) X(c) X(com) X(clp) X(g) X(f) X(fom) X(pop) X(a) X(s) X(bdp)       \
-    X(zen) X(word) X(relay) X(play) X(complex) X(scr) X(screenshot)
+#define COLOUR_REFLEX_GLOBALS(X)                                                                \
+    X(score)                                                                                    \
+    X(number1) X(number2) X(number3) X(number4) X(numberMbsb) X(numberbsb) X(number7) X(h) X(v) \
+        X(c) X(com) X(clp) X(g) X(f) X(fom) X(pop) X(a) X(s) X(bdp) X(zen) X(word) X(relay)     \
+            X(play) X(complex) X(scr) X(screenshot)
 
 struct Globals final : engine::GlobalStore {
 #define COLOUR_REFLEX_DECLARE(name) double name = 0;
@@ -35,7 +36,9 @@ struct Globals final : engine::GlobalStore {
     }
 };
 
-inline Globals& state(World& world) { return world.globals_as<Globals>(); }
+inline Globals& state(World& world) {
+    return world.globals_as<Globals>();
+}
 
 // Colour codes: 1 green, 2 red, 3 yellow, 4 blue; anything else records no colour.
 inline constexpr int no_colour = 0, green = 1, red = 2, yellow = 3, blue = 4;

@@ -23,12 +23,18 @@ enum class Write { flag, classic_best, medium_best, extreme_best, end_colour, be
 void store(World& world, Write w) {
     const Globals& g = state(world);
     switch (w) {
-        case Write::flag: return records::store(world, records::number7, g.number7);
-        case Write::classic_best: return records::store(world, records::number3, g.number3);
-        case Write::medium_best: return records::store(world, records::numberMbsb, g.numberMbsb);
-        case Write::extreme_best: return records::store(world, records::numberbsb, g.numberbsb);
-        case Write::end_colour: return records::store(world, records::number2, g.number2);
-        case Write::best_colour: return records::store(world, records::number4, g.number4);
+        case Write::flag:
+            return records::store(world, records::number7, g.number7);
+        case Write::classic_best:
+            return records::store(world, records::number3, g.number3);
+        case Write::medium_best:
+            return records::store(world, records::numberMbsb, g.numberMbsb);
+        case Write::extreme_best:
+            return records::store(world, records::numberbsb, g.numberbsb);
+        case Write::end_colour:
+            return records::store(world, records::number2, g.number2);
+        case Write::best_colour:
+            return records::store(world, records::number4, g.number4);
     }
 }
 
@@ -64,6 +70,7 @@ ObjectType result_button(const ResultButton& button) {
         });
 }
 
+// clang-format off
 using W = Write;
 const ResultButton play_again{"object10", &art::button_again, "Play", 0, false,
                               {W::flag, W::classic_best, W::end_colour, W::best_colour}, true};
@@ -79,6 +86,7 @@ const ResultButton medium_menu{"object86", &art::button_menu, "Menu", 0, true,
                                {W::medium_best, W::end_colour, W::best_colour}, false};
 const ResultButton medium_levels{"object92", &art::button_levels, "LevelPicker", 52, false,
                                  {W::medium_best, W::flag, W::end_colour, W::best_colour}, false};
+// clang-format on
 
 }  // namespace
 
@@ -101,14 +109,15 @@ const ObjectType object100 = ObjectType("object100")
                                  });
 
 // Zeroes the three stored bests at game start, wherever it stands at launch.
-const ObjectType object109 = ObjectType("object109").on(Event::game_start, [](World& world, Instance&) {
-    Globals& g = state(world);
-    g.number3 = 0;
-    g.numberMbsb = 0;
-    g.numberbsb = 0;
-    records::store(world, records::number3, g.number3);
-    records::store(world, records::numberMbsb, g.numberMbsb);
-    records::store(world, records::numberbsb, g.numberbsb);
-});
+const ObjectType object109 =
+    ObjectType("object109").on(Event::game_start, [](World& world, Instance&) {
+        Globals& g = state(world);
+        g.number3 = 0;
+        g.numberMbsb = 0;
+        g.numberbsb = 0;
+        records::store(world, records::number3, g.number3);
+        records::store(world, records::numberMbsb, g.numberMbsb);
+        records::store(world, records::numberbsb, g.numberbsb);
+    });
 
 }  // namespace colour

@@ -41,12 +41,14 @@ struct BestFamily {
     Family members;
 };
 
-const BestFamily classic_best{&Globals::number3, records::number3,
-                              {&bestscoreGreen3, &bestscoreRED2, &bestscoreYellow4, &bestscoreblue1}};
-const BestFamily medium_best{&Globals::numberMbsb, records::numberMbsb,
-                             {&MBSG3, &MBSR2, &MBSY4, &MBSB1}};
-const BestFamily extreme_best{&Globals::numberbsb, records::numberbsb,
-                              {&BSG3, &BSR2, &BSY4, &BSB1}};
+const BestFamily classic_best{
+    &Globals::number3,
+    records::number3,
+    {&bestscoreGreen3, &bestscoreRED2, &bestscoreYellow4, &bestscoreblue1}};
+const BestFamily medium_best{
+    &Globals::numberMbsb, records::numberMbsb, {&MBSG3, &MBSR2, &MBSY4, &MBSB1}};
+const BestFamily extreme_best{
+    &Globals::numberbsb, records::numberbsb, {&BSG3, &BSR2, &BSY4, &BSB1}};
 
 // colour_source: the global a new best takes its colour from (number1 or number2).
 ObjectType best_display(std::string_view name, const BestFamily& family,

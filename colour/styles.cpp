@@ -1,6 +1,8 @@
 #include "colour/styles.h"
 
 namespace colour {
+// These are tables, laid out by hand.
+// clang-format off
 
 using art::font0;
 using art::font1;
@@ -37,5 +39,7 @@ const Style script16{"script16", green_text, &font0, &Globals::numberMbsb, 192, 
 const Style script17{"script17", white, &font0, &Globals::number3, 256, 256};
 const Style script18{"script18", white, &font0, &Globals::numberMbsb, 256, 640};
 const Style script19{"script19", white, &font0, &Globals::numberbsb, 256, 1040};
+
+// clang-format on
 
 }  // namespace colour

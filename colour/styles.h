@@ -29,9 +29,9 @@ struct Style {
 
 void apply(World& world, const Style& style);
 
-extern const Style script0;   // in-run score panels
-extern const Style script1, script2, script3, script4;  // result colour displays
-extern const Style script5, script6, script7, script8;  // Classic best display
+extern const Style script0;                                 // in-run score panels
+extern const Style script1, script2, script3, script4;      // result colour displays
+extern const Style script5, script6, script7, script8;      // Classic best display
 extern const Style script9, script10, script11, script12;   // Extreme best display
 extern const Style script13, script14, script15, script16;  // Medium best display
 extern const Style script17, script18, script19;            // level-picker bests

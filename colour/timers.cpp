@@ -10,8 +10,9 @@ namespace colour {
 
 ObjectType growth_timer(std::string_view name, double h_per_frame, double v_per_frame,
                         std::string_view room_when_full) {
-    return ObjectType(name).with_face(art::timer_bar).on(
-        engine::Event::step, [=](World& world, Instance& timer) {
+    return ObjectType(name)
+        .with_face(art::timer_bar)
+        .on(engine::Event::step, [=](World& world, Instance& timer) {
             Globals& g = state(world);
             g.h += h_per_frame;
             g.v += v_per_frame;

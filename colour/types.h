@@ -9,11 +9,11 @@ namespace colour {
 using engine::ObjectType;
 
 // Classic run (classic.cpp)
-extern const ObjectType object4;                                // colour target
-extern const ObjectType object0, object1, object2, object3;     // yellow, green, red, blue
-extern const ObjectType object5, object6, object7, object8;     // their pressed forms
-extern const ObjectType score1, object203;                      // in-run score panels
-extern const ObjectType object172;                              // run-end recorder
+extern const ObjectType object4;                             // colour target
+extern const ObjectType object0, object1, object2, object3;  // yellow, green, red, blue
+extern const ObjectType object5, object6, object7, object8;  // their pressed forms
+extern const ObjectType score1, object203;                   // in-run score panels
+extern const ObjectType object172;                           // run-end recorder
 
 // Growth timers (timers.cpp)
 extern const ObjectType object227;  // slow (Classic)

@@ -14,7 +14,9 @@ using engine::Event;
 using engine::Instance;
 using engine::World;
 
-std::string_view ad_unit() { return COLOUR_REFLEX_AD_UNIT; }
+std::string_view ad_unit() {
+    return COLOUR_REFLEX_AD_UNIT;
+}
 
 std::optional<SurfaceSize> surface_for(double scr) {
     if (scr == 1) return SurfaceSize{2048, 2048};
@@ -24,10 +26,14 @@ std::optional<SurfaceSize> surface_for(double scr) {
     return std::nullopt;
 }
 
-void mark_screenshot_room(World& world) { colour::state(world).screenshot = 1; }
+void mark_screenshot_room(World& world) {
+    colour::state(world).screenshot = 1;
+}
 
 namespace {
-void show_slot0(World& world, Instance&) { world.ads_show_slot(0, 0, 0); }
+void show_slot0(World& world, Instance&) {
+    world.ads_show_slot(0, 0, 0);
+}
 }  // namespace
 
 const ObjectType ads = ObjectType("ads").on(Event::create, [](World& world, Instance&) {
@@ -57,13 +63,15 @@ const ObjectType resulation_check =
     ObjectType("resulation_check").on(Event::create, [](World& world, Instance&) {
         double& scr = colour::state(world).scr;
         scr = records::load(world, records::scr);
-        if (const auto size = surface_for(scr)) world.display_resize_surface(size->width, size->height);
+        if (const auto size = surface_for(scr))
+            world.display_resize_surface(size->width, size->height);
         records::store(world, records::scr, scr);
     });
 
 const ObjectType loadingscreen =
     ObjectType("loadingscreen").with_depth(100).on(Event::draw, [](World& world, Instance&) {
-        for (int frame = 1; frame <= 30; ++frame) world.canvas().face(art::sprite38, frame, -1000, 0);
+        for (int frame = 1; frame <= 30; ++frame)
+            world.canvas().face(art::sprite38, frame, -1000, 0);
     });
 
 }  // namespace device

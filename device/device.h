@@ -2,10 +2,10 @@
 // warm-up. (The haptic calls live in the buttons that make them.)
 #pragma once
 
-#include "engine/object.h"
 #include <optional>
 #include <string_view>
 
+#include "engine/object.h"
 #include "engine/world.h"
 
 namespace device {

@@ -38,7 +38,7 @@ using DrawList = std::vector<DrawCommand>;
 double drawn_alpha(double alpha);
 
 class Canvas {
-public:
+  public:
     void clear() { list_.clear(); }
     const DrawList& list() const { return list_; }
 
@@ -51,11 +51,11 @@ public:
 
     void text(double x, double y, std::string text);
     void number(double x, double y, double value);  // by the number rule: 3, 3.40, 3.45
-    void face(const Face& f, double frame, double x, double y, double xscale = 1,
-              double yscale = 1, double alpha = 1);
+    void face(const Face& f, double frame, double x, double y, double xscale = 1, double yscale = 1,
+              double alpha = 1);
     void rect(double x, double y, double w, double h);  // in the current colour and opacity
 
-private:
+  private:
     DrawList list_;
     Colour colour_{0, 0, 0};
     const Font* font_ = nullptr;

@@ -10,7 +10,7 @@
 namespace engine {
 
 class GlobalStore {
-public:
+  public:
     virtual ~GlobalStore() = default;
     using Field = std::pair<std::string_view, double*>;
     virtual std::vector<Field> fields() = 0;

@@ -5,9 +5,15 @@
 
 namespace engine {
 
-bool equal(double a, double b) { return std::fabs(a - b) <= equality_tolerance; }
-bool at_least(double a, double b) { return a > b || equal(a, b); }
-bool at_most(double a, double b) { return a < b || equal(a, b); }
+bool equal(double a, double b) {
+    return std::fabs(a - b) <= equality_tolerance;
+}
+bool at_least(double a, double b) {
+    return a > b || equal(a, b);
+}
+bool at_most(double a, double b) {
+    return a < b || equal(a, b);
+}
 
 std::string number_text(double value) {
     if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");

@@ -18,7 +18,9 @@ bool at_least(double a, double b);
 // a <= b, where "equal" counts with the tolerance.
 bool at_most(double a, double b);
 // A condition holds when its value is above 0.5.
-inline bool holds(double condition) { return condition > 0.5; }
+inline bool holds(double condition) {
+    return condition > 0.5;
+}
 // A whole value as plain digits (3, -12), any other with two decimals (3.45, 3.40).
 std::string number_text(double value);
 

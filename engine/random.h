@@ -10,7 +10,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed) : generator_(seed) {}
 
     // Uniform in [0, n); n must be at least 1.
@@ -28,7 +28,7 @@ public:
         return *(options.begin() + below(options.size()));
     }
 
-private:
+  private:
     std::mt19937_64 generator_;
 };
 

@@ -100,8 +100,7 @@ double RecordFiles::read(std::string_view file, std::string_view section, std::s
     return parse_value(value).value_or(fallback);
 }
 
-std::string RecordFiles::file_text(std::string_view section, std::string_view key,
-                                   double value) {
+std::string RecordFiles::file_text(std::string_view section, std::string_view key, double value) {
     char number[64];
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
         std::snprintf(number, sizeof number, "%.0f", value == 0 ? 0.0 : value);

@@ -18,7 +18,7 @@
 namespace engine {
 
 class RecordFiles {
-public:
+  public:
     explicit RecordFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
     const std::filesystem::path& folder() const { return folder_; }
@@ -42,7 +42,7 @@ public:
     // Files larger than this are not record files; they read as their default.
     static constexpr std::size_t max_file_size = 1 << 20;
 
-private:
+  private:
     std::optional<std::filesystem::path> path_of(std::string_view file) const;
     bool replace_file(const std::filesystem::path& path, std::string_view file,
                       std::string_view section, std::string_view key, double value) const;

@@ -14,13 +14,13 @@
 namespace engine {
 
 class Haptics {
-public:
+  public:
     virtual ~Haptics() = default;
     virtual void play(int effect) = 0;
 };
 
 class Ads {
-public:
+  public:
     virtual ~Ads() = default;
     virtual void initialise(std::string_view id) = 0;
     virtual void add_banner(std::string_view unit, int size_kind, double x, double y) = 0;
@@ -34,7 +34,7 @@ struct Size {
 };
 
 class Display {
-public:
+  public:
     virtual ~Display() = default;
     virtual Size interface_size() = 0;
     virtual void resize_surface(int width, int height) = 0;
@@ -43,11 +43,11 @@ public:
 // Services that do nothing; the display reports a fixed interface size and remembers the
 // last surface size asked for.
 class NullHaptics final : public Haptics {
-public:
+  public:
     void play(int) override {}
 };
 class NullAds final : public Ads {
-public:
+  public:
     void initialise(std::string_view) override {}
     void add_banner(std::string_view, int, double, double) override {}
     void show_slot(int, double, double) override {}
@@ -55,13 +55,15 @@ public:
     void show_interstitial() override {}
 };
 class FixedDisplay final : public Display {
-public:
+  public:
     explicit FixedDisplay(Size interface = {1080, 1920}) : interface_(interface) {}
     Size interface_size() override { return interface_; }
-    void resize_surface(int width, int height) override { surface_ = {double(width), double(height)}; }
+    void resize_surface(int width, int height) override {
+        surface_ = {double(width), double(height)};
+    }
     Size surface() const { return surface_; }
 
-private:
+  private:
     Size interface_;
     Size surface_{};
 };
@@ -76,7 +78,7 @@ struct ServiceCall {
 };
 
 class CallLog {
-public:
+  public:
     void add(ServiceCall call) {
         if (!enabled_) return;
         // Nobody may read the log for hours (a player's browser tab): keep the newest only.
@@ -91,7 +93,7 @@ public:
     // A long-running player's game need not keep the log.
     void set_enabled(bool on) { enabled_ = on; }
 
-private:
+  private:
     std::vector<ServiceCall> calls_;
     bool enabled_ = true;
 };

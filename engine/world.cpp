@@ -32,10 +32,10 @@
 // and every other instance's turn in that pass still run. Then the old room's instances end
 // (no handler runs for them), all of the new room's instances are created in placement
 // order, their creation handlers run in that order (so each one sees the whole room), then
-// the room's own creation code, then the room-start handlers. The passes of the frame not yet run go on in the new room: a
-// change made by a press lets the held pass, the steps, the animation and the drawing of
-// the same frame happen in the new room, and pointer events still queued for this frame
-// land there. A change asked for by a creation or room-start handler is applied after the
+// the room's own creation code, then the room-start handlers. The passes of the frame not yet run
+// go on in the new room: a change made by a press lets the held pass, the steps, the animation and
+// the drawing of the same frame happen in the new room, and pointer events still queued for this
+// frame land there. A change asked for by a creation or room-start handler is applied after the
 // room has finished starting; at most 64 such changes follow one another in one go, so two
 // rooms that send each other back cannot hang a frame (the rest waits for the next pass).
 //
@@ -283,7 +283,9 @@ void World::dispatch(Event event, const std::vector<Instance*>& targets) {
     }
 }
 
-void World::dispatch_all(Event event) { dispatch(event, snapshot()); }
+void World::dispatch_all(Event event) {
+    dispatch(event, snapshot());
+}
 
 void World::pointer_moved_to(double x, double y) {
     pointer_x_ = x;

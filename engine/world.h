@@ -29,16 +29,16 @@ struct WorldConfig {
 };
 
 class World {
-public:
+  public:
     World(const Game& game, WorldConfig config);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
     // --- driving the world (platforms, the runner, tests) ---
-    void start();                  // enter the first room; game start reaches only it
+    void start();  // enter the first room; game start reaches only it
     void frame(const Input& input);
-    void quit();                   // game end for the instances of the current room
+    void quit();  // game end for the instances of the current room
     // Enter a room at once, from outside any handler (the runner's "room" command).
     bool enter_room_now(std::string_view name);
 
@@ -53,7 +53,9 @@ public:
     // --- what handlers use ---
     GlobalStore& globals() { return *globals_; }
     template <class G>
-    G& globals_as() { return static_cast<G&>(*globals_); }
+    G& globals_as() {
+        return static_cast<G&>(*globals_);
+    }
 
     const Room& room() const { return *room_; }
     double room_speed() const { return room_speed_; }
@@ -106,7 +108,7 @@ public:
     // The default drawing of an instance: its face at its position, frame, scale, opacity.
     void draw_self(const Instance& instance);
 
-private:
+  private:
     void dispatch(Event event, const std::vector<Instance*>& targets);
     void dispatch_all(Event event);
     std::vector<Instance*> snapshot() const;

@@ -13,14 +13,13 @@
 // The best reset object109 stands in no room, so bests survive launches. The pressed
 // forms and the run-end recorder are built but placed nowhere: a button that started as a
 // pressed form would ignore taps until its animation ended.
-#include "menus/game.h"
-
 #include <memory>
 
 #include "art/faces.h"
 #include "colour/play_state.h"
 #include "colour/types.h"
 #include "device/device.h"
+#include "menus/game.h"
 #include "menus/navigation.h"
 
 namespace menus {
@@ -67,10 +66,9 @@ Room first_room() {
 
 struct Rooms {
     Room room40 = first_room();
-    Room menu = make_room("Menu", {{&device::object105},
-                                   label(art::title, 270, 250),
-                                   {&object44, 270, 600},
-                                   {&backbutton}});
+    Room menu = make_room(
+        "Menu",
+        {{&device::object105}, label(art::title, 270, 250), {&object44, 270, 600}, {&backbutton}});
     Room play = make_room("Play", {
                                       {&device::object107},
                                       {&score1},
@@ -100,6 +98,7 @@ struct Rooms {
 engine::Game build() {
     static const Rooms rooms;
     engine::Game g;
+    // clang-format off
     g.rooms = {&rooms.room40, &rooms.menu, &rooms.play, &rooms.end_menu, &rooms.levels,
                &rooms.new_levels};
     g.types = {&object0,    &object1,    &object2,    &object3,          &object4,
@@ -114,6 +113,7 @@ engine::Game build() {
                &backbutton, &loader,     &caption,    &device::ads,      &device::object105,
                &device::object107, &device::object108, &device::resulation_check,
                &device::loadingscreen};
+    // clang-format on
     g.make_globals = [] { return std::make_unique<colour::Globals>(); };
     return g;
 }

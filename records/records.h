@@ -17,12 +17,13 @@ struct Record {
 };
 
 //                         file                section    key
-inline constexpr Record number2{"inifile2.ini", "Number2", "Number one2"};  // colour of the run's end
+inline constexpr Record number2{"inifile2.ini", "Number2",
+                                "Number one2"};  // colour of the run's end
 inline constexpr Record number3{"inifile3.ini", "Number3", "Number one3"};  // best Classic score
 inline constexpr Record number4{"inifile4.ini", "Number4", "Number one4"};  // colour of the best
 inline constexpr Record number7{"inifile7.ini", "Number7", "Number one7"};  // release flag
 inline constexpr Record numberMbsb{"inifileMbsb.ini", "Number3", "Number one3"};  // best Medium
-inline constexpr Record numberbsb{"inifilebsb.ini", "Number3", "Number one3"};  // best Extreme
+inline constexpr Record numberbsb{"inifilebsb.ini", "Number3", "Number one3"};    // best Extreme
 inline constexpr Record play{"score.ini", "scores", "highest"};
 inline constexpr Record complex{"compl.ini", "scores", "highest"};
 inline constexpr Record zen{"zen.ini", "scores", "highest"};  // lowest Zen time in frames

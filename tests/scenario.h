@@ -18,7 +18,7 @@
 #include "records/records.h"
 
 class Scenario {
-public:
+  public:
     struct Options {
         std::vector<const engine::Room*> rooms_before{};  // put ahead of the game's own rooms
         std::vector<const engine::Room*> rooms_after{};
@@ -41,8 +41,8 @@ public:
                            options.rooms_before.end());
         game_.rooms.insert(game_.rooms.end(), options.rooms_after.begin(),
                            options.rooms_after.end());
-        world_ = std::make_unique<engine::World>(game_,
-                                                 engine::WorldConfig{folder_, options.seed, {}});
+        world_ =
+            std::make_unique<engine::World>(game_, engine::WorldConfig{folder_, options.seed, {}});
     }
     ~Scenario() {
         world_.reset();
@@ -139,7 +139,7 @@ public:
         return found;
     }
 
-private:
+  private:
     engine::Game game_;
     std::filesystem::path folder_;
     bool owns_folder_ = false;

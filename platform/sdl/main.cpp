@@ -44,7 +44,8 @@ struct Options {
 
 int usage() {
     std::cerr << "usage: colour-reflex [--save-dir DIR] [--seed N]\n"
-                 "       colour-reflex --screenshot FILE --frames N [--save-dir DIR] [--seed N] [SCRIPT]\n";
+                 "       colour-reflex --screenshot FILE --frames N [--save-dir DIR] [--seed N] "
+                 "[SCRIPT]\n";
     return 2;
 }
 
@@ -93,10 +94,14 @@ platform::FontFiles fonts() {
 
 std::optional<engine::Button> button_of(Uint8 sdl_button) {
     switch (sdl_button) {
-        case SDL_BUTTON_LEFT: return engine::Button::primary;
-        case SDL_BUTTON_RIGHT: return engine::Button::secondary;
-        case SDL_BUTTON_MIDDLE: return engine::Button::middle;
-        default: return std::nullopt;
+        case SDL_BUTTON_LEFT:
+            return engine::Button::primary;
+        case SDL_BUTTON_RIGHT:
+            return engine::Button::secondary;
+        case SDL_BUTTON_MIDDLE:
+            return engine::Button::middle;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -119,16 +124,20 @@ int screenshot(const Options& o, platform::Renderer& renderer, engine::Services 
     if (shot) SDL_FreeSurface(shot);
     runner.finish();
     if (!saved) {
-        std::cerr << "colour-reflex: cannot write " << o.screenshot << ": " << SDL_GetError() << "\n";
+        std::cerr << "colour-reflex: cannot write " << o.screenshot << ": " << SDL_GetError()
+                  << "\n";
         return 1;
     }
     return 0;
 }
 
-void run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer, platform::Renderer& renderer,
-                platform::SdlDisplay& display, engine::Services services) {
+void run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
+                platform::Renderer& renderer, platform::SdlDisplay& display,
+                engine::Services services) {
     const std::string save = save_dir_of(o);
-    engine::World world(menus::game(), engine::WorldConfig{save, o.seed.value_or(SDL_GetPerformanceCounter()), services});
+    engine::World world(
+        menus::game(),
+        engine::WorldConfig{save, o.seed.value_or(SDL_GetPerformanceCounter()), services});
     world.calls().set_enabled(false);  // nobody reads the log in a player's game
     world.start();
 
@@ -158,7 +167,9 @@ void run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer
 
     auto handle = [&](const SDL_Event& e) {
         switch (e.type) {
-            case SDL_QUIT: running = false; break;
+            case SDL_QUIT:
+                running = false;
+                break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID) {
                     const auto [x, y] = window_to_pixels(e.motion.x, e.motion.y);
@@ -195,7 +206,8 @@ void run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer
             }
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK) ++input.back_presses;
+                if (e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK)
+                    ++input.back_presses;
                 if (e.key.keysym.sym == SDLK_F11) {
                     const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -204,7 +216,9 @@ void run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN: paused = true; break;
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        paused = true;
+                        break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_MAXIMIZED:
@@ -216,10 +230,12 @@ void run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer
                         display.window_resized();
                         redraw = true;
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     };
 
@@ -305,12 +321,18 @@ int main(int argc, char** argv) {
             height = width * int(menus::room_height) / int(menus::room_width);
         }
     }
-    const Uint32 flags = offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Window* window = SDL_CreateWindow("Colour Reflex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    const Uint32 flags =
+        offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow("Colour Reflex", SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, width, height, flags);
     SDL_Renderer* sdl_renderer =
-        window ? SDL_CreateRenderer(window, -1, offscreen ? SDL_RENDERER_SOFTWARE : (SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC))
-               : nullptr;
-    if (window && !sdl_renderer) sdl_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        window
+            ? SDL_CreateRenderer(window, -1,
+                                 offscreen ? SDL_RENDERER_SOFTWARE
+                                           : (SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC))
+            : nullptr;
+    if (window && !sdl_renderer)
+        sdl_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl_renderer) {
         std::cerr << "colour-reflex: cannot open a window: " << SDL_GetError() << "\n";
         return 1;

@@ -23,7 +23,7 @@ struct FontFiles {
 };
 
 class Renderer {
-public:
+  public:
     Renderer(SDL_Renderer* renderer, FontFiles fonts);
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -45,7 +45,7 @@ public:
     // A point in the window's output pixels as room coordinates.
     void to_room(double px, double py, double& rx, double& ry) const;
 
-private:
+  private:
     struct Fit {
         double scale = 1, x = 0, y = 0;
     };
@@ -74,7 +74,8 @@ private:
         int w, h, pad;
         long last_used;
     };
-    std::map<std::tuple<std::string, const engine::Font*, int, int, int, int>, CachedText> text_cache_;
+    std::map<std::tuple<std::string, const engine::Font*, int, int, int, int>, CachedText>
+        text_cache_;
     long frame_ = 0;
 };
 

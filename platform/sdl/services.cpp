@@ -6,7 +6,8 @@ SdlHaptics::SdlHaptics() {
     if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0) {
         for (int i = 0; i < SDL_NumHaptics() && !haptic_; ++i) {
             haptic_ = SDL_HapticOpen(i);
-            if (haptic_ && (SDL_HapticRumbleSupported(haptic_) != SDL_TRUE || SDL_HapticRumbleInit(haptic_) != 0)) {
+            if (haptic_ && (SDL_HapticRumbleSupported(haptic_) != SDL_TRUE ||
+                            SDL_HapticRumbleInit(haptic_) != 0)) {
                 SDL_HapticClose(haptic_);
                 haptic_ = nullptr;
             }

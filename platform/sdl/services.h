@@ -11,12 +11,12 @@
 namespace platform {
 
 class SdlHaptics final : public engine::Haptics {
-public:
+  public:
     SdlHaptics();
     ~SdlHaptics() override;
     void play(int effect) override;  // 2: short pulse, 53: longer failure buzz; else nothing
 
-private:
+  private:
     SDL_Haptic* haptic_ = nullptr;
     SDL_GameController* controller_ = nullptr;
 };
@@ -25,14 +25,15 @@ private:
 using DesktopAds = engine::NullAds;
 
 class SdlDisplay final : public engine::Display {
-public:
-    SdlDisplay(SDL_Renderer* renderer, Renderer& surface) : renderer_(renderer), surface_(surface) {}
+  public:
+    SdlDisplay(SDL_Renderer* renderer, Renderer& surface)
+        : renderer_(renderer), surface_(surface) {}
     engine::Size interface_size() override;
     void resize_surface(int width, int height) override;
     // While the surface is the window's own size it follows the window, so it stays sharp.
     void window_resized();
 
-private:
+  private:
     SDL_Renderer* renderer_;
     Renderer& surface_;
     bool follows_window_ = false;

@@ -5,9 +5,8 @@
 #include <emscripten/emscripten.h>
 
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "art/faces.h"
 #include "art/fonts.h"
@@ -24,25 +23,27 @@ using json = nlohmann::ordered_json;
 EM_JS(void, web_vibrate, (int effect), {
     if (!navigator.vibrate) return;
     try {
-        navigator.vibrate(effect == 2 ? 20 : [90, 50, 140]);
+        navigator.vibrate(effect == 2 ? 20 : [ 90, 50, 140 ]);
     } catch (e) {
     }
 });
-EM_JS(double, web_surface_width, (), { return Module.colourReflexSurface ? Module.colourReflexSurface.interfaceWidth() : 0; });
-EM_JS(double, web_surface_height, (), { return Module.colourReflexSurface ? Module.colourReflexSurface.interfaceHeight() : 0; });
+EM_JS(double, web_surface_width, (),
+      { return Module.colourReflexSurface ? Module.colourReflexSurface.interfaceWidth() : 0; });
+EM_JS(double, web_surface_height, (),
+      { return Module.colourReflexSurface ? Module.colourReflexSurface.interfaceHeight() : 0; });
 EM_JS(void, web_resize_surface, (int w, int h), {
     if (Module.colourReflexSurface) Module.colourReflexSurface.resize(w, h);
 });
 
 class WebHaptics final : public engine::Haptics {
-public:
+  public:
     void play(int effect) override {
         if (effect == 2 || effect == 53) web_vibrate(effect);
     }
 };
 
 class WebDisplay final : public engine::Display {
-public:
+  public:
     engine::Size interface_size() override { return {web_surface_width(), web_surface_height()}; }
     void resize_surface(int width, int height) override { web_resize_surface(width, height); }
 };
@@ -53,7 +54,9 @@ WebDisplay display;
 std::unique_ptr<sim::Runner> runner;
 std::string answer;
 
-json colour_json(engine::Colour c) { return json::array({c.r, c.g, c.b}); }
+json colour_json(engine::Colour c) {
+    return json::array({c.r, c.g, c.b});
+}
 
 }  // namespace
 
@@ -63,8 +66,9 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void colour_reflex_start(const char* save_folder, double seed) {
     // The call log stays on (it keeps only the newest calls), so automation's "print calls"
     // sees every call from the start.
-    runner = std::make_unique<sim::Runner>(menus::game(), save_folder, static_cast<std::uint64_t>(seed),
-                                           engine::Services{&haptics, &ads, &display});
+    runner =
+        std::make_unique<sim::Runner>(menus::game(), save_folder, static_cast<std::uint64_t>(seed),
+                                      engine::Services{&haptics, &ads, &display});
 }
 
 // One runner command; its answer (JSON) or the empty text.
@@ -75,8 +79,12 @@ EMSCRIPTEN_KEEPALIVE const char* colour_reflex_run(const char* line) {
     return answer.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE double colour_reflex_frame_count() { return runner ? double(runner->world().frame_count()) : 0; }
-EMSCRIPTEN_KEEPALIVE double colour_reflex_room_speed() { return runner ? runner->world().room_speed() : 60; }
+EMSCRIPTEN_KEEPALIVE double colour_reflex_frame_count() {
+    return runner ? double(runner->world().frame_count()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE double colour_reflex_room_speed() {
+    return runner ? runner->world().room_speed() : 60;
+}
 EMSCRIPTEN_KEEPALIVE double colour_reflex_record_writes() {
     return runner ? double(runner->world().records().writes()) : 0;
 }
@@ -86,7 +94,8 @@ EMSCRIPTEN_KEEPALIVE const char* colour_reflex_room() {
     answer.clear();
     if (runner) {
         const engine::Room& r = runner->world().room();
-        answer = json{{"name", std::string(r.name)}, {"width", r.width}, {"height", r.height}}.dump();
+        answer =
+            json{{"name", std::string(r.name)}, {"width", r.width}, {"height", r.height}}.dump();
     }
     return answer.c_str();
 }
@@ -95,8 +104,11 @@ EMSCRIPTEN_KEEPALIVE const char* colour_reflex_room() {
 EMSCRIPTEN_KEEPALIVE const char* colour_reflex_art() {
     json faces = json::object();
     for (const engine::Face* f : art::all_faces())
-        faces[std::string(f->name)] = {{"frames", f->frames},   {"width", f->width},       {"height", f->height},
-                                       {"origin_x", f->origin_x}, {"origin_y", f->origin_y}};
+        faces[std::string(f->name)] = {{"frames", f->frames},
+                                       {"width", f->width},
+                                       {"height", f->height},
+                                       {"origin_x", f->origin_x},
+                                       {"origin_y", f->origin_y}};
     json looks = json::object();
     const char* shapes[] = {"disc", "rounded_box", "bar", "spinner", "label"};
     const char* symbols[] = {"none", "circle", "triangle", "square", "diamond"};
@@ -111,10 +123,15 @@ EMSCRIPTEN_KEEPALIVE const char* colour_reflex_art() {
                                       {"fill_full", colour_json(l.fill_full)},
                                       {"label_at_left", l.label_at_left}};
     json fonts = json::object();
-    for (const engine::Font* f : art::all_fonts()) fonts[std::string(f->name)] = {{"size", f->size}, {"bold", f->bold}};
+    for (const engine::Font* f : art::all_fonts())
+        fonts[std::string(f->name)] = {{"size", f->size}, {"bold", f->bold}};
     json rooms = json::object();
-    for (const engine::Room* r : menus::game().rooms) rooms[std::string(r->name)] = colour_json(art::background_of(r->name));
-    answer = json{{"faces", faces}, {"looks", looks}, {"fonts", fonts}, {"rooms", rooms},
+    for (const engine::Room* r : menus::game().rooms)
+        rooms[std::string(r->name)] = colour_json(art::background_of(r->name));
+    answer = json{{"faces", faces},
+                  {"looks", looks},
+                  {"fonts", fonts},
+                  {"rooms", rooms},
                   {"default_background", colour_json(art::background_of(""))}}
                  .dump();
     return answer.c_str();
@@ -122,4 +139,6 @@ EMSCRIPTEN_KEEPALIVE const char* colour_reflex_art() {
 
 }  // extern "C"
 
-int main() { return 0; }
+int main() {
+    return 0;
+}

@@ -31,7 +31,7 @@ const std::vector<ButtonCase>& button_cases() {
 }
 
 class ClassicRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         s.launch();
         s.enter("Play");
@@ -176,7 +176,8 @@ TEST_F(ClassicRun, PressJustBeforeTheTimerFillsGoesOnAndLateResetsFillFaster) {
 }
 
 TEST_F(ClassicRun, FastTimerFillsOnItsHundredAndThirteenthFrame) {
-    const engine::Room fast{"FastTimerRoom", 540, 1200, 30, {{&score1}, {&object171, 270, 540, 0.1, 0.1}}};
+    const engine::Room fast{
+        "FastTimerRoom", 540, 1200, 30, {{&score1}, {&object171, 270, 540, 0.1, 0.1}}};
     Scenario t(Scenario::Options{.rooms_after = {&fast}});
     t.launch();
     t.enter("FastTimerRoom");
@@ -190,8 +191,10 @@ TEST_F(ClassicRun, FastTimerFillsOnItsHundredAndThirteenthFrame) {
 }
 
 TEST_F(ClassicRun, TargetRoomStartResetsFastTimersAndSetsTheFrameRate) {
-    const engine::Room with_fast{"WithFast", 540, 1200, 30, {{&object171, 270, 540, 1.5, 1.5}, {&object4, 270, 260}}};
-    const engine::Room without{"WithoutFast", 540, 1200, 30, {{&object4, 270, 260}, {&object227, 270, 540, 1.5, 1.5}}};
+    const engine::Room with_fast{
+        "WithFast", 540, 1200, 30, {{&object171, 270, 540, 1.5, 1.5}, {&object4, 270, 260}}};
+    const engine::Room without{
+        "WithoutFast", 540, 1200, 30, {{&object4, 270, 260}, {&object227, 270, 540, 1.5, 1.5}}};
     Scenario t(Scenario::Options{.rooms_after = {&with_fast, &without}});
     t.launch();
     t.enter("WithFast");
@@ -208,7 +211,8 @@ TEST_F(ClassicRun, ScorePanelMovesLeftFromNineToTen) {
         const char* text;
         double x;
     };
-    for (const Case& c : {Case{0, "0", 250}, Case{9, "9", 250}, Case{10, "10", 230}, Case{123, "123", 230}}) {
+    for (const Case& c :
+         {Case{0, "0", 250}, Case{9, "9", 250}, Case{10, "10", 230}, Case{123, "123", 230}}) {
         s.g().score = c.score;
         s.frames();
         const auto drawn = s.text(c.text);
@@ -236,7 +240,8 @@ TEST_F(ClassicRun, RunEndRecorderRecordsTheTargetsColourTwiceAndEndsTheRun) {
 }
 
 TEST_F(ClassicRun, PressedFormBecomesItsButtonAtAnimationEnd) {
-    const engine::Room pressed{"Pressed", 540, 1200, 60, {{&object4, 270, 260}, {&object6, 150, 720}}};
+    const engine::Room pressed{
+        "Pressed", 540, 1200, 60, {{&object4, 270, 260}, {&object6, 150, 720}}};
     Scenario t(Scenario::Options{.rooms_after = {&pressed}});
     t.launch();
     t.enter("Pressed");

@@ -10,7 +10,10 @@ using namespace colour;
 using engine::ObjectType;
 
 // Every result button in one room, well apart.
-const engine::Room all_buttons{"AllResultButtons", 540, 1200, 60,
+const engine::Room all_buttons{"AllResultButtons",
+                               540,
+                               1200,
+                               60,
                                {{&object10, 90, 100},
                                 {&object12, 270, 100},
                                 {&object94, 450, 100},
@@ -42,7 +45,7 @@ const std::vector<ButtonCase>& cases() {
 }
 
 class ResultButtons : public ::testing::Test {
-protected:
+  protected:
     ResultButtons() : s(Scenario::Options{.rooms_after = {&all_buttons}}) {}
     void SetUp() override {
         s.launch();

@@ -60,7 +60,9 @@ struct BestCase {
     bool stored_at_once;
 };
 
-void PrintTo(const BestCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BestCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BestDisplay : public ::testing::TestWithParam<BestCase> {};
 
@@ -72,10 +74,14 @@ TEST_P(BestDisplay, ReadsComparesTakesTheColourAndDraws) {
     // Which best record and global the family uses, by the placed member's family.
     const bool classic = c.placed == &bestscoreblue1 || c.placed == &bestscoreRED2 ||
                          c.placed == &bestscoreGreen3 || c.placed == &bestscoreYellow4;
-    const bool medium = c.placed == &MBSB1 || c.placed == &MBSR2 || c.placed == &MBSG3 || c.placed == &MBSY4;
-    const records::Record record =
-        classic ? records::number3 : medium ? records::numberMbsb : records::numberbsb;
-    double Globals::*best = classic ? &Globals::number3 : medium ? &Globals::numberMbsb : &Globals::numberbsb;
+    const bool medium =
+        c.placed == &MBSB1 || c.placed == &MBSR2 || c.placed == &MBSG3 || c.placed == &MBSY4;
+    const records::Record record = classic  ? records::number3
+                                   : medium ? records::numberMbsb
+                                            : records::numberbsb;
+    double Globals::*best = classic  ? &Globals::number3
+                            : medium ? &Globals::numberMbsb
+                                     : &Globals::numberbsb;
 
     if (c.stored_best >= 0) s.put(record, c.stored_best);
     s.put(records::number2, c.stored_number2);
@@ -101,9 +107,10 @@ TEST_P(BestDisplay, ReadsComparesTakesTheColourAndDraws) {
         EXPECT_EQ(s.stored(records::number4), c.number4);
     } else {
         // With no record, only the launch's best keeper (room40) has stored the Classic 0.
-        const std::optional<double> untouched =
-            c.stored_best >= 0 ? std::optional<double>(c.stored_best)
-                               : classic ? std::optional<double>(0) : std::nullopt;
+        const std::optional<double> untouched = c.stored_best >= 0
+                                                    ? std::optional<double>(c.stored_best)
+                                                : classic ? std::optional<double>(0)
+                                                          : std::nullopt;
         EXPECT_EQ(s.stored(record), untouched);
         EXPECT_EQ(s.stored(records::number4), c.stored_number4);
     }
@@ -113,14 +120,22 @@ INSTANTIATE_TEST_SUITE_P(
     Families, BestDisplay,
     ::testing::Values(
         // Classic: blue1 takes number1, the others number2 (just read from its record).
-        BestCase{"equal score is no new best", &bestscoreblue1, 7, 0, 3, 7, 2, 7, 3, &bestscoreYellow4, yellow, false},
-        BestCase{"new best in blue1 takes number1", &bestscoreblue1, 7, 0, 3, 8, 2, 8, 2, &bestscoreRED2, red, true},
-        BestCase{"new best in RED2 takes number2", &bestscoreRED2, 7, 0, 3, 8, 2, 8, 0, &bestscoreRED2, red, true},
-        BestCase{"new best in Green3 takes number2", &bestscoreGreen3, 7, 4, 3, 8, 2, 8, 4, &bestscoreblue1, white, true},
-        BestCase{"new best in Yellow4 takes number2", &bestscoreYellow4, 7, 1, 3, 8, 2, 8, 1, &bestscoreGreen3, green, true},
-        BestCase{"first launch, score 0", &bestscoreblue1, -1, 0, 0, 0, 0, 0, 0, &bestscoreblue1, white, false},
-        BestCase{"first launch, first point", &bestscoreblue1, -1, 0, 0, 1, 3, 1, 3, &bestscoreYellow4, yellow, true},
-        BestCase{"lower score keeps the stored colour", &bestscoreGreen3, 20, 2, 2, 5, 1, 20, 2, &bestscoreRED2, red, false},
+        BestCase{"equal score is no new best", &bestscoreblue1, 7, 0, 3, 7, 2, 7, 3,
+                 &bestscoreYellow4, yellow, false},
+        BestCase{"new best in blue1 takes number1", &bestscoreblue1, 7, 0, 3, 8, 2, 8, 2,
+                 &bestscoreRED2, red, true},
+        BestCase{"new best in RED2 takes number2", &bestscoreRED2, 7, 0, 3, 8, 2, 8, 0,
+                 &bestscoreRED2, red, true},
+        BestCase{"new best in Green3 takes number2", &bestscoreGreen3, 7, 4, 3, 8, 2, 8, 4,
+                 &bestscoreblue1, white, true},
+        BestCase{"new best in Yellow4 takes number2", &bestscoreYellow4, 7, 1, 3, 8, 2, 8, 1,
+                 &bestscoreGreen3, green, true},
+        BestCase{"first launch, score 0", &bestscoreblue1, -1, 0, 0, 0, 0, 0, 0, &bestscoreblue1,
+                 white, false},
+        BestCase{"first launch, first point", &bestscoreblue1, -1, 0, 0, 1, 3, 1, 3,
+                 &bestscoreYellow4, yellow, true},
+        BestCase{"lower score keeps the stored colour", &bestscoreGreen3, 20, 2, 2, 5, 1, 20, 2,
+                 &bestscoreRED2, red, false},
         // Medium and Extreme: every member takes number1; blue draws blue.
         BestCase{"Medium new best in blue", &MBSR2, 3, 0, 2, 4, 4, 4, 4, &MBSB1, blue, true},
         BestCase{"Medium no new best", &MBSB1, 9, 0, 1, 4, 4, 9, 1, &MBSG3, green, false},

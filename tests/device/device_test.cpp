@@ -1,9 +1,10 @@
 // The device services as the game calls them: the launch's ad and display calls, the
 // render-resolution table, the slot ads per room, and a save folder that cannot be written.
+#include "device/device.h"
+
 #include <fstream>
 
 #include "colour/types.h"
-#include "device/device.h"
 #include "menus/navigation.h"
 #include "tests/scenario.h"
 
@@ -12,7 +13,8 @@ namespace {
 using engine::CallArg;
 using engine::ServiceCall;
 
-std::vector<std::pair<std::string, std::vector<CallArg>>> named(const std::vector<ServiceCall>& calls) {
+std::vector<std::pair<std::string, std::vector<CallArg>>> named(
+    const std::vector<ServiceCall>& calls) {
     std::vector<std::pair<std::string, std::vector<CallArg>>> out;
     for (const auto& c : calls) out.push_back({c.service + "." + c.call, c.args});
     return out;
@@ -46,7 +48,8 @@ TEST(DeviceServices, LaunchSizesTheSurfaceStartsAdsThenAppliesTheStoredChoice) {
                        {"display.resize_surface", {1080.0, 1920.0}},
                        {"ads.initialise", {std::string("")}},
                        {"ads.add_banner", {std::string(device::ad_unit()), 1.0, 0.0, 0.0}}};
-        if (c.surface) expected.push_back({"display.resize_surface", {c.surface->first, c.surface->second}});
+        if (c.surface)
+            expected.push_back({"display.resize_surface", {c.surface->first, c.surface->second}});
         EXPECT_EQ(named(s.calls()), expected);
         EXPECT_EQ(s.g().scr, c.stored_after);
         EXPECT_EQ(s.stored(records::scr), c.stored_after);
@@ -61,11 +64,13 @@ TEST(DeviceServices, MenusShowTheBannerResultsBothSlotsAndARunNone) {
     s.frames(40);  // the loader leads to the menu
     ASSERT_EQ(s.room(), "Menu");
     using Calls = std::vector<std::pair<std::string, std::vector<CallArg>>>;
-    EXPECT_EQ(named(s.calls()), (Calls{{"ads.show_slot", {0.0, 0.0, 0.0}}, {"ads.show_slot", {0.0, 0.0, 0.0}}}));
+    EXPECT_EQ(named(s.calls()),
+              (Calls{{"ads.show_slot", {0.0, 0.0, 0.0}}, {"ads.show_slot", {0.0, 0.0, 0.0}}}));
     s.enter("Play");
     EXPECT_EQ(named(s.calls()), (Calls{{"ads.hide_slot", {0.0}}, {"ads.hide_slot", {1.0}}}));
     s.enter("EndMenu");
-    EXPECT_EQ(named(s.calls()), (Calls{{"ads.show_slot", {0.0, 0.0, 0.0}}, {"ads.show_slot", {1.0, 0.0, 1175.0}}}));
+    EXPECT_EQ(named(s.calls()),
+              (Calls{{"ads.show_slot", {0.0, 0.0, 0.0}}, {"ads.show_slot", {1.0, 0.0, 1175.0}}}));
 }
 
 TEST(DeviceServices, SlotZeroAtGameStartWhenTheFirstRoomHoldsObject105) {
@@ -102,8 +107,8 @@ TEST(UnwritableSaveFolder, TheGamePlaysOnWithWhatItCouldNotStore) {
         ASSERT_EQ(s.room(), "Play");
         for (int i = 0; i < 4; ++i) {
             const int code = colour::colour_code_of(s.world().face_of(colour::object4));
-            const engine::ObjectType* buttons[] = {&colour::object1, &colour::object2, &colour::object0,
-                                                   &colour::object3};
+            const engine::ObjectType* buttons[] = {&colour::object1, &colour::object2,
+                                                   &colour::object0, &colour::object3};
             s.tap(*buttons[code - 1]);
         }
         s.frames(300);

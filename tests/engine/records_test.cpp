@@ -14,10 +14,10 @@ namespace {
 namespace fs = std::filesystem;
 
 class RecordFilesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("records-test-" + std::to_string(std::random_device{}()));
+        folder =
+            fs::temp_directory_path() / ("records-test-" + std::to_string(std::random_device{}()));
         fs::create_directories(folder);
     }
     void TearDown() override { fs::remove_all(folder); }

@@ -56,36 +56,35 @@ ObjectType recorder(std::string_view name) {
     return t;
 }
 
-TestGlobals& globals(World& w) { return w.globals_as<TestGlobals>(); }
+TestGlobals& globals(World& w) {
+    return w.globals_as<TestGlobals>();
+}
 
 // --- the types and rooms of these tests ---
 const ObjectType watcher = recorder("watcher");
 const ObjectType plain = ObjectType("plain").with_face(square);
-const ObjectType morphed = ObjectType("morphed")
-                               .with_face(other)
-                               .on(Event::create, [](World&, Instance& it) { log_event(it, "create"); })
-                               .on(Event::primary_press,
-                                   [](World&, Instance& it) { log_event(it, "morphed_press"); });
+const ObjectType morphed =
+    ObjectType("morphed")
+        .with_face(other)
+        .on(Event::create, [](World&, Instance& it) { log_event(it, "create"); })
+        .on(Event::primary_press, [](World&, Instance& it) { log_event(it, "morphed_press"); });
 const ObjectType morpher =
-    ObjectType("morpher")
-        .with_face(square)
-        .on(Event::primary_press, [](World& w, Instance& it) {
-            log_event(it, "press_before_change");
-            w.change_type(it, morphed);
-            log_event(it, "press_after_change");
-        });
-const ObjectType leaver = ObjectType("leaver")
-                              .with_face(square)
-                              .on(Event::primary_press, [](World& w, Instance& it) {
-                                  w.go_to_room("second");
-                                  globals(w).flag = 1;  // after the request, still runs
-                                  log_event(it, "press");
-                              });
-const ObjectType stepper_leaver = ObjectType("stepper_leaver")
-                                      .on(Event::step, [](World& w, Instance& it) {
-                                          log_event(it, "step");
-                                          if (w.room().name == "first") w.go_to_room("second");
-                                      });
+    ObjectType("morpher").with_face(square).on(Event::primary_press, [](World& w, Instance& it) {
+        log_event(it, "press_before_change");
+        w.change_type(it, morphed);
+        log_event(it, "press_after_change");
+    });
+const ObjectType leaver =
+    ObjectType("leaver").with_face(square).on(Event::primary_press, [](World& w, Instance& it) {
+        w.go_to_room("second");
+        globals(w).flag = 1;  // after the request, still runs
+        log_event(it, "press");
+    });
+const ObjectType stepper_leaver =
+    ObjectType("stepper_leaver").on(Event::step, [](World& w, Instance& it) {
+        log_event(it, "step");
+        if (w.room().name == "first") w.go_to_room("second");
+    });
 const ObjectType spawner = ObjectType("spawner").on(Event::step, [](World& w, Instance& it) {
     log_event(it, "step");
     if (w.count(watcher) == 0) w.create(watcher, 50, 50);
@@ -102,8 +101,10 @@ const ObjectType painter = ObjectType("painter").on(Event::draw, [](World& w, In
     w.canvas().text(1, 2, "first");
     w.canvas().set_colour({255, 0, 0});
 });
-const ObjectType late_painter = ObjectType("late_painter").with_depth(-1).on(
-    Event::draw, [](World& w, Instance&) { w.canvas().number(3, 4, 3.4); });
+const ObjectType late_painter =
+    ObjectType("late_painter").with_depth(-1).on(Event::draw, [](World& w, Instance&) {
+        w.canvas().number(3, 4, 3.4);
+    });
 const ObjectType parent_type =
     ObjectType("parent_type").on(Event::primary_release, [](World&, Instance& it) {
         log_event(it, "parent_release");
@@ -119,16 +120,18 @@ const ObjectType chooser = ObjectType("chooser").on(Event::step, [](World& w, In
     it.set_var("pick", double(w.random().below(1000)));
     journal.push_back(std::to_string(static_cast<int>(it.var("pick"))));
 });
-const ObjectType back_to_start = ObjectType("back_to_start").on(
-    Event::back_key, [](World& w, Instance&) { w.go_to_previous_room(); });
-const ObjectType buzzer = ObjectType("buzzer").with_face(square).on(
-    Event::primary_press, [](World& w, Instance&) {
+const ObjectType back_to_start =
+    ObjectType("back_to_start").on(Event::back_key, [](World& w, Instance&) {
+        w.go_to_previous_room();
+    });
+const ObjectType buzzer =
+    ObjectType("buzzer").with_face(square).on(Event::primary_press, [](World& w, Instance&) {
         w.haptic(2);
         w.ads_show_slot(1, 0, 1175);
     });
 
 class WorldTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         journal.clear();
         folder = std::filesystem::temp_directory_path() /
@@ -159,9 +162,9 @@ using Log = std::vector<std::string>;
 TEST_F(WorldTest, LaunchRunsCreationThenGameStartThenRoomStartInTheFirstRoomOnly) {
     World& w = make({{&watcher, 0, 0}, {&watcher, 20, 0}}, {{&watcher, 0, 0}});
     w.start();
-    EXPECT_EQ(journal, (Log{"watcher#1:create", "watcher#2:create", "watcher#1:game_start",
-                            "watcher#2:game_start", "watcher#1:room_start",
-                            "watcher#2:room_start"}));
+    EXPECT_EQ(journal,
+              (Log{"watcher#1:create", "watcher#2:create", "watcher#1:game_start",
+                   "watcher#2:game_start", "watcher#1:room_start", "watcher#2:room_start"}));
     journal.clear();
     ASSERT_TRUE(w.enter_room_now("second"));
     EXPECT_EQ(journal, (Log{"watcher#3:create", "watcher#3:room_start"}));
@@ -181,9 +184,9 @@ TEST_F(WorldTest, FrameRunsPointerKeyStepAnimationAndDrawInThatOrder) {
     input.press(Button::primary, 5, 5);
     input.back_presses = 1;
     frame(input);
-    EXPECT_EQ(journal, (Log{"watcher#1:enter", "watcher#1:press", "watcher#1:held",
-                            "watcher#1:back", "watcher#1:step", "watcher#1:animation_end",
-                            "watcher#1:draw"}));
+    EXPECT_EQ(journal,
+              (Log{"watcher#1:enter", "watcher#1:press", "watcher#1:held", "watcher#1:back",
+                   "watcher#1:step", "watcher#1:animation_end", "watcher#1:draw"}));
 
     journal.clear();
     frame(Input().release(Button::primary, 50, 50));
@@ -212,9 +215,8 @@ TEST_F(WorldTest, HeldRunsEveryFrameTheButtonIsDownForEveryInstanceWithTheHandle
     World& w = make({{&watcher, 0, 0}, {&watcher, 500, 500}});
     w.start();
     auto held_count = [] {
-        return std::count_if(journal.begin(), journal.end(), [](const std::string& s) {
-            return s.ends_with(":held");
-        });
+        return std::count_if(journal.begin(), journal.end(),
+                             [](const std::string& s) { return s.ends_with(":held"); });
     };
     journal.clear();
     frame(Input().press(Button::primary, 60, 60));  // over nothing: held is "anywhere"
@@ -251,8 +253,7 @@ TEST_F(WorldTest, StepPassFinishesInTheOldRoomBeforeTheChange) {
     frame();
     EXPECT_EQ(w.room().name, "second");
     EXPECT_EQ(journal, (Log{"stepper_leaver#1:step", "watcher#2:step", "watcher#3:create",
-                            "watcher#3:room_start", "watcher#3:animation_end",
-                            "watcher#3:draw"}));
+                            "watcher#3:room_start", "watcher#3:animation_end", "watcher#3:draw"}));
 }
 
 TEST_F(WorldTest, PreviousRoomFollowsTheOrderAndDoesNothingFromTheFirst) {
@@ -363,8 +364,11 @@ TEST_F(WorldTest, ChangeOfFaceKeepsTheFramePosition) {
 }
 
 TEST_F(WorldTest, DrawingFollowsDepthThenCreationAndTheStateStaysInForce) {
-    World& w = make({{&front_row, 1, 1}, {&painter, 0, 0}, {&back_row, 2, 2},
-                     {&late_painter, 0, 0}, {&plain, 3, 3, 2, 0.5}});
+    World& w = make({{&front_row, 1, 1},
+                     {&painter, 0, 0},
+                     {&back_row, 2, 2},
+                     {&late_painter, 0, 0},
+                     {&plain, 3, 3, 2, 0.5}});
     w.start();
     w.first(plain)->alpha = 1.7;
     w.first(front_row)->alpha = -0.4;
@@ -427,7 +431,8 @@ TEST_F(WorldTest, ServiceCallsAreRecordedWithTheirFrame) {
 
 TEST(CallLog, KeepsTheNewestCallsWhenNobodyReadsIt) {
     CallLog log;
-    for (std::int64_t i = 0; i <= std::int64_t(CallLog::max_kept) * 3; ++i) log.add({i, "haptics", "play", {2.0}});
+    for (std::int64_t i = 0; i <= std::int64_t(CallLog::max_kept) * 3; ++i)
+        log.add({i, "haptics", "play", {2.0}});
     EXPECT_LE(log.calls().size(), CallLog::max_kept);
     EXPECT_EQ(log.calls().back().frame, std::int64_t(CallLog::max_kept) * 3);
     for (std::size_t i = 1; i < log.calls().size(); ++i)

@@ -36,7 +36,7 @@ struct Shot {
 };
 
 class Screenshots : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder = fs::temp_directory_path() / ("shots-" + std::to_string(std::random_device{}()));
         fs::create_directories(folder);
@@ -48,9 +48,9 @@ protected:
         const fs::path script_file = folder / "script.txt", png = folder / "shot.png";
         std::ofstream(script_file) << script;
         fs::remove(png);
-        const std::string command = std::string(COLOUR_REFLEX_BINARY) + " --screenshot " + png.string() +
-                                    " --frames " + std::to_string(frames) + " --save-dir " + save_dir.string() +
-                                    " " + script_file.string();
+        const std::string command = std::string(COLOUR_REFLEX_BINARY) + " --screenshot " +
+                                    png.string() + " --frames " + std::to_string(frames) +
+                                    " --save-dir " + save_dir.string() + " " + script_file.string();
         FILE* out = popen(command.c_str(), "r");
         if (!out) return shot;
         char line[1 << 16];
@@ -69,7 +69,8 @@ protected:
 };
 
 bool same(SDL_Color c, engine::Colour e, int tolerance = 6) {
-    return std::abs(c.r - e.r) <= tolerance && std::abs(c.g - e.g) <= tolerance && std::abs(c.b - e.b) <= tolerance;
+    return std::abs(c.r - e.r) <= tolerance && std::abs(c.g - e.g) <= tolerance &&
+           std::abs(c.b - e.b) <= tolerance;
 }
 
 // Whether any pixel of a box is close to a colour.
@@ -105,7 +106,7 @@ TEST_F(Screenshots, PlayShowsTheTargetsColourTheButtonsAndTheScore) {
     EXPECT_TRUE(same(shot->at(70, 960), art::paint_yellow));
     EXPECT_TRUE(same(shot->at(310, 960), art::paint_blue));
     EXPECT_TRUE(same(shot->at(150, 684), engine::Colour{250, 250, 250}, 10));  // green's ring
-    EXPECT_TRUE(same(shot->at(150, 720), art::paint_green));                        // and its hole
+    EXPECT_TRUE(same(shot->at(150, 720), art::paint_green));                   // and its hole
     // The score 0, in black, where the panel draws a one-digit score.
     EXPECT_TRUE(any_in(*shot, 250, 440, 290, 500, engine::Colour{0, 0, 0}, 40));
     EXPECT_FALSE(any_in(*shot, 20, 440, 200, 500, engine::Colour{0, 0, 0}, 40));
@@ -113,14 +114,15 @@ TEST_F(Screenshots, PlayShowsTheTargetsColourTheButtonsAndTheScore) {
 
 TEST_F(Screenshots, EndMenuShowsTheScoreInWhiteOnTheResultRoom) {
     // Let the timer fill: the run ends with the score 0 and no colour recorded (white).
-    const auto shot = take("frames 40\ntap @object44\nframes 200\nprint state\n", 1, folder / "save");
+    const auto shot =
+        take("frames 40\ntap @object44\nframes 200\nprint state\n", 1, folder / "save");
     ASSERT_EQ(shot->status, 0);
     ASSERT_NE(shot->image, nullptr);
     ASSERT_EQ(shot->answers[0]["room"], "EndMenu");
     EXPECT_TRUE(same(shot->at(20, 20), art::background_of("EndMenu")));
     EXPECT_TRUE(any_in(*shot, 192, 192, 250, 260, engine::Colour{255, 255, 255}, 8));  // the score
     EXPECT_TRUE(any_in(*shot, 192, 384, 250, 450, engine::Colour{255, 255, 255}, 8));  // the best
-    EXPECT_TRUE(same(shot->at(60, 500), engine::Colour{250, 250, 250}, 8));          // "Again"
+    EXPECT_TRUE(same(shot->at(60, 500), engine::Colour{250, 250, 250}, 8));            // "Again"
 }
 
 TEST_F(Screenshots, RenderSurfaceFollowsTheStoredResolutionChoice) {
@@ -128,8 +130,8 @@ TEST_F(Screenshots, RenderSurfaceFollowsTheStoredResolutionChoice) {
         const char* value;
         int w, h;
     };
-    for (const Case& c : {Case{"0", 540, 1200}, Case{"3", 512, 512}, Case{"4", 256, 256}, Case{"7", 540, 1200},
-                          Case{"x", 540, 1200}}) {
+    for (const Case& c : {Case{"0", 540, 1200}, Case{"3", 512, 512}, Case{"4", 256, 256},
+                          Case{"7", 540, 1200}, Case{"x", 540, 1200}}) {
         fs::create_directories(folder / "res");
         std::ofstream(folder / "res" / "data.ini") << "[ress]\nhi=" << c.value << "\n";
         const auto shot = take("", 5, folder / "res");
@@ -146,7 +148,8 @@ TEST_F(Screenshots, RenderSurfaceFollowsTheStoredResolutionChoice) {
 
 TEST_F(Screenshots, ASaveFolderThatCannotBeWrittenLeavesTheGamePlaying) {
     std::ofstream(folder / "blocker") << "not a folder";
-    const auto shot = take("frames 40\ntap @object44\ntap @object1\nprint state\n", 1, folder / "blocker" / "save");
+    const auto shot = take("frames 40\ntap @object44\ntap @object1\nprint state\n", 1,
+                           folder / "blocker" / "save");
     EXPECT_EQ(shot->status, 0);
     ASSERT_NE(shot->image, nullptr);
     ASSERT_EQ(shot->answers.size(), 1u);

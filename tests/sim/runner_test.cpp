@@ -16,9 +16,10 @@ namespace {
 using nlohmann::json;
 
 class RunnerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / ("runner-" + std::to_string(std::random_device{}()));
+        folder = std::filesystem::temp_directory_path() /
+                 ("runner-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(folder);
         runner = std::make_unique<sim::Runner>(menus::game(), folder, 5);
     }
@@ -74,7 +75,8 @@ TEST_F(RunnerTest, PlaysMenuPlayEndMenuPlayAndLeavesTheRecords) {
     const json draws = ask("print draws");
     bool score_drawn = false;
     for (const auto& d : draws)
-        if (d["kind"] == "text" && d["text"] == "5" && d["x"] == 192 && d["y"] == 192) score_drawn = true;
+        if (d["kind"] == "text" && d["text"] == "5" && d["x"] == 192 && d["y"] == 192)
+            score_drawn = true;
     EXPECT_TRUE(score_drawn) << draws.dump();
 
     say("tap @object10");
@@ -101,23 +103,29 @@ TEST_F(RunnerTest, StateListsEveryGlobalAndInstanceField) {
     EXPECT_TRUE(state["globals"].contains("number7"));
     ASSERT_FALSE(state["instances"].empty());
     const json& loader = state["instances"].back();
-    for (const char* field : {"id", "type", "x", "y", "face", "image_index", "image_speed", "xscale", "yscale", "alpha"})
+    for (const char* field : {"id", "type", "x", "y", "face", "image_index", "image_speed",
+                              "xscale", "yscale", "alpha"})
         EXPECT_TRUE(loader.contains(field)) << field;
     EXPECT_EQ(loader["type"], "loader");
     EXPECT_EQ(loader["face"], "sprite38");
 }
 
 TEST_F(RunnerTest, BadCommandsAnswerAnErrorAndTheRunnerGoesOn) {
-    const char* bad[] = {"jump",          "frames many",       "frames -1",       "press thumb 1 2",
-                         "press primary", "press primary @nothing", "tap @object1", "move 1",
-                         "room Nowhere",  "set nothing 1",     "set score x",     "print everything",
+    const char* bad[] = {"jump",          "frames many",
+                         "frames -1",     "press thumb 1 2",
+                         "press primary", "press primary @nothing",
+                         "tap @object1",  "move 1",
+                         "room Nowhere",  "set nothing 1",
+                         "set score x",   "print everything",
                          "back now",      "frames 1 2"};
     for (const char* line : bad) {
         const json answer = ask(line);
         EXPECT_TRUE(answer.contains("error")) << line;
     }
-    EXPECT_NE(ask("tap @nothing")["error"].get<std::string>().find("unknown type"), std::string::npos);
-    EXPECT_NE(ask("tap @object1")["error"].get<std::string>().find("no object1"), std::string::npos);
+    EXPECT_NE(ask("tap @nothing")["error"].get<std::string>().find("unknown type"),
+              std::string::npos);
+    EXPECT_NE(ask("tap @object1")["error"].get<std::string>().find("no object1"),
+              std::string::npos);
     say("# a comment");
     say("   ");
     say("frames");

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     // Without --save-dir the records go to a fresh folder that is removed at the end.
     bool temporary = false;
     if (save_dir.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "colour-reflex-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "colour-reflex-XXXXXX").string();
         std::vector<char> name(pattern.c_str(), pattern.c_str() + pattern.size() + 1);
         if (!::mkdtemp(name.data())) {
             std::cerr << "colour-reflex-sim: cannot make a temporary save folder\n";

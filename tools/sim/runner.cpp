@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace sim {
 
@@ -41,7 +40,9 @@ bool at_end(std::istringstream& args) {
     return !(args >> rest);
 }
 
-json colour_json(engine::Colour c) { return json::array({c.r, c.g, c.b}); }
+json colour_json(engine::Colour c) {
+    return json::array({c.r, c.g, c.b});
+}
 
 }  // namespace
 
@@ -138,7 +139,8 @@ std::optional<std::string> Runner::dispatch(const std::string& command, std::ist
             std::string token;
             args >> token;
             const auto b = parse_button(token);
-            if (!b) return error_json("unknown button '" + token + "': primary, secondary or middle");
+            if (!b)
+                return error_json("unknown button '" + token + "': primary, secondary or middle");
             button = *b;
         }
         std::string error;
@@ -188,7 +190,8 @@ std::optional<std::string> Runner::dispatch(const std::string& command, std::ist
     }
     if (command == "print") {
         std::string what;
-        if (!(args >> what) || !at_end(args)) return error_json("print takes state, draws or calls");
+        if (!(args >> what) || !at_end(args))
+            return error_json("print takes state, draws or calls");
         if (what == "state") return state_json();
         if (what == "draws") return draws_json();
         if (what == "calls") return calls_json();
@@ -203,7 +206,8 @@ std::optional<std::string> Runner::dispatch(const std::string& command, std::ist
 
 std::string Runner::state_json() const {
     json globals = json::object();
-    for (const auto& [name, value] : world_->globals().fields()) globals[std::string(name)] = num(*value);
+    for (const auto& [name, value] : world_->globals().fields())
+        globals[std::string(name)] = num(*value);
     json instances = json::array();
     for (const auto& it : world_->instances()) {
         if (it->removed) continue;
@@ -268,7 +272,10 @@ std::string Runner::calls_json() {
             else
                 args.push_back(std::get<std::string>(arg));
         }
-        list.push_back({{"frame", call.frame}, {"service", call.service}, {"call", call.call}, {"args", args}});
+        list.push_back({{"frame", call.frame},
+                        {"service", call.service},
+                        {"call", call.call},
+                        {"args", args}});
     }
     return list.dump();
 }

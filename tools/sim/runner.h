@@ -15,7 +15,7 @@
 namespace sim {
 
 class Runner {
-public:
+  public:
     Runner(const engine::Game& game, std::filesystem::path save_folder, std::uint64_t seed,
            engine::Services services = {});
 
@@ -30,7 +30,7 @@ public:
     // Room coordinates of the centre of the first instance of a type in the room.
     std::optional<std::pair<double, double>> centre_of(std::string_view type) const;
 
-private:
+  private:
     std::optional<std::string> dispatch(const std::string& command, std::istringstream& args);
     void run_frames(long n);
     std::string state_json() const;
