@@ -185,6 +185,19 @@ Instance& World::create(const ObjectType& type, double x, double y) {
     return created;
 }
 
+void World::remap_types(const TypeMap& table) {
+    std::vector<std::pair<Instance*, const ObjectType*>> changes;
+    for (const auto& it : instances_) {
+        if (it->removed) continue;
+        for (const auto& [from, to] : table)
+            if (it->type == from) {
+                changes.emplace_back(it.get(), to);
+                break;
+            }
+    }
+    for (auto& [it, to] : changes) it->type = to;
+}
+
 void World::call_parent(const ObjectType& child, Event event, Instance& instance) {
     if (!child.parent) return;
     if (const Handler& h = child.parent->handler(event)) h(*this, instance);

@@ -69,6 +69,11 @@ class World {
     void remove(Instance& instance) { instance.removed = true; }
     // Type change in place: no creation or destruction handler runs.
     void change_type(Instance& instance, const ObjectType& type) { instance.type = &type; }
+    // Turns every instance into the type its type maps to, all at once: each instance is
+    // mapped by the type it had before, so a table such as yellow->red, red->blue never
+    // chains. Types the table does not name stay as they are.
+    using TypeMap = std::vector<std::pair<const ObjectType*, const ObjectType*>>;
+    void remap_types(const TypeMap& table);
     // Runs the parent type's handler for the event on this instance (nothing without one).
     void call_parent(const ObjectType& child, Event event, Instance& instance);
 

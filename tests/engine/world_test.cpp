@@ -283,6 +283,21 @@ TEST_F(WorldTest, TypeChangeRunsNoCreationAndTheNewTypeAnswersFromThenOn) {
     EXPECT_EQ(journal, (Log{"morphed#1:morphed_press"}));
 }
 
+TEST_F(WorldTest, RemappingTypesMapsEveryInstanceByItsTypeBeforeTheChange) {
+    // A rotation among three types; applied row by row it would chain.
+    World& w = make(
+        {{&plain, 0, 0}, {&morpher, 20, 0}, {&watcher, 40, 0}, {&plain, 60, 0}, {&strip, 80, 0}});
+    w.start();
+    w.remap_types({{&plain, &morpher}, {&morpher, &watcher}, {&watcher, &plain}});
+    std::vector<std::string> types;
+    for (const auto& it : w.instances()) types.emplace_back(it->type->name);
+    EXPECT_EQ(types, (Log{"morpher", "watcher", "plain", "morpher", "strip"}));
+    journal.clear();
+    w.remap_types({});  // nothing named: nothing changes, and no handler runs
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(w.count(morpher), 2u);
+}
+
 TEST_F(WorldTest, InstancesCreatedOrRemovedInAPassAreSeenFromTheNextPass) {
     World& w = make({{&spawner, 0, 0}});
     w.start();
