@@ -17,26 +17,22 @@ using engine::Event;
 
 namespace {
 
-// What a release writes, each from its global's current value.
-enum class Write { flag, classic_best, medium_best, extreme_best, end_colour, best_colour };
+// What a release writes: a record, from its global's current value.
+struct Write {
+    const records::Record* record;
+    double Globals::*value;
+};
 
-void store(World& world, Write w) {
-    const Globals& g = state(world);
-    switch (w) {
-        case Write::flag:
-            return records::store(world, records::number7, g.number7);
-        case Write::classic_best:
-            return records::store(world, records::number3, g.number3);
-        case Write::medium_best:
-            return records::store(world, records::numberMbsb, g.numberMbsb);
-        case Write::extreme_best:
-            return records::store(world, records::numberbsb, g.numberbsb);
-        case Write::end_colour:
-            return records::store(world, records::number2, g.number2);
-        case Write::best_colour:
-            return records::store(world, records::number4, g.number4);
-    }
+void store(World& world, const Write& w) {
+    records::store(world, *w.record, state(world).*w.value);
 }
+
+const Write flag{&records::number7, &Globals::number7};
+const Write classic_best{&records::number3, &Globals::number3};
+const Write medium_best{&records::numberMbsb, &Globals::numberMbsb};
+const Write extreme_best{&records::numberbsb, &Globals::numberbsb};
+const Write end_colour{&records::number2, &Globals::number2};
+const Write best_colour{&records::number4, &Globals::number4};
 
 struct ResultButton {
     std::string_view name;
@@ -60,9 +56,9 @@ ObjectType result_button(const ResultButton& button) {
         .on(Event::primary_release, [&button](World& world, Instance& self) {
             Globals& g = state(world);
             g.number7 = records::load(world, records::number7, button.flag_default);
-            if (button.flag_stored_first) store(world, Write::flag);
+            if (button.flag_stored_first) store(world, flag);
             if (engine::equal(g.number7, 1)) world.go_to_room(button.room);
-            for (Write w : button.writes) store(world, w);
+            for (const Write& w : button.writes) store(world, w);
             if (button.interstitial) {
                 world.call_parent(*self.type, Event::primary_release, self);
                 world.ads_show_interstitial();
@@ -71,21 +67,20 @@ ObjectType result_button(const ResultButton& button) {
 }
 
 // clang-format off
-using W = Write;
 const ResultButton play_again{"object10", &art::button_again, "Play", 0, false,
-                              {W::flag, W::classic_best, W::end_colour, W::best_colour}, true};
+                              {flag, classic_best, end_colour, best_colour}, true};
 const ResultButton classic_menu{"object12", &art::button_menu, "Menu", 0, false,
-                                {W::flag, W::classic_best, W::end_colour, W::best_colour}, false};
+                                {flag, classic_best, end_colour, best_colour}, false};
 const ResultButton classic_levels{"object94", &art::button_levels, "NewLevelPicker", 52, false,
-                                  {W::flag, W::classic_best, W::end_colour, W::best_colour}, false};
+                                  {flag, classic_best, end_colour, best_colour}, false};
 const ResultButton extreme_menu{"object61", &art::button_menu, "Menu", 52, false,
-                                {W::extreme_best, W::end_colour, W::best_colour, W::flag}, false};
+                                {extreme_best, end_colour, best_colour, flag}, false};
 const ResultButton extreme_levels{"object93", &art::button_levels, "LevelPicker", 52, false,
-                                  {W::extreme_best, W::end_colour, W::best_colour, W::flag}, false};
+                                  {extreme_best, end_colour, best_colour, flag}, false};
 const ResultButton medium_menu{"object86", &art::button_menu, "Menu", 0, true,
-                               {W::medium_best, W::end_colour, W::best_colour}, false};
+                               {medium_best, end_colour, best_colour}, false};
 const ResultButton medium_levels{"object92", &art::button_levels, "LevelPicker", 52, false,
-                                 {W::medium_best, W::flag, W::end_colour, W::best_colour}, false};
+                                 {medium_best, flag, end_colour, best_colour}, false};
 // clang-format on
 
 }  // namespace
