@@ -79,9 +79,6 @@ EMSCRIPTEN_KEEPALIVE const char* colour_reflex_run(const char* line) {
     return answer.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE double colour_reflex_frame_count() {
-    return runner ? double(runner->world().frame_count()) : 0;
-}
 EMSCRIPTEN_KEEPALIVE double colour_reflex_room_speed() {
     return runner ? runner->world().room_speed() : 60;
 }
