@@ -1,7 +1,10 @@
 #include "engine/number.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
@@ -13,6 +16,18 @@ bool at_least(double a, double b) {
 }
 bool at_most(double a, double b) {
     return a < b || equal(a, b);
+}
+
+std::optional<double> parse_number(std::string_view text) {
+    // strtod would skip leading blanks; a number here is the whole text.
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return std::nullopt;
+    const std::string digits(text);
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(digits.c_str(), &end);
+    if (end != digits.c_str() + digits.size() || errno == ERANGE || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 std::string number_text(double value) {

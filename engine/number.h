@@ -3,7 +3,9 @@
 // meet their targets, and a number drawn as text shows whole values without decimals.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -21,6 +23,8 @@ bool at_most(double a, double b);
 inline bool holds(double condition) {
     return condition > 0.5;
 }
+// The whole text as a finite number (decimal digits, a point, an exponent), else nothing.
+std::optional<double> parse_number(std::string_view text);
 // A whole value as plain digits (3, -12), any other with two decimals (3.45, 3.40).
 std::string number_text(double value);
 

@@ -15,6 +15,8 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/number.h"
+
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION  // Debian's header keeps the template bodies behind this
 #include <SimpleIni.h>
@@ -72,14 +74,7 @@ std::optional<double> RecordFiles::parse_value(std::string_view text) {
     if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
         text.back() == text.front())
         text = trim(text.substr(1, text.size() - 2));
-    if (text.empty()) return std::nullopt;
-    const std::string digits(text);
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(digits.c_str(), &end);
-    if (end != digits.c_str() + digits.size() || errno == ERANGE || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return parse_number(text);
 }
 
 double RecordFiles::read(std::string_view file, std::string_view section, std::string_view key,

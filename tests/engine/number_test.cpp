@@ -68,5 +68,25 @@ TEST(NumberRules, TextShowsWholeValuesPlainAndOthersWithTwoDecimals) {
     EXPECT_EQ(number_text(ten_steps), "1");  // 0.9999999999999999 is shown as the whole it is
 }
 
+TEST(NumberRules, ParsingTakesTheWholeTextAsAFiniteNumber) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {{"12", 12},
+                          {"-3.25", -3.25},
+                          {"1e3", 1000},
+                          {"0", 0},
+                          {"", std::nullopt},
+                          {" 12", std::nullopt},
+                          {"12 ", std::nullopt},
+                          {"12abc", std::nullopt},
+                          {"nan", std::nullopt},
+                          {"inf", std::nullopt},
+                          {"1e999", std::nullopt},
+                          {"1e-400", std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(parse_number(c.text), c.value) << c.text;
+}
+
 }  // namespace
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/number.h"
+
 namespace sim {
 
 using json = nlohmann::ordered_json;  // keys in the documented order
@@ -17,14 +19,6 @@ json num(double v) {
     if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9.0e15)
         return static_cast<std::int64_t>(v);
     if (!std::isfinite(v)) return nullptr;
-    return v;
-}
-
-std::optional<double> parse_number(const std::string& token) {
-    if (token.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(token.c_str(), &end);
-    if (end != token.c_str() + token.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
@@ -112,7 +106,7 @@ std::optional<std::string> Runner::dispatch(const std::string& command, std::ist
         }
         std::string y_token;
         args >> y_token;
-        const auto x = parse_number(token), y = parse_number(y_token);
+        const auto x = engine::parse_number(token), y = engine::parse_number(y_token);
         if (!x || !y) {
             error = "bad position: give X Y or @TYPE";
             return std::nullopt;
@@ -124,7 +118,7 @@ std::optional<std::string> Runner::dispatch(const std::string& command, std::ist
         long n = 1;
         std::string token;
         if (args >> token) {
-            const auto v = parse_number(token);
+            const auto v = engine::parse_number(token);
             if (!v || *v < 0 || *v != std::trunc(*v) || *v > 1e9)
                 return error_json("frames needs a whole number of frames");
             n = static_cast<long>(*v);
@@ -183,7 +177,7 @@ std::optional<std::string> Runner::dispatch(const std::string& command, std::ist
         if (!(args >> name >> value) || !at_end(args)) return error_json("set takes NAME VALUE");
         double* global = world_->globals().find(name);
         if (!global) return error_json("unknown global " + name);
-        const auto v = parse_number(value);
+        const auto v = engine::parse_number(value);
         if (!v) return error_json("bad number " + value);
         *global = *v;
         return std::nullopt;
