@@ -1,48 +1,65 @@
 #include "art/looks.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace art {
-// These are tables, laid out by hand.
-// clang-format off
 
 namespace {
 
-constexpr Colour ink{30, 30, 36};
-constexpr Colour paper{250, 250, 250};
 constexpr Colour slate{52, 56, 68};
-constexpr Colour pressed(Colour c) {
+constexpr Colour caption_grey{200, 204, 214};
+
+constexpr Colour darker(Colour c) {
     return Colour{static_cast<unsigned char>(c.r * 3 / 4), static_cast<unsigned char>(c.g * 3 / 4),
                   static_cast<unsigned char>(c.b * 3 / 4)};
 }
 
-// Symbols are white on the darker paints and ink on yellow, for contrast.
-constexpr std::array looks{
-    Look{"sprite14", Shape::disc, paint_green, Symbol::circle, paper},
-    Look{"sprite15", Shape::disc, paint_red, Symbol::triangle, paper},
-    Look{"sprite16", Shape::disc, paint_yellow, Symbol::square, ink},
-    Look{"sprite12", Shape::disc, paint_blue, Symbol::diamond, paper},
-    Look{"button_green", Shape::rounded_box, paint_green, Symbol::circle, paper},
-    Look{"button_red", Shape::rounded_box, paint_red, Symbol::triangle, paper},
-    Look{"button_yellow", Shape::rounded_box, paint_yellow, Symbol::square, ink},
-    Look{"button_blue", Shape::rounded_box, paint_blue, Symbol::diamond, paper},
-    Look{"pressed_green", Shape::rounded_box, pressed(paint_green), Symbol::circle, paper},
-    Look{"pressed_red", Shape::rounded_box, pressed(paint_red), Symbol::triangle, paper},
-    Look{"pressed_yellow", Shape::rounded_box, pressed(paint_yellow), Symbol::square, ink},
-    Look{"pressed_blue", Shape::rounded_box, pressed(paint_blue), Symbol::diamond, paper},
-    Look{"timer_bar", Shape::bar, Colour{70, 74, 90}, Symbol::none, {}, {}, {}, 0, Colour{215, 30, 40}},
-    Look{"button_play", Shape::rounded_box, slate, Symbol::none, {}, "Play", paper, 52},
-    Look{"button_again", Shape::rounded_box, paper, Symbol::none, {}, "Again", ink, 34},
-    Look{"button_menu", Shape::rounded_box, paper, Symbol::none, {}, "Menu", ink, 34},
-    Look{"button_levels", Shape::rounded_box, paper, Symbol::none, {}, "Levels", ink, 34},
-    Look{"sprite38", Shape::spinner, paint_blue},
-    Look{"title", Shape::label, {}, Symbol::none, {}, "Colour Reflex", ink, 56},
-    Look{"label_score", Shape::label, {}, Symbol::none, {}, "SCORE", Colour{200, 204, 214}, 30, {}, true},
-    Look{"label_best", Shape::label, {}, Symbol::none, {}, "BEST", Colour{200, 204, 214}, 30, {}, true},
-    Look{"label_classic", Shape::label, {}, Symbol::none, {}, "CLASSIC", Colour{200, 204, 214}, 30, {}, true},
-    Look{"label_medium", Shape::label, {}, Symbol::none, {}, "MEDIUM", Colour{200, 204, 214}, 30, {}, true},
-    Look{"label_extreme", Shape::label, {}, Symbol::none, {}, "EXTREME", Colour{200, 204, 214}, 30, {}, true},
-};
+// Each colour's target disc, button and pressed form (a darker button), from its row.
+void add_colour_looks(std::vector<Look>& looks) {
+    for (const ColourRow& row : colour_rows) {
+        looks.push_back({.face = row.target, .shape = Shape::disc, .fill = row.paint,
+                         .symbol = row.symbol, .symbol_ink = row.symbol_ink});
+        looks.push_back({.face = row.button, .shape = Shape::rounded_box, .fill = row.paint,
+                         .symbol = row.symbol, .symbol_ink = row.symbol_ink});
+        looks.push_back({.face = row.pressed, .shape = Shape::rounded_box,
+                         .fill = darker(row.paint), .symbol = row.symbol,
+                         .symbol_ink = row.symbol_ink});
+    }
+}
+
+Look button(const engine::Face& face, std::string_view text, Colour fill, Colour colour,
+            double size) {
+    return {.face = &face, .shape = Shape::rounded_box, .fill = fill, .label = text,
+            .label_colour = colour, .label_size = size};
+}
+
+Look caption(const engine::Face& face, std::string_view text) {
+    return {.face = &face, .shape = Shape::label, .label = text, .label_colour = caption_grey,
+            .label_size = 30, .label_at_left = true};
+}
+
+std::vector<Look> make_looks() {
+    std::vector<Look> looks;
+    add_colour_looks(looks);
+    looks.push_back({.face = &timer_bar, .shape = Shape::bar, .fill = {70, 74, 90},
+                     .bar = {.empty_at = 0.1, .full_at = 2}});
+    looks.push_back(button(button_play, "Play", slate, paper, 52));
+    looks.push_back(button(button_again, "Again", paper, ink, 34));
+    looks.push_back(button(button_menu, "Menu", paper, ink, 34));
+    looks.push_back(button(button_levels, "Levels", paper, ink, 34));
+    looks.push_back({.face = &sprite38, .shape = Shape::spinner, .fill = paint_blue,
+                     .ring = {220, 222, 228}});
+    looks.push_back({.face = &title, .shape = Shape::label, .label = "Colour Reflex",
+                     .label_colour = ink, .label_size = 56});
+    looks.push_back(caption(label_score, "SCORE"));
+    looks.push_back(caption(label_best, "BEST"));
+    looks.push_back(caption(label_classic, "CLASSIC"));
+    looks.push_back(caption(label_medium, "MEDIUM"));
+    looks.push_back(caption(label_extreme, "EXTREME"));
+    return looks;
+}
 
 struct RoomColour {
     std::string_view room;
@@ -50,19 +67,23 @@ struct RoomColour {
 };
 // Play rooms are light (the score is drawn in black); result and picker rooms dark (their
 // numbers are drawn in white and the colours).
+constexpr Colour night{40, 43, 54};
 constexpr std::array room_colours{
     RoomColour{"room40", paper},          RoomColour{"Menu", Colour{236, 238, 242}},
-    RoomColour{"Play", Colour{242, 242, 242}}, RoomColour{"EndMenu", Colour{40, 43, 54}},
-    RoomColour{"LevelPicker", Colour{40, 43, 54}}, RoomColour{"NewLevelPicker", Colour{40, 43, 54}},
+    RoomColour{"Play", Colour{242, 242, 242}}, RoomColour{"EndMenu", night},
+    RoomColour{"LevelPicker", night},     RoomColour{"NewLevelPicker", night},
 };
 
 }  // namespace
 
-std::span<const Look> all_looks() { return looks; }
+std::span<const Look> all_looks() {
+    static const std::vector<Look> looks = make_looks();
+    return looks;
+}
 
 const Look* look_of(const engine::Face& face) {
-    for (const Look& look : looks)
-        if (look.face == face.name) return &look;
+    for (const Look& look : all_looks())
+        if (look.face == &face) return &look;
     return nullptr;
 }
 
@@ -72,6 +93,13 @@ Colour background_of(std::string_view room) {
     return Colour{242, 242, 242};
 }
 
-// clang-format on
+int outline_width(int text_pixels) {
+    return std::max(1, text_pixels / 18);
+}
+
+Colour outline_for(Colour text) {
+    const double lightness = (0.2126 * text.r + 0.7152 * text.g + 0.0722 * text.b) / 255;
+    return lightness > 0.5 ? Colour{20, 20, 24} : Colour{255, 255, 255};
+}
 
 }  // namespace art

@@ -1,51 +1,69 @@
-// How every face and room looks, as data a renderer draws from: shapes, colours, symbols
-// and labels; no image files. The four colours are told apart in greyscale too (blue
-// darkest, then red, green, yellow lightest), and each carries its own symbol, so a player
-// who cannot tell red from green plays as well as anyone.
+// How every face and room looks, as data the frame host lowers into drawing operations:
+// shapes, paints, symbols, labels and the rules a look follows (when a bar is full, which
+// frames differ); no image files. The colour faces take their paint and symbol from the
+// colour table (colours.h), so a player who cannot tell red from green plays as well as
+// anyone.
 #pragma once
 
 #include <span>
 #include <string_view>
 
+#include "art/colours.h"
 #include "engine/face.h"
 
 namespace art {
 
-using engine::Colour;
-
 enum class Shape {
     disc,         // a filled circle filling the face's box
     rounded_box,  // a box with rounded corners
-    bar,          // a growth timer: a track of twice the face's width, filled to the scale
+    bar,          // a growth timer: a track of its full length, filled to the scale
     spinner,      // a ring whose lit arc grows with the frame index
     label,        // only the label text
 };
 
-enum class Symbol { none, circle, triangle, square, diamond };
+// A growth timer's bar: the track shows how far it has to go, and the bar shifts from its
+// fill towards `full` as it grows from `empty_at` to `full_at` (horizontal scales).
+struct BarRule {
+    double empty_at = 0.1;  // a timer just set back
+    double full_at = 2;     // the run ends here; the track is this long
+    Colour track{210, 212, 220};
+    Colour full{215, 30, 40};
+};
 
 struct Look {
-    std::string_view face;
+    const engine::Face* face;
     Shape shape;
     Colour fill{};
     Symbol symbol = Symbol::none;
-    Colour symbol_colour{};
-    std::string_view label{};  // drawn centred on the face
+    Colour symbol_ink{};
+    std::string_view label{};  // drawn on the face, bold
     Colour label_colour{};
     double label_size = 0;       // room units
-    Colour fill_full{};          // bar: the colour it turns to as it fills
     bool label_at_left = false;  // captions line up with the numbers below them
+    BarRule bar{};               // bars only
+    Colour ring{};               // spinners: the unlit part of the ring
+
+    // Whether each animation frame looks different (else one image serves every frame).
+    bool frames_differ() const { return shape == Shape::spinner; }
 };
 
-// The look of a face, or nullptr for a face with none (drawn as a plain grey box).
+// The look of a face, or nullptr for a face with none (drawn as `unknown_face`).
 const Look* look_of(const engine::Face& face);
 std::span<const Look> all_looks();
+
 // A room's background colour.
 Colour background_of(std::string_view room);
 
-// The four game colours as painted on faces and buttons.
-inline constexpr Colour paint_green{60, 180, 75};
-inline constexpr Colour paint_red{215, 30, 40};
-inline constexpr Colour paint_yellow{250, 215, 0};
-inline constexpr Colour paint_blue{25, 60, 200};
+// Around the room: the letterbox inside the render surface, and the border around the
+// surface in a window of another shape.
+inline constexpr Colour letterbox{18, 18, 22};
+inline constexpr Colour window_border{12, 12, 14};
+// A face without a look is a plain grey rounded box, so a missing look shows.
+inline constexpr Colour unknown_face{160, 160, 160};
+
+// Texts get a thin outline of the opposite lightness, so every colour reads on every room:
+// this wide in pixels for a text of this many pixels, and of this colour.
+int outline_width(int text_pixels);
+Colour outline_for(Colour text);
 
 }  // namespace art

@@ -18,15 +18,42 @@ bool at_most(double a, double b) {
     return a < b || equal(a, b);
 }
 
+namespace {
+
+// Decimal only: [+-] digits [. digits] [e [+-] digits], with digits on at least one side of
+// the point. strtod would also take blanks, hexadecimal, "inf" and "nan".
+bool decimal(std::string_view t) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
+        return i - from;
+    };
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t mantissa = digits();
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == t.size();
+}
+
+}  // namespace
+
 std::optional<double> parse_number(std::string_view text) {
-    // strtod would skip leading blanks; a number here is the whole text.
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return std::nullopt;
+    if (!decimal(text)) return std::nullopt;
     const std::string digits(text);
-    char* end = nullptr;
     errno = 0;
-    const double value = std::strtod(digits.c_str(), &end);
-    if (end != digits.c_str() + digits.size() || errno == ERANGE || !std::isfinite(value))
-        return std::nullopt;
+    const double value = std::strtod(digits.c_str(), nullptr);
+    // A number too large to hold is refused, and so is one so small that nothing of it is
+    // left (1e-400); the smallest ones a double holds (5e-324) are numbers like any other.
+    if (!std::isfinite(value) || (value == 0 && errno == ERANGE)) return std::nullopt;
     return value;
 }
 

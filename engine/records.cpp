@@ -96,8 +96,9 @@ double RecordFiles::read(std::string_view file, std::string_view section, std::s
 }
 
 std::string RecordFiles::file_text(std::string_view section, std::string_view key, double value) {
-    char number[64];
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
+    char number[400];  // the largest whole double has 309 digits
+    // Every whole double prints exactly as its digits, and reads back as the same double.
+    if (std::isfinite(value) && value == std::trunc(value))
         std::snprintf(number, sizeof number, "%.0f", value == 0 ? 0.0 : value);
     else
         std::snprintf(number, sizeof number, "%.17g", value);

@@ -1,6 +1,6 @@
 // Rooms are the game's screens: a name, a size, a frame rate and the instances placed in it,
 // in the order they are created. A Game is the room order (the first room is where a launch
-// starts), every object type by name, and the maker of the game's globals.
+// starts), every object type and face by name, and the maker of the game's globals.
 #pragma once
 
 #include <functional>
@@ -37,10 +37,12 @@ struct Room {
 struct Game {
     std::vector<const Room*> rooms;  // the room order
     std::vector<const ObjectType*> types;
+    std::vector<const Face*> faces;
     std::function<std::unique_ptr<GlobalStore>()> make_globals;
 
     const Room* room(std::string_view name) const;
     const ObjectType* type(std::string_view name) const;
+    const Face* face(std::string_view name) const;
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 // the headless runner can read what the game asked for, whatever the platform did with it.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -74,6 +76,7 @@ struct ServiceCall {
     std::string service;  // "haptics", "ads" or "display"
     std::string call;
     std::vector<CallArg> args;
+    std::vector<CallArg> returned{};  // what the call answered, for calls that answer
     friend bool operator==(const ServiceCall&, const ServiceCall&) = default;
 };
 
@@ -81,20 +84,31 @@ class CallLog {
   public:
     void add(ServiceCall call) {
         if (!enabled_) return;
-        // Nobody may read the log for hours (a player's browser tab): keep the newest only.
-        if (calls_.size() >= max_kept) calls_.erase(calls_.begin(), calls_.begin() + max_kept / 2);
+        // Nobody may read the log for hours (a player's browser tab): keep the newest only,
+        // and count what was let go so that a reader is told.
+        if (calls_.size() >= limit_) {
+            const std::size_t drop = std::max<std::size_t>(limit_ / 2, 1);
+            calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(drop));
+            dropped_ += drop;
+        }
         calls_.push_back(std::move(call));
     }
     static constexpr std::size_t max_kept = 10000;
     const std::vector<ServiceCall>& calls() const { return calls_; }
     // The calls made since the last take.
     std::vector<ServiceCall> take() { return std::exchange(calls_, {}); }
+    // How many calls were let go unread since the last take_dropped.
+    std::uint64_t take_dropped() { return std::exchange(dropped_, 0); }
     void clear() { calls_.clear(); }
     // A long-running player's game need not keep the log.
     void set_enabled(bool on) { enabled_ = on; }
+    // A reader that reads every call (the headless runner) may keep them all.
+    void set_limit(std::size_t limit) { limit_ = std::max<std::size_t>(limit, 1); }
 
   private:
     std::vector<ServiceCall> calls_;
+    std::size_t limit_ = max_kept;
+    std::uint64_t dropped_ = 0;
     bool enabled_ = true;
 };
 

@@ -45,6 +45,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/number.h"
@@ -64,6 +65,12 @@ const Room* Game::room(std::string_view name) const {
 const ObjectType* Game::type(std::string_view name) const {
     for (const ObjectType* t : types)
         if (t->name == name) return t;
+    return nullptr;
+}
+
+const Face* Game::face(std::string_view name) const {
+    for (const Face* f : faces)
+        if (f->name == name) return f;
     return nullptr;
 }
 
@@ -161,7 +168,11 @@ void World::frame(const Input& input) {
 }
 
 void World::go_to_room(std::string_view name) {
-    if (const Room* target = game_.room(name)) pending_room_ = target;
+    const Room* target = game_.room(name);
+    // Handlers name rooms by the game's constants; a name that is not a room is a fault of
+    // the game itself, loud in every build that has assertions. Elsewhere nothing happens.
+    assert(target && "a handler asked for a room that is not in the game");
+    if (target) pending_room_ = target;
 }
 
 void World::go_to_previous_room() {
@@ -258,7 +269,7 @@ void World::ads_show_interstitial() {
 }
 Size World::display_interface_size() {
     const Size size = services_.display->interface_size();
-    record("display", "interface_size", {});
+    calls_.add({frame_count_, "display", "interface_size", {}, {size.width, size.height}});
     return size;
 }
 void World::display_resize_surface(int width, int height) {

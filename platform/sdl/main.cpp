@@ -1,7 +1,7 @@
-// colour-reflex: the game in a desktop window. Each turn of the loop reads the events, runs
-// the whole 60 Hz frames the clock has reached (at most four after a stall, so the game
-// never fast-forwards), and draws only when the picture changed; vsync paces the drawing,
-// a sleep the idle turns. Nothing runs while the window is minimised or hidden.
+// colour-reflex: the game in a desktop window. Each turn of the loop hands the events to the
+// frame host, lets it run the whole frames the clock has reached, and draws only when the
+// picture changed; vsync paces the drawing, a sleep the idle turns. Nothing runs while the
+// window is minimised or hidden.
 //
 //   colour-reflex [--save-dir DIR] [--seed N] [--frames N]
 //   colour-reflex --screenshot FILE --frames N [--save-dir DIR] [--seed N] [SCRIPT]
@@ -24,6 +24,7 @@
 #include <string>
 
 #include "menus/game.h"
+#include "platform/host/host.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/services.h"
 #include "tools/sim/runner.h"
@@ -105,9 +106,23 @@ std::optional<engine::Button> button_of(Uint8 sdl_button) {
     }
 }
 
-int screenshot(const Options& o, platform::Renderer& renderer, engine::Services services) {
-    const std::string save = save_dir_of(o);
-    sim::Runner runner(menus::game(), save, o.seed.value_or(1), services);
+// The host's output is the renderer's output, in pixels.
+std::pair<int, int> output_size(SDL_Renderer* renderer) {
+    int w = 1, h = 1;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return {w, h};
+}
+
+host::Host::Config host_config(const Options& o, SDL_Renderer* renderer, std::uint64_t seed,
+                               engine::Haptics& haptics, engine::Ads& ads) {
+    const auto [w, h] = output_size(renderer);
+    return host::Host::Config{save_dir_of(o), o.seed.value_or(seed), &haptics, &ads, w, h};
+}
+
+int screenshot(const Options& o, SDL_Renderer* sdl_renderer, platform::Renderer& renderer,
+               engine::Haptics& haptics, engine::Ads& ads) {
+    host::Host host(menus::game(), host_config(o, sdl_renderer, 1, haptics, ads));
+    sim::Runner runner(host.driver());
     if (!o.script.empty()) {
         std::ifstream in(o.script);
         if (!in) {
@@ -117,8 +132,8 @@ int screenshot(const Options& o, platform::Renderer& renderer, engine::Services 
         for (std::string line; !runner.finished() && std::getline(in, line);)
             if (auto answer = runner.run(line)) std::cout << *answer << std::endl;
     }
-    for (long i = 0; i < o.frames; ++i) runner.world().frame({});  // (-1 runs none)
-    renderer.draw(runner.world().draw_list(), runner.world().room());
+    if (o.frames > 0) host.driver().frames(o.frames);
+    renderer.draw(host);
     SDL_Surface* shot = renderer.capture();
     const bool saved = shot && IMG_SavePNG(shot, o.screenshot.c_str()) == 0;
     if (shot) SDL_FreeSurface(shot);
@@ -132,37 +147,38 @@ int screenshot(const Options& o, platform::Renderer& renderer, engine::Services 
 }
 
 void run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
-                platform::Renderer& renderer, platform::SdlDisplay& display,
-                engine::Services services) {
-    const std::string save = save_dir_of(o);
-    engine::World world(
-        menus::game(),
-        engine::WorldConfig{save, o.seed.value_or(SDL_GetPerformanceCounter()), services});
-    world.calls().set_enabled(false);  // nobody reads the log in a player's game
-    world.start();
+                platform::Renderer& renderer, engine::Haptics& haptics, engine::Ads& ads) {
+    host::Host host(menus::game(),
+                    host_config(o, sdl_renderer, SDL_GetPerformanceCounter(), haptics, ads));
+    host.world().calls().set_enabled(false);  // nobody reads the log in a player's game
+    host.world().start();
 
     const double frequency = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
-    double behind = 0;  // seconds of game time not yet run
-    engine::Input input;
-    engine::DrawList shown;
-    bool redraw = true, paused = false, running = true;
+    bool paused = false, running = true;
 
-    auto to_room = [&](double px, double py) {
-        double rx = 0, ry = 0;
-        renderer.to_room(px, py, rx, ry);
-        return std::pair{rx, ry};
-    };
-    auto window_to_pixels = [&](double wx, double wy) {
-        int ww = 1, wh = 1, ow = 1, oh = 1;
+    // Mouse positions come in window units, fingers in 0..1 of the window; the host takes
+    // output pixels.
+    auto from_window = [&](double wx, double wy) {
+        int ww = 1, wh = 1;
         SDL_GetWindowSize(window, &ww, &wh);
-        SDL_GetRendererOutputSize(sdl_renderer, &ow, &oh);
-        return to_room(wx * ow / ww, wy * oh / wh);
+        return std::pair{wx * host.output_width() / ww, wy * host.output_height() / wh};
     };
-    auto finger_to_room = [&](float fx, float fy) {
-        int ow = 1, oh = 1;
-        SDL_GetRendererOutputSize(sdl_renderer, &ow, &oh);
-        return to_room(double(fx) * ow, double(fy) * oh);
+    auto from_finger = [&](float fx, float fy) {
+        return std::pair{double(fx) * host.output_width(), double(fy) * host.output_height()};
+    };
+    auto mouse = [&](host::PointerKind kind, Uint8 sdl_button, double wx, double wy) {
+        const auto [x, y] = from_window(wx, wy);
+        if (kind == host::PointerKind::move)
+            host.pointer(kind, engine::Button::primary, x, y);
+        else if (auto b = button_of(sdl_button))
+            host.pointer(kind, *b, x, y);
+    };
+    // Every finger is the primary button at its own place, so taps with two thumbs in quick
+    // succession are all answered.
+    auto finger = [&](host::PointerKind kind, const SDL_TouchFingerEvent& f) {
+        const auto [x, y] = from_finger(f.x, f.y);
+        host.pointer(kind, engine::Button::primary, x, y);
     };
 
     auto handle = [&](const SDL_Event& e) {
@@ -171,43 +187,29 @@ void run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer
                 running = false;
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) {
-                    const auto [x, y] = window_to_pixels(e.motion.x, e.motion.y);
-                    input.move(x, y);
-                }
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    mouse(host::PointerKind::move, 0, e.motion.x, e.motion.y);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID)
-                    if (auto b = button_of(e.button.button)) {
-                        const auto [x, y] = window_to_pixels(e.button.x, e.button.y);
-                        if (e.type == SDL_MOUSEBUTTONDOWN)
-                            input.press(*b, x, y);
-                        else
-                            input.release(*b, x, y);
-                    }
+                    mouse(e.type == SDL_MOUSEBUTTONDOWN ? host::PointerKind::press
+                                                        : host::PointerKind::release,
+                          e.button.button, e.button.x, e.button.y);
                 break;
-            // Every finger is the primary button at its own place, so taps with two thumbs
-            // in quick succession are all answered.
-            case SDL_FINGERDOWN: {
-                const auto [x, y] = finger_to_room(e.tfinger.x, e.tfinger.y);
-                input.press(engine::Button::primary, x, y);
+            case SDL_FINGERDOWN:
+                finger(host::PointerKind::press, e.tfinger);
                 break;
-            }
-            case SDL_FINGERUP: {
-                const auto [x, y] = finger_to_room(e.tfinger.x, e.tfinger.y);
-                input.release(engine::Button::primary, x, y);
+            case SDL_FINGERUP:
+                finger(host::PointerKind::release, e.tfinger);
                 break;
-            }
-            case SDL_FINGERMOTION: {
-                const auto [x, y] = finger_to_room(e.tfinger.x, e.tfinger.y);
-                input.move(x, y);
+            case SDL_FINGERMOTION:
+                finger(host::PointerKind::move, e.tfinger);
                 break;
-            }
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK)
-                    ++input.back_presses;
+                    host.back();
                 if (e.key.keysym.sym == SDLK_F11) {
                     const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -224,12 +226,14 @@ void run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer
                     case SDL_WINDOWEVENT_MAXIMIZED:
                     case SDL_WINDOWEVENT_EXPOSED:
                         paused = false;
-                        redraw = true;
+                        host.redraw();
                         break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        display.window_resized();
-                        redraw = true;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        const auto [w, h] = output_size(sdl_renderer);
+                        host.set_output_size(w, h);
+                        host.redraw();
                         break;
+                    }
                     default:
                         break;
                 }
@@ -244,32 +248,24 @@ void run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer
         if (paused) {
             if (SDL_WaitEvent(&e)) handle(e);
             last = SDL_GetPerformanceCounter();  // the game resumes where it was
-            behind = 0;
+            host.resume();
             continue;
         }
         while (SDL_PollEvent(&e)) handle(e);
         if (!running) break;
 
         const Uint64 now = SDL_GetPerformanceCounter();
-        const double tick = 1.0 / std::max(world.room_speed(), 1.0);
-        behind = std::min(behind + double(now - last) / frequency, 4 * tick);
+        host.advance(double(now - last) / frequency);
         last = now;
-        while (behind >= tick) {
-            world.frame(input);
-            input = {};
-            behind -= tick;
-            if (o.frames >= 0 && world.frame_count() >= o.frames) running = false;
-        }
-        if (redraw || world.draw_list() != shown) {
-            renderer.draw(world.draw_list(), world.room());
-            renderer.present();  // waits for vsync where the renderer has it
-            shown = world.draw_list();
-            redraw = false;
+        if (o.frames >= 0 && host.world().frame_count() >= o.frames) running = false;
+        if (host.picture_changed()) {
+            renderer.draw(host);
+            renderer.present(host.presentation());  // waits for vsync where the renderer has it
         } else {
-            SDL_Delay(static_cast<Uint32>(std::max(1.0, (tick - behind) * 1000)));
+            SDL_Delay(static_cast<Uint32>(std::max(1.0, host.until_next_frame() * 1000)));
         }
     }
-    world.quit();
+    host.world().quit();
 }
 
 }  // namespace
@@ -345,17 +341,12 @@ int main(int argc, char** argv) {
             std::cerr << "colour-reflex: " << renderer.error() << "\n";
             return 1;
         }
-        int ow = width, oh = height;
-        SDL_GetRendererOutputSize(sdl_renderer, &ow, &oh);
-        renderer.set_surface_size(ow, oh);  // until the game sizes it
         platform::SdlHaptics haptics;
         platform::DesktopAds ads;
-        platform::SdlDisplay display(sdl_renderer, renderer);
-        const engine::Services services{&haptics, &ads, &display};
         if (offscreen)
-            status = screenshot(o, renderer, services);
+            status = screenshot(o, sdl_renderer, renderer, haptics, ads);
         else
-            run_window(o, window, sdl_renderer, renderer, display, services);
+            run_window(o, window, sdl_renderer, renderer, haptics, ads);
     }
     SDL_DestroyRenderer(sdl_renderer);
     SDL_DestroyWindow(window);

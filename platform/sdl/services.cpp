@@ -45,22 +45,4 @@ void SdlHaptics::play(int effect) {
     // No device: skipped without notice.
 }
 
-engine::Size SdlDisplay::interface_size() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return {double(w), double(h)};
-}
-
-void SdlDisplay::resize_surface(int width, int height) {
-    const engine::Size window = interface_size();
-    follows_window_ = width == int(window.width) && height == int(window.height);
-    surface_.set_surface_size(width, height);
-}
-
-void SdlDisplay::window_resized() {
-    if (!follows_window_) return;
-    const engine::Size window = interface_size();
-    surface_.set_surface_size(int(window.width), int(window.height));
-}
-
 }  // namespace platform

@@ -1,12 +1,11 @@
 // The desktop's device services: haptics through SDL where the machine has a rumble device,
-// an advertising stand-in that makes no network request and shows nothing, and the display
-// (the window's pixel size, and the render surface the game sizes).
+// and an advertising stand-in that makes no network request and shows nothing. (The frame
+// host is the display service: the window's pixel size and the render surface.)
 #pragma once
 
 #include <SDL.h>
 
 #include "engine/services.h"
-#include "platform/sdl/renderer.h"
 
 namespace platform {
 
@@ -23,20 +22,5 @@ class SdlHaptics final : public engine::Haptics {
 
 // No ad network is reached from the desktop: every call is accepted and nothing is shown.
 using DesktopAds = engine::NullAds;
-
-class SdlDisplay final : public engine::Display {
-  public:
-    SdlDisplay(SDL_Renderer* renderer, Renderer& surface)
-        : renderer_(renderer), surface_(surface) {}
-    engine::Size interface_size() override;
-    void resize_surface(int width, int height) override;
-    // While the surface is the window's own size it follows the window, so it stays sharp.
-    void window_resized();
-
-  private:
-    SDL_Renderer* renderer_;
-    Renderer& surface_;
-    bool follows_window_ = false;
-};
 
 }  // namespace platform

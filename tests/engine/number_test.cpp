@@ -84,7 +84,20 @@ TEST(NumberRules, ParsingTakesTheWholeTextAsAFiniteNumber) {
                           {"nan", std::nullopt},
                           {"inf", std::nullopt},
                           {"1e999", std::nullopt},
-                          {"1e-400", std::nullopt}};
+                          {"1e-400", std::nullopt},
+                          {"5e-324", 5e-324},
+                          {"2.2250738585072014e-308", 2.2250738585072014e-308},
+                          {".5", 0.5},
+                          {"5.", 5},
+                          {"+2", 2},
+                          {"1E+2", 100},
+                          {"0x10", std::nullopt},
+                          {"0x1p3", std::nullopt},
+                          {".", std::nullopt},
+                          {"e5", std::nullopt},
+                          {"1e", std::nullopt},
+                          {"--1", std::nullopt},
+                          {"infinity", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(parse_number(c.text), c.value) << c.text;
 }
 

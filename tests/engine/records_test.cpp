@@ -125,6 +125,26 @@ TEST_F(RecordFilesTest, WrittenFilesReadWithAnyIniReaderShape) {
     EXPECT_EQ(contents("inifile2.ini"), "[Number2]\nNumber one2=3\n");
     records.write("zen.ini", "scores", "highest", 0.5);
     EXPECT_EQ(contents("zen.ini"), "[scores]\nhighest=0.5\n");
+
+    // Whole values are plain digits at every size, and read back as the same value.
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case wholes[] = {{1e15, "1000000000000000"},
+                           {1e20, "100000000000000000000"},
+                           {-9007199254740993.0, "-9007199254740992"},
+                           {1.7e308, nullptr}};
+    for (const Case& c : wholes) {
+        ASSERT_TRUE(records.write("relay.ini", "scores", "highest", c.value));
+        const std::string text = contents("relay.ini");
+        const std::string digits = text.substr(text.find('=') + 1, text.size() - text.find('=') - 2);
+        if (c.text) {
+            EXPECT_EQ(digits, c.text);
+        }
+        EXPECT_EQ(digits.find_first_not_of("-0123456789"), std::string::npos) << digits;
+        EXPECT_EQ(records.read("relay.ini", "scores", "highest", -1), c.value) << digits;
+    }
 }
 
 TEST_F(RecordFilesTest, FailedWriteLeavesTheOldFileAndReportsIt) {

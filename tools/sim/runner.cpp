@@ -1,9 +1,8 @@
 #include "tools/sim/runner.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <vector>
 
 #include "engine/number.h"
@@ -14,6 +13,11 @@ using json = nlohmann::ordered_json;  // keys in the documented order
 
 namespace {
 
+// Answers are always valid JSON: bytes that are not UTF-8 are replaced.
+std::string dump(const json& j) {
+    return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 // Whole values as JSON integers (3, not 3.0), anything else as a real.
 json num(double v) {
     if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9.0e15)
@@ -22,210 +26,221 @@ json num(double v) {
     return v;
 }
 
-std::optional<engine::Button> parse_button(const std::string& token) {
+json colour_json(engine::Colour c) {
+    return json::array({c.r, c.g, c.b});
+}
+
+std::optional<engine::Button> parse_button(std::string_view token) {
     if (token == "primary") return engine::Button::primary;
     if (token == "secondary") return engine::Button::secondary;
     if (token == "middle") return engine::Button::middle;
     return std::nullopt;
 }
 
-bool at_end(std::istringstream& args) {
-    std::string rest;
-    return !(args >> rest);
-}
-
-json colour_json(engine::Colour c) {
-    return json::array({c.r, c.g, c.b});
+std::string joined_room_names(const engine::Game& game) {
+    std::string names;
+    for (const engine::Room* r : game.rooms) names.append(names.empty() ? "" : ", ").append(r->name);
+    return names;
 }
 
 }  // namespace
 
 std::string error_json(std::string_view message) {
-    return json{{"error", std::string(message)}}.dump();
+    return dump(json{{"error", std::string(message)}});
 }
+
+// The words of one command, taken one at a time.
+struct Runner::Words {
+    std::vector<std::string> all;
+    std::size_t next = 0;
+
+    explicit Words(std::string_view line) {
+        std::size_t i = 0;
+        while (i < line.size()) {
+            while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+            const std::size_t from = i;
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+            if (i > from) all.emplace_back(line.substr(from, i - from));
+        }
+    }
+    std::optional<std::string> take() {
+        if (next == all.size()) return std::nullopt;
+        return all[next++];
+    }
+    std::optional<std::string> peek() const {
+        if (next == all.size()) return std::nullopt;
+        return all[next];
+    }
+    bool done() const { return next == all.size(); }
+};
 
 Runner::Runner(const engine::Game& game, std::filesystem::path save_folder, std::uint64_t seed,
                engine::Services services)
-    : world_(std::make_unique<engine::World>(
-          game, engine::WorldConfig{std::move(save_folder), seed, services})) {
-    world_->start();
+    : own_world_(std::make_unique<engine::World>(
+          game, engine::WorldConfig{std::move(save_folder), seed, services})),
+      own_driver_(std::make_unique<engine::Driver>(*own_world_)),
+      driver_(own_driver_.get()) {
+    // A script reads every call it prints; none is let go.
+    own_world_->calls().set_limit(std::numeric_limits<std::size_t>::max());
+    own_world_->start();
+}
+
+Runner::Runner(engine::Driver& driver) : driver_(&driver) {
+    driver_->world().start();
 }
 
 void Runner::finish() {
     if (finished_) return;
     finished_ = true;
-    world_->quit();
+    world().quit();
 }
 
 std::optional<std::pair<double, double>> Runner::centre_of(std::string_view type_name) const {
-    const engine::ObjectType* type = world_->game().type(type_name);
+    const engine::ObjectType* type = driver_->world().game().type(type_name);
     if (!type) return std::nullopt;
-    for (const auto& it : world_->instances()) {
-        if (it->removed || it->type != type) continue;
-        std::pair<double, double> c;
-        it->centre(c.first, c.second);
-        return c;
-    }
-    return std::nullopt;
-}
-
-void Runner::run_frames(long n) {
-    for (long i = 0; i < n; ++i) {
-        world_->frame(pending_);
-        pending_ = {};
-    }
+    return driver_->centre_of(*type);
 }
 
 std::optional<std::string> Runner::run(std::string_view line) {
     if (finished_) return std::nullopt;
-    const auto first = line.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos || line[first] == '#') return std::nullopt;
-    std::istringstream args{std::string(line.substr(first))};
-    std::string command;
-    args >> command;
-    return dispatch(command, args);
+    Words words(line);
+    if (words.done() || words.all.front().front() == '#') return std::nullopt;
+    return dispatch(words);
 }
 
-std::optional<std::string> Runner::dispatch(const std::string& command, std::istringstream& args) {
-    // WHERE: "X Y" in room coordinates, or "@TYPE" for the centre of its first instance.
-    auto where = [&](std::string& error) -> std::optional<std::pair<double, double>> {
-        std::string token;
-        if (!(args >> token)) {
-            error = "missing position: give X Y or @TYPE";
-            return std::nullopt;
-        }
-        if (token[0] == '@') {
-            const std::string name = token.substr(1);
-            if (!world_->game().type(name)) {
-                error = "unknown type " + name;
-                return std::nullopt;
-            }
-            auto c = centre_of(name);
-            if (!c) error = "no " + name + " in room " + std::string(world_->room().name);
-            return c;
-        }
-        std::string y_token;
-        args >> y_token;
-        const auto x = engine::parse_number(token), y = engine::parse_number(y_token);
-        if (!x || !y) {
-            error = "bad position: give X Y or @TYPE";
-            return std::nullopt;
-        }
-        return std::pair{*x, *y};
-    };
+namespace {
 
-    if (command == "frames") {
-        long n = 1;
-        std::string token;
-        if (args >> token) {
-            const auto v = engine::parse_number(token);
-            if (!v || *v < 0 || *v != std::trunc(*v) || *v > 1e9)
-                return error_json("frames needs a whole number of frames");
-            n = static_cast<long>(*v);
-        }
-        if (!at_end(args)) return error_json("frames takes one number");
-        run_frames(n);
-        return std::nullopt;
+// What a command acts on, or why it cannot.
+template <class T>
+struct Found {
+    std::optional<T> value;
+    std::string error;
+    static Found fail(std::string e) { return Found{std::nullopt, std::move(e)}; }
+};
+
+// An instance: "@TYPE" (its first), "@TYPE#N" (its Nth, from 1) or "#ID".
+Found<engine::Instance*> instance_at(const engine::Driver& driver, const std::string& token) {
+    engine::World& world = driver.world();
+    if (token.size() > 1 && token[0] == '#') {
+        const auto id = engine::parse_number(token.substr(1));
+        if (!id) return Found<engine::Instance*>::fail("bad instance " + token + ": give #ID");
+        for (const auto& it : world.instances())
+            if (!it->removed && double(it->id) == *id) return {it.get(), {}};
+        return Found<engine::Instance*>::fail("no instance " + token + " in room " +
+                                              std::string(world.room().name));
     }
-    if (command == "press" || command == "release" || command == "tap") {
-        engine::Button button = engine::Button::primary;
-        if (command != "tap") {
-            std::string token;
-            args >> token;
-            const auto b = parse_button(token);
-            if (!b)
-                return error_json("unknown button '" + token + "': primary, secondary or middle");
-            button = *b;
-        }
-        std::string error;
-        const auto at = where(error);
-        if (!at) return error_json(error);
-        if (!at_end(args)) return error_json(command + " takes a button and a position");
-        if (command == "press") {
-            pending_.press(button, at->first, at->second);
-        } else if (command == "release") {
-            pending_.release(button, at->first, at->second);
-        } else {
-            pending_.press(button, at->first, at->second);
-            run_frames(1);
-            pending_.release(button, at->first, at->second);
-            run_frames(1);
-        }
-        return std::nullopt;
+    if (token.size() < 2 || token[0] != '@')
+        return Found<engine::Instance*>::fail("give @TYPE, @TYPE#N or #ID, not " + token);
+    std::string name = token.substr(1);
+    std::size_t nth = 0;
+    if (const auto hash = name.find('#'); hash != std::string::npos) {
+        const auto n = engine::parse_number(name.substr(hash + 1));
+        if (!n || *n < 1 || *n != std::trunc(*n) || *n > 1e9)
+            return Found<engine::Instance*>::fail("bad instance " + token + ": N counts from 1");
+        nth = static_cast<std::size_t>(*n) - 1;
+        name.resize(hash);
     }
-    if (command == "move") {
-        std::string error;
-        const auto at = where(error);
-        if (!at) return error_json(error);
-        if (!at_end(args)) return error_json("move takes X Y");
-        pending_.move(at->first, at->second);
-        return std::nullopt;
-    }
-    if (command == "back") {
-        if (!at_end(args)) return error_json("back takes nothing");
-        ++pending_.back_presses;
-        return std::nullopt;
-    }
-    if (command == "room") {
-        std::string name;
-        if (!(args >> name) || !at_end(args)) return error_json("room takes a room name");
-        if (!world_->enter_room_now(name)) return error_json("unknown room " + name);
-        return std::nullopt;
-    }
-    if (command == "set") {
-        std::string name, value;
-        if (!(args >> name >> value) || !at_end(args)) return error_json("set takes NAME VALUE");
-        double* global = world_->globals().find(name);
-        if (!global) return error_json("unknown global " + name);
-        const auto v = engine::parse_number(value);
-        if (!v) return error_json("bad number " + value);
-        *global = *v;
-        return std::nullopt;
-    }
-    if (command == "print") {
-        std::string what;
-        if (!(args >> what) || !at_end(args))
-            return error_json("print takes state, draws or calls");
-        if (what == "state") return state_json();
-        if (what == "draws") return draws_json();
-        if (what == "calls") return calls_json();
-        return error_json("print takes state, draws or calls");
-    }
-    if (command == "quit") {
-        finish();
-        return std::nullopt;
-    }
-    return error_json("unknown command " + command);
+    const engine::ObjectType* type = world.game().type(name);
+    if (!type) return Found<engine::Instance*>::fail("unknown type " + name);
+    if (engine::Instance* it = driver.find(*type, nth)) return {it, {}};
+    return Found<engine::Instance*>::fail("no " + token.substr(1) + " in room " +
+                                          std::string(world.room().name));
 }
 
-std::string Runner::state_json() const {
+using Position = std::pair<double, double>;
+
+// A position: "X Y" in room coordinates, or the centre of an instance as above.
+Found<Position> position_at(const engine::Driver& driver, std::optional<std::string> first,
+                            std::optional<std::string> second_if_numbers,
+                            bool& used_second) {
+    used_second = false;
+    if (!first) return Found<Position>::fail("missing position: give X Y, @TYPE, @TYPE#N or #ID");
+    if ((*first)[0] == '@' || (*first)[0] == '#') {
+        const auto it = instance_at(driver, *first);
+        if (!it.value) return Found<Position>::fail(it.error);
+        Position c;
+        (*it.value)->centre(c.first, c.second);
+        return {c, {}};
+    }
+    used_second = true;
+    const auto x = engine::parse_number(*first);
+    const auto y = second_if_numbers ? engine::parse_number(*second_if_numbers) : std::nullopt;
+    if (!x || !y) return Found<Position>::fail("bad position: give X Y, @TYPE, @TYPE#N or #ID");
+    return {Position{*x, *y}, {}};
+}
+
+std::optional<std::string> set_field(engine::World& world, engine::Instance& it,
+                                     const std::string& field, const std::string& value) {
+    if (field == "face") {
+        if (value == "none") {
+            it.face = nullptr;
+            return std::nullopt;
+        }
+        const engine::Face* face = world.game().face(value);
+        if (!face) return error_json("unknown face " + value);
+        it.face = face;
+        return std::nullopt;
+    }
+    const auto v = engine::parse_number(value);
+    if (!v) return error_json("bad number " + value);
+    if (field == "x") {
+        it.x = *v;
+    } else if (field == "y") {
+        it.y = *v;
+    } else if (field == "frame") {
+        it.image_index = *v;
+    } else if (field == "speed") {
+        it.image_speed = *v;
+    } else if (field == "xscale") {
+        it.xscale = *v;
+    } else if (field == "yscale") {
+        it.yscale = *v;
+    } else if (field == "scale") {
+        it.xscale = it.yscale = *v;
+    } else if (field == "alpha") {
+        it.alpha = *v;
+    } else {
+        return error_json("unknown field " + field +
+                          ": x, y, face, frame, speed, xscale, yscale, scale or alpha");
+    }
+    return std::nullopt;
+}
+
+json state_json(engine::World& world) {
     json globals = json::object();
-    for (const auto& [name, value] : world_->globals().fields())
+    for (const auto& [name, value] : world.globals().fields())
         globals[std::string(name)] = num(*value);
     json instances = json::array();
-    for (const auto& it : world_->instances()) {
+    for (const auto& it : world.instances()) {
         if (it->removed) continue;
-        instances.push_back({{"id", it->id},
-                             {"type", std::string(it->type->name)},
-                             {"x", num(it->x)},
-                             {"y", num(it->y)},
-                             {"face", it->face ? json(std::string(it->face->name)) : json(nullptr)},
-                             {"image_index", num(it->image_index)},
-                             {"image_speed", num(it->image_speed)},
-                             {"xscale", num(it->xscale)},
-                             {"yscale", num(it->yscale)},
-                             {"alpha", num(it->alpha)}});
+        engine::Box box{};
+        const bool has_box = it->box(box);
+        instances.push_back(
+            {{"id", it->id},
+             {"type", std::string(it->type->name)},
+             {"x", num(it->x)},
+             {"y", num(it->y)},
+             {"face", it->face ? json(std::string(it->face->name)) : json(nullptr)},
+             {"image_index", num(it->image_index)},
+             {"image_speed", num(it->image_speed)},
+             {"xscale", num(it->xscale)},
+             {"yscale", num(it->yscale)},
+             {"alpha", num(it->alpha)},
+             {"box", has_box ? json::array({num(box.left), num(box.top), num(box.right),
+                                            num(box.bottom)})
+                             : json(nullptr)},
+             {"frames", it->face ? json(it->face->frames) : json(nullptr)}});
     }
-    return json{{"frame", world_->frame_count()},
-                {"room", std::string(world_->room().name)},
+    return json{{"frame", world.frame_count()},
+                {"room", std::string(world.room().name)},
+                {"speed", num(world.room_speed())},
                 {"globals", globals},
-                {"instances", instances}}
-        .dump();
+                {"instances", instances}};
 }
 
-std::string Runner::draws_json() const {
+json draws_json(const engine::World& world) {
     json list = json::array();
-    for (const auto& command : world_->draw_list()) {
+    for (const auto& command : world.draw_list()) {
         if (const auto* t = std::get_if<engine::TextDraw>(&command)) {
             list.push_back({{"kind", "text"},
                             {"text", t->text},
@@ -253,25 +268,177 @@ std::string Runner::draws_json() const {
                             {"alpha", num(r->alpha)}});
         }
     }
-    return list.dump();
+    return list;
 }
 
-std::string Runner::calls_json() {
-    json list = json::array();
-    for (const auto& call : world_->calls().take()) {
-        json args = json::array();
-        for (const auto& arg : call.args) {
-            if (const auto* d = std::get_if<double>(&arg))
-                args.push_back(num(*d));
-            else
-                args.push_back(std::get<std::string>(arg));
-        }
-        list.push_back({{"frame", call.frame},
-                        {"service", call.service},
-                        {"call", call.call},
-                        {"args", args}});
+json args_json(const std::vector<engine::CallArg>& args) {
+    json out = json::array();
+    for (const auto& arg : args) {
+        if (const auto* d = std::get_if<double>(&arg))
+            out.push_back(num(*d));
+        else
+            out.push_back(std::get<std::string>(arg));
     }
-    return list.dump();
+    return out;
+}
+
+json calls_json(engine::World& world) {
+    json list = json::array();
+    // A log that had to let calls go says how many, in a call of its own, first.
+    if (const std::uint64_t dropped = world.calls().take_dropped())
+        list.push_back({{"frame", world.frame_count()},
+                        {"service", "log"},
+                        {"call", "dropped"},
+                        {"args", json::array({dropped})}});
+    for (const auto& call : world.calls().take()) {
+        json entry{{"frame", call.frame},
+                   {"service", call.service},
+                   {"call", call.call},
+                   {"args", args_json(call.args)}};
+        if (!call.returned.empty()) entry["returned"] = args_json(call.returned);
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
+
+json rooms_json(const engine::Game& game) {
+    json list = json::array();
+    for (const engine::Room* r : game.rooms)
+        list.push_back({{"name", std::string(r->name)},
+                        {"width", num(r->width)},
+                        {"height", num(r->height)},
+                        {"speed", num(r->speed)}});
+    return list;
+}
+
+}  // namespace
+
+std::optional<std::string> Runner::dispatch(Words& words) {
+    const std::string command = *words.take();
+    engine::Driver& driver = *driver_;
+    engine::World& world = driver.world();
+    const auto extra = [&](std::string_view usage) -> std::optional<std::string> {
+        if (words.done()) return std::nullopt;
+        return error_json(std::string(usage));
+    };
+    const auto position = [&]() {
+        bool used_second = false;
+        const auto first = words.take();
+        const auto second = words.peek();
+        auto found = position_at(driver, first, second, used_second);
+        if (used_second && second) words.take();
+        return found;
+    };
+
+    if (command == "frames") {
+        long n = 1;
+        if (const auto token = words.take()) {
+            const auto v = engine::parse_number(*token);
+            if (!v || *v < 0 || *v != std::trunc(*v) || *v > 1e9)
+                return error_json("frames needs a whole number of frames");
+            n = static_cast<long>(*v);
+        }
+        if (auto e = extra("frames takes one number")) return e;
+        driver.frames(n);
+        return std::nullopt;
+    }
+    if (command == "press" || command == "release" || command == "tap") {
+        engine::Button button = engine::Button::primary;
+        if (command != "tap") {
+            const std::string token = words.take().value_or("");
+            const auto b = parse_button(token);
+            if (!b)
+                return error_json("unknown button '" + token + "': primary, secondary or middle");
+            button = *b;
+        }
+        const auto at = position();
+        if (!at.value) return error_json(at.error);
+        if (auto e = extra(command == "tap" ? "tap takes a position"
+                                            : command + " takes a button and a position"))
+            return e;
+        const auto [x, y] = *at.value;
+        if (command == "press")
+            driver.press(button, x, y);
+        else if (command == "release")
+            driver.release(button, x, y);
+        else
+            driver.tap(button, x, y);
+        return std::nullopt;
+    }
+    if (command == "move") {
+        const auto at = position();
+        if (!at.value) return error_json(at.error);
+        if (auto e = extra("move takes a position")) return e;
+        driver.move(at.value->first, at.value->second);
+        return std::nullopt;
+    }
+    if (command == "back") {
+        if (auto e = extra("back takes nothing")) return e;
+        driver.back();
+        return std::nullopt;
+    }
+    if (command == "room") {
+        const auto name = words.take();
+        if (!name || !words.done()) return error_json("room takes a room name");
+        if (!world.enter_room_now(*name))
+            return error_json("unknown room " + *name + "; the rooms: " +
+                              joined_room_names(world.game()));
+        return std::nullopt;
+    }
+    if (command == "set") {
+        const auto target = words.take();
+        if (target && ((*target)[0] == '@' || (*target)[0] == '#')) {
+            const auto field = words.take(), value = words.take();
+            if (!field || !value || !words.done()) return error_json("set takes WHERE FIELD VALUE");
+            const auto it = instance_at(driver, *target);
+            if (!it.value) return error_json(it.error);
+            return set_field(world, **it.value, *field, *value);
+        }
+        const auto value = words.take();
+        if (!target || !value || !words.done())
+            return error_json("set takes NAME VALUE, or WHERE FIELD VALUE");
+        double* global = world.globals().find(*target);
+        if (!global) return error_json("unknown global " + *target);
+        const auto v = engine::parse_number(*value);
+        if (!v) return error_json("bad number " + *value);
+        *global = *v;
+        return std::nullopt;
+    }
+    if (command == "create") {
+        const auto name = words.take();
+        if (!name) return error_json("create takes TYPE and a position");
+        const engine::ObjectType* type = world.game().type(*name);
+        if (!type) return error_json("unknown type " + *name);
+        const auto at = position();
+        if (!at.value) return error_json(at.error);
+        if (auto e = extra("create takes TYPE and a position")) return e;
+        world.create(*type, at.value->first, at.value->second);
+        return std::nullopt;
+    }
+    if (command == "destroy") {
+        const auto target = words.take();
+        if (!target || !words.done()) return error_json("destroy takes @TYPE, @TYPE#N or #ID");
+        const auto it = instance_at(driver, *target);
+        if (!it.value) return error_json(it.error);
+        world.remove(**it.value);
+        return std::nullopt;
+    }
+    if (command == "print") {
+        const auto what = words.take();
+        if (what && words.done()) {
+            if (*what == "state") return dump(state_json(world));
+            if (*what == "draws") return dump(draws_json(world));
+            if (*what == "calls") return dump(calls_json(world));
+            if (*what == "rooms") return dump(rooms_json(world.game()));
+        }
+        return error_json("print takes state, draws, calls or rooms");
+    }
+    if (command == "quit") {
+        if (auto e = extra("quit takes nothing")) return e;
+        finish();
+        return std::nullopt;
+    }
+    return error_json("unknown command " + command);
 }
 
 }  // namespace sim

@@ -1,6 +1,8 @@
 // The headless runner's command language, one command a line, over a real world of the
-// game. Other programs drive it (tests, replays, the browser build's automation hook), so
-// its commands and answers are a stable interface; the README documents them.
+// game. Other programs drive it (tests, replays, screenshots, the browser build's
+// automation hook), so its commands and answers are a stable interface; the README
+// documents them. It drives the world through a Driver, so input it queues and input a
+// platform queues reach the same next frame.
 #pragma once
 
 #include <cstdint>
@@ -10,35 +12,39 @@
 #include <string>
 #include <string_view>
 
+#include "engine/driver.h"
 #include "engine/world.h"
 
 namespace sim {
 
 class Runner {
   public:
+    // A world of its own, started at once; it keeps every service call until printed.
     Runner(const engine::Game& game, std::filesystem::path save_folder, std::uint64_t seed,
            engine::Services services = {});
+    // The world someone else drives (a platform's host); started if it was not.
+    explicit Runner(engine::Driver& driver);
 
     // Runs one command. Returns its answer (one line of JSON) for print commands and
     // errors; nothing for the others. Blank lines and lines starting with # are ignored.
+    // Whatever the bytes of the line, the answer is valid JSON.
     std::optional<std::string> run(std::string_view line);
     // Game end, once; further commands are ignored.
     void finish();
     bool finished() const { return finished_; }
 
-    engine::World& world() { return *world_; }
+    engine::World& world() { return driver_->world(); }
+    engine::Driver& driver() { return *driver_; }
     // Room coordinates of the centre of the first instance of a type in the room.
     std::optional<std::pair<double, double>> centre_of(std::string_view type) const;
 
   private:
-    std::optional<std::string> dispatch(const std::string& command, std::istringstream& args);
-    void run_frames(long n);
-    std::string state_json() const;
-    std::string draws_json() const;
-    std::string calls_json();
+    struct Words;
+    std::optional<std::string> dispatch(Words& words);
 
-    std::unique_ptr<engine::World> world_;
-    engine::Input pending_;
+    std::unique_ptr<engine::World> own_world_;
+    std::unique_ptr<engine::Driver> own_driver_;
+    engine::Driver* driver_;
     bool finished_ = false;
 };
 

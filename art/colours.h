@@ -1,0 +1,68 @@
+// The game's four colours, one row each: the code that records the colour, the faces that
+// show it (on the target, on a button, on a button's pressed form), the paint and symbol
+// they are drawn with, and the text colour a result style uses for it. Every mapping from
+// a colour to something reads this table.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "art/faces.h"
+
+namespace art {
+
+using engine::Colour;
+
+enum class Symbol { none, circle, triangle, square, diamond };
+
+struct ColourRow {
+    int code;  // 1 green, 2 red, 3 yellow, 4 blue
+    std::string_view name;
+    const Face* target;   // the colour face the target shows
+    const Face* button;   // the colour button
+    const Face* pressed;  // the button's pressed form
+    Colour paint;         // what the three faces are painted
+    Symbol symbol;        // drawn on all three, so the colour reads without seeing hue
+    Colour symbol_ink;    // the symbol's colour: white on the darker paints, ink on yellow
+    Colour text;          // a score drawn "in this colour" by the result styles
+};
+
+// Apart in greyscale too: blue darkest, then red, green, yellow lightest.
+inline constexpr Colour paint_green{60, 180, 75};
+inline constexpr Colour paint_red{215, 30, 40};
+inline constexpr Colour paint_yellow{250, 215, 0};
+inline constexpr Colour paint_blue{25, 60, 200};
+
+inline constexpr Colour paper{250, 250, 250};
+inline constexpr Colour ink{30, 30, 36};
+
+// clang-format off
+inline constexpr std::array<ColourRow, 4> colour_rows{{
+    {.code = 1, .name = "green", .target = &sprite14, .button = &button_green,
+     .pressed = &pressed_green, .paint = paint_green, .symbol = Symbol::circle,
+     .symbol_ink = paper, .text = {0, 128, 0}},
+    {.code = 2, .name = "red", .target = &sprite15, .button = &button_red,
+     .pressed = &pressed_red, .paint = paint_red, .symbol = Symbol::triangle,
+     .symbol_ink = paper, .text = {255, 0, 0}},
+    {.code = 3, .name = "yellow", .target = &sprite16, .button = &button_yellow,
+     .pressed = &pressed_yellow, .paint = paint_yellow, .symbol = Symbol::square,
+     .symbol_ink = ink, .text = {255, 255, 0}},
+    {.code = 4, .name = "blue", .target = &sprite12, .button = &button_blue,
+     .pressed = &pressed_blue, .paint = paint_blue, .symbol = Symbol::diamond,
+     .symbol_ink = paper, .text = {0, 0, 255}},
+}};
+// clang-format on
+
+inline constexpr const ColourRow& green_row = colour_rows[0];
+inline constexpr const ColourRow& red_row = colour_rows[1];
+inline constexpr const ColourRow& yellow_row = colour_rows[2];
+inline constexpr const ColourRow& blue_row = colour_rows[3];
+
+// The row whose target face this is; nullptr for any other face.
+constexpr const ColourRow* row_of_target(const Face* face) {
+    for (const ColourRow& row : colour_rows)
+        if (row.target == face) return &row;
+    return nullptr;
+}
+
+}  // namespace art

@@ -1,0 +1,31 @@
+// Operations as one flat array of numbers and one string of UTF-8 text, for a platform that
+// reads them straight out of the program's memory (the browser's canvas executor). Each
+// operation is its code, then its fields in this order:
+//
+//   1 Clear   r g b
+//   2 Clip    x y w h
+//   3 Unclip
+//   4 Fill    r g b alpha strip n  x1 y1 ... xn yn
+//   5 Blit    image x y w h alpha
+//   6 Text    offset length size bold  r g b  outline-r g b  outline-width  x y  align-x
+//             align-y alpha      (offset and length: the string's bytes in the text)
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/host/operations.h"
+
+namespace host {
+
+struct FlatOperations {
+    std::vector<double> numbers;
+    std::string text;
+};
+
+enum class FlatCode { clear = 1, clip, unclip, fill, blit, text };
+
+// Replaces what `out` held.
+void flatten(const Operations& operations, FlatOperations& out);
+
+}  // namespace host

@@ -1,0 +1,117 @@
+#include "platform/host/host.h"
+
+#include <algorithm>
+
+namespace host {
+
+Host::Host(const engine::Game& game, Config config)
+    : world_(game, engine::WorldConfig{std::move(config.save_folder), config.seed,
+                                       engine::Services{config.haptics, config.ads, this}}),
+      driver_(world_),
+      output_w_(std::max(config.output_width, 1)),
+      output_h_(std::max(config.output_height, 1)),
+      surface_w_(output_w_),
+      surface_h_(output_h_) {}
+
+void Host::set_output_size(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (width == output_w_ && height == output_h_) return;
+    output_w_ = width;
+    output_h_ = height;
+    if (surface_follows_output_) set_surface(width, height);
+    dirty_ = true;
+}
+
+engine::Size Host::interface_size() {
+    return {double(output_w_), double(output_h_)};
+}
+
+// While the surface is the output's own size it follows the output, so it stays sharp.
+void Host::resize_surface(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    surface_follows_output_ = width == output_w_ && height == output_h_;
+    set_surface(width, height);
+}
+
+void Host::set_surface(int width, int height) {
+    if (width == surface_w_ && height == surface_h_) return;
+    surface_w_ = width;
+    surface_h_ = height;
+    // Every face image would now be drawn at another size.
+    images_.forget();
+    ++images_generation_;
+    dirty_ = true;
+}
+
+Fit Host::presentation() const {
+    return Fit::of(surface_w_, surface_h_, output_w_, output_h_);
+}
+
+std::pair<double, double> Host::to_room(double output_x, double output_y) const {
+    const engine::Room& room = world_.room();
+    const Fit shown = presentation();
+    const Fit fit = Fit::of(room.width, room.height, surface_w_, surface_h_);
+    return {fit.in_x(shown.in_x(output_x)), fit.in_y(shown.in_y(output_y))};
+}
+
+std::pair<double, double> Host::to_output(double room_x, double room_y) const {
+    const engine::Room& room = world_.room();
+    const Fit shown = presentation();
+    const Fit fit = Fit::of(room.width, room.height, surface_w_, surface_h_);
+    return {shown.out_x(fit.out_x(room_x)), shown.out_y(fit.out_y(room_y))};
+}
+
+void Host::pointer(PointerKind kind, engine::Button button, double x, double y) {
+    const auto [rx, ry] = to_room(x, y);
+    switch (kind) {
+        case PointerKind::move:
+            driver_.move(rx, ry);
+            break;
+        case PointerKind::press:
+            driver_.press(button, rx, ry);
+            break;
+        case PointerKind::release:
+            driver_.release(button, rx, ry);
+            break;
+    }
+}
+
+int Host::advance(double seconds) {
+    if (seconds > 0) behind_ += seconds;
+    int ran = 0;
+    for (;;) {
+        const double tick = 1.0 / std::max(world_.room_speed(), 1.0);
+        behind_ = std::min(behind_, (max_frames_per_advance - ran) * tick);
+        if (behind_ < tick || ran == max_frames_per_advance) break;
+        driver_.frames(1);
+        behind_ -= tick;
+        ++ran;
+    }
+    return ran;
+}
+
+double Host::until_next_frame() const {
+    return std::max(0.0, 1.0 / std::max(world_.room_speed(), 1.0) - behind_);
+}
+
+bool Host::picture_changed() const {
+    return dirty_ || shown_room_ != &world_.room() || world_.draw_list() != shown_;
+}
+
+const Operations& Host::picture() {
+    if (picture_changed()) {
+        picture_ = lower_frame(world_.draw_list(), world_.room(), surface_w_, surface_h_, images_);
+        shown_ = world_.draw_list();
+        shown_room_ = &world_.room();
+        dirty_ = false;
+    }
+    return picture_;
+}
+
+Operations Host::face_image(std::uint32_t number) const {
+    const FaceImage* image = images_.find(number);
+    return image ? lower_face_image(*image) : Operations{};
+}
+
+}  // namespace host

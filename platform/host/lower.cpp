@@ -1,0 +1,238 @@
+#include "platform/host/lower.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "art/looks.h"
+
+namespace host {
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+Point at(double x, double y) {
+    return Point{static_cast<float>(x), static_cast<float>(y)};
+}
+
+Fill polygon(Colour c, double alpha, std::vector<Point> points) {
+    return Fill{c, alpha, false, std::move(points)};
+}
+
+Fill rectangle(Colour c, double alpha, double x, double y, double w, double h) {
+    return polygon(c, alpha, {at(x, y), at(x + w, y), at(x + w, y + h), at(x, y + h)});
+}
+
+// Points on an arc, both ends included.
+void arc(std::vector<Point>& out, double cx, double cy, double radius, double from, double to,
+         int segments) {
+    for (int i = 0; i <= segments; ++i) {
+        const double a = from + (to - from) * i / segments;
+        out.push_back(at(cx + radius * std::cos(a), cy + radius * std::sin(a)));
+    }
+}
+
+// A ring between two radii over an angle range: a strip that steps outer, inner, outer...
+Fill ring(Colour c, double cx, double cy, double outer, double inner, double from, double to) {
+    const int segments = std::max(8, static_cast<int>(64 * (to - from) / (2 * pi)));
+    std::vector<Point> outside, inside, strip;
+    arc(outside, cx, cy, outer, from, to, segments);
+    arc(inside, cx, cy, inner, from, to, segments);
+    strip.reserve(outside.size() * 2);
+    for (std::size_t i = 0; i < outside.size(); ++i) {
+        strip.push_back(outside[i]);
+        strip.push_back(inside[i]);
+    }
+    return Fill{c, 1, true, std::move(strip)};
+}
+
+Fill disc(Colour c, double cx, double cy, double radius) {
+    std::vector<Point> points;
+    arc(points, cx, cy, radius, 0, 2 * pi * 95 / 96, 95);
+    return polygon(c, 1, std::move(points));
+}
+
+Fill rounded_box(Colour c, double w, double h) {
+    const double r = 0.2 * std::min(w, h);
+    std::vector<Point> points;
+    arc(points, w - r, r, r, -pi / 2, 0, 10);
+    arc(points, w - r, h - r, r, 0, pi / 2, 10);
+    arc(points, r, h - r, r, pi / 2, pi, 10);
+    arc(points, r, r, r, pi, 3 * pi / 2, 10);
+    return polygon(c, 1, std::move(points));
+}
+
+// The colour's symbol in the middle of a face image: ring, triangle (point up), square,
+// diamond.
+void symbol(Operations& out, art::Symbol kind, Colour c, double w, double h) {
+    const double cx = w / 2, cy = h / 2, r = 0.22 * std::min(w, h);
+    switch (kind) {
+        case art::Symbol::none:
+            return;
+        case art::Symbol::circle:
+            out.push_back(ring(c, cx, cy, r, r * 0.55, 0, 2 * pi));
+            return;
+        case art::Symbol::triangle:
+            out.push_back(polygon(c, 1,
+                                  {at(cx, cy - r * 1.1), at(cx + r * 1.05, cy + r * 0.75),
+                                   at(cx - r * 1.05, cy + r * 0.75)}));
+            return;
+        case art::Symbol::square:
+            out.push_back(rectangle(c, 1, cx - r * 0.8, cy - r * 0.8, r * 1.6, r * 1.6));
+            return;
+        case art::Symbol::diamond:
+            out.push_back(polygon(c, 1,
+                                  {at(cx, cy - r * 1.1), at(cx + r * 1.1, cy), at(cx, cy + r * 1.1),
+                                   at(cx - r * 1.1, cy)}));
+            return;
+    }
+}
+
+int pixels(double size) {
+    return std::max(1, static_cast<int>(std::lround(size)));
+}
+
+unsigned char mix(unsigned char from, unsigned char to, double t) {
+    return static_cast<unsigned char>(std::lround(from + (to - from) * t));
+}
+
+// A growth timer: the track of its whole length, then the bar, coloured by how full it is.
+void lower_bar(Operations& out, const engine::FaceDraw& f, const art::Look& look, const Fit& fit) {
+    const engine::Face& face = *f.face;
+    const art::BarRule& rule = look.bar;
+    const double h = face.height * std::fabs(f.yscale);
+    const double track_h = std::max(h, face.height);
+    const double track_left = f.x - face.origin_x * rule.full_at;
+    const double track_top = f.y - face.origin_y * track_h / face.height;
+    out.push_back(rectangle(rule.track, f.alpha, fit.out_x(track_left), fit.out_y(track_top),
+                            face.width * rule.full_at * fit.scale, track_h * fit.scale));
+    const double filled =
+        std::clamp((std::fabs(f.xscale) - rule.empty_at) / (rule.full_at - rule.empty_at), 0.0, 1.0);
+    const Colour c{mix(look.fill.r, rule.full.r, filled), mix(look.fill.g, rule.full.g, filled),
+                   mix(look.fill.b, rule.full.b, filled)};
+    const double left = std::min(f.x - face.origin_x * f.xscale,
+                                 f.x - face.origin_x * f.xscale + face.width * f.xscale);
+    const double top = std::min(f.y - face.origin_y * f.yscale,
+                                f.y - face.origin_y * f.yscale + face.height * f.yscale);
+    out.push_back(rectangle(c, f.alpha, fit.out_x(left), fit.out_y(top),
+                            face.width * std::fabs(f.xscale) * fit.scale, h * fit.scale));
+}
+
+void lower_face(Operations& out, const engine::FaceDraw& f, const engine::Room& room,
+                const Fit& fit, FaceImages& images) {
+    if (f.alpha <= 0) return;
+    const engine::Face& face = *f.face;
+    const art::Look* look = art::look_of(face);
+    if (look && look->shape == art::Shape::bar) return lower_bar(out, f, *look, fit);
+
+    // Mirrored faces (negative scales) are drawn unmirrored, in the box they cover.
+    const double left = f.x - face.origin_x * f.xscale, top = f.y - face.origin_y * f.yscale;
+    const double x0 = std::min(left, left + face.width * f.xscale);
+    const double y0 = std::min(top, top + face.height * f.yscale);
+    const double w = face.width * std::fabs(f.xscale), h = face.height * std::fabs(f.yscale);
+    const int pw = static_cast<int>(std::lround(w * fit.scale));
+    const int ph = static_cast<int>(std::lround(h * fit.scale));
+    if (pw <= 0 || ph <= 0) return;
+    // A face wholly outside the room (the image warm-up draws far to its left) costs nothing.
+    if (x0 + w <= 0 || y0 + h <= 0 || x0 >= room.width || y0 >= room.height) return;
+    const int frame = look && look->frames_differ() ? f.frame : 0;
+    const std::uint32_t image = images.number_of(FaceImage{&face, frame, pw, ph, fit.scale});
+    out.push_back(Blit{image, fit.out_x(x0), fit.out_y(y0), double(pw), double(ph), f.alpha});
+}
+
+void lower_text(Operations& out, const engine::TextDraw& t, const Fit& fit) {
+    if (t.text.empty() || t.alpha <= 0) return;
+    const int size = pixels((t.font ? t.font->size : 32) * fit.scale);
+    out.push_back(Text{t.text, size, t.font ? t.font->bold : false, t.colour,
+                       art::outline_for(t.colour), art::outline_width(size), fit.out_x(t.x),
+                       fit.out_y(t.y), 0, 0, t.alpha});
+}
+
+}  // namespace
+
+Fit Fit::of(double inner_w, double inner_h, double outer_w, double outer_h) {
+    Fit f;
+    if (inner_w <= 0 || inner_h <= 0) return f;
+    f.scale = std::min(outer_w / inner_w, outer_h / inner_h);
+    f.x = (outer_w - inner_w * f.scale) / 2;
+    f.y = (outer_h - inner_h * f.scale) / 2;
+    return f;
+}
+
+std::uint32_t FaceImages::number_of(const FaceImage& image) {
+    const Key key{image.face, image.frame, image.width, image.height, image.label_scale};
+    if (auto it = by_key_.find(key); it != by_key_.end()) return it->second;
+    const std::uint32_t number = next_++;
+    by_key_.emplace(key, number);
+    by_number_.emplace(number, image);
+    return number;
+}
+
+const FaceImage* FaceImages::find(std::uint32_t number) const {
+    const auto it = by_number_.find(number);
+    return it == by_number_.end() ? nullptr : &it->second;
+}
+
+Operations lower_frame(const engine::DrawList& list, const engine::Room& room, int surface_w,
+                       int surface_h, FaceImages& images) {
+    Operations out;
+    out.reserve(list.size() + 4);
+    const Fit fit = Fit::of(room.width, room.height, surface_w, surface_h);
+    const double w = room.width * fit.scale, h = room.height * fit.scale;
+    out.push_back(Clear{art::letterbox});
+    out.push_back(rectangle(art::background_of(room.name), 1, fit.x, fit.y, w, h));
+    // Nothing is drawn outside the room (the warm-up draws far to its left on purpose).
+    out.push_back(Clip{static_cast<int>(std::lround(fit.x)), static_cast<int>(std::lround(fit.y)),
+                       static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))});
+    for (const engine::DrawCommand& c : list) {
+        if (const auto* f = std::get_if<engine::FaceDraw>(&c)) {
+            lower_face(out, *f, room, fit, images);
+        } else if (const auto* t = std::get_if<engine::TextDraw>(&c)) {
+            lower_text(out, *t, fit);
+        } else if (const auto* r = std::get_if<engine::RectDraw>(&c)) {
+            if (r->alpha > 0)
+                out.push_back(rectangle(r->colour, r->alpha, fit.out_x(r->x), fit.out_y(r->y),
+                                        r->w * fit.scale, r->h * fit.scale));
+        }
+    }
+    out.push_back(Unclip{});
+    return out;
+}
+
+Operations lower_face_image(const FaceImage& image) {
+    Operations out;
+    const double w = image.width, h = image.height;
+    const art::Look* look = art::look_of(*image.face);
+    if (!look) {
+        out.push_back(rounded_box(art::unknown_face, w, h));
+        return out;
+    }
+    switch (look->shape) {
+        case art::Shape::disc:
+            out.push_back(disc(look->fill, w / 2, h / 2, std::min(w, h) / 2));
+            break;
+        case art::Shape::rounded_box:
+            out.push_back(rounded_box(look->fill, w, h));
+            break;
+        case art::Shape::spinner: {
+            const double outer = std::min(w, h) / 2, inner = outer * 0.78;
+            out.push_back(ring(look->ring, w / 2, h / 2, outer, inner, 0, 2 * pi));
+            const double lit = 2 * pi * (image.frame + 1) / std::max(image.face->frames, 1);
+            out.push_back(ring(look->fill, w / 2, h / 2, outer, inner, -pi / 2, -pi / 2 + lit));
+            break;
+        }
+        case art::Shape::bar:
+        case art::Shape::label:
+            break;
+    }
+    symbol(out, look->symbol, look->symbol_ink, w, h);
+    if (!look->label.empty()) {
+        const bool left = look->label_at_left;
+        out.push_back(Text{std::string(look->label), pixels(look->label_size * image.label_scale),
+                           true, look->label_colour, look->label_colour, 0, left ? 0 : w / 2,
+                           h / 2, left ? 0 : 0.5, 0.5, 1});
+    }
+    return out;
+}
+
+}  // namespace host

@@ -1,0 +1,54 @@
+// The one lowering of the game's pictures: a frame's draw list, in room units, becomes
+// operations in surface pixels (operations.h). The room is fitted into the surface and
+// letterboxed; faces become blits of face images, which are lowered on their own, once;
+// growth-timer bars, rectangles and texts are lowered in place. Every look's geometry,
+// the culling of what lies outside the room, the bar's track and colour mix and the text
+// outline live here and nowhere else.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "engine/draw.h"
+#include "engine/room.h"
+#include "platform/host/operations.h"
+
+namespace host {
+
+// How one rectangle is fitted into another: scaled to fit whole, centred.
+struct Fit {
+    double scale = 1, x = 0, y = 0;
+    static Fit of(double inner_w, double inner_h, double outer_w, double outer_h);
+    double out_x(double in_x) const { return x + in_x * scale; }
+    double out_y(double in_y) const { return y + in_y * scale; }
+    double in_x(double out) const { return (out - x) / scale; }
+    double in_y(double out) const { return (out - y) / scale; }
+};
+
+// Numbers for the face images a picture uses. A number is never given twice, so a
+// platform may keep images by number for as long as it likes; forget() starts afresh (after
+// a change of surface size, when every image would be drawn at another size anyway).
+class FaceImages {
+  public:
+    std::uint32_t number_of(const FaceImage& image);
+    const FaceImage* find(std::uint32_t number) const;
+    void forget() { by_key_.clear(), by_number_.clear(); }
+    std::size_t size() const { return by_number_.size(); }
+
+  private:
+    using Key = std::tuple<const engine::Face*, int, int, int, double>;
+    std::map<Key, std::uint32_t> by_key_;
+    std::map<std::uint32_t, FaceImage> by_number_;
+    std::uint32_t next_ = 1;
+};
+
+// A frame's picture on a surface of the given pixel size.
+Operations lower_frame(const engine::DrawList& list, const engine::Room& room, int surface_w,
+                       int surface_h, FaceImages& images);
+
+// One face image, in its own pixels (0..width, 0..height), on a transparent ground.
+Operations lower_face_image(const FaceImage& image);
+
+}  // namespace host
