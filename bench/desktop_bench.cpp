@@ -23,6 +23,7 @@
 #include "colour/play_state.h"
 #include "colour/types.h"
 #include "menus/game.h"
+#include "platform/host/host.h"
 #include "platform/sdl/renderer.h"
 
 extern char** environ;
@@ -93,29 +94,37 @@ int main(int argc, char** argv) {
     {
         platform::Renderer renderer(sdl, {COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf",
                                           COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"});
-        renderer.set_surface_size(w, h);
-        engine::World world(menus::game(), engine::WorldConfig{save, 1, {}});
+        host::Host game_host(menus::game(), {save, 1, nullptr, nullptr, w, h});
+        engine::World& world = game_host.world();
         world.calls().set_enabled(false);
         world.start();
         world.enter_room_now("Play");
+        // The empty loop: the same surface, cleared and presented, with nothing drawn.
+        static const engine::Room empty_room{"empty", 540, 1200, 60, {}};
+        static const engine::Game empty_game{{&empty_room}, {}, {}, [] {
+                                                 return std::make_unique<colour::Globals>();
+                                             }};
+        host::Host empty_host(empty_game, {save, 1, nullptr, nullptr, w, h});
+        empty_host.world().start();
         const engine::ObjectType* buttons[] = {&colour::object1, &colour::object2, &colour::object0,
                                                &colour::object3};
         std::vector<double> game, empty;
         for (int i = 0; i < 1500; ++i) {
-            engine::Input input;
             if (i % 20 == 0) {  // answer the target, so the run goes on and the score grows
                 const int code = colour::colour_code_of(world.face_of(colour::object4));
                 double x = 0, y = 0;
                 world.first(*buttons[std::max(code, 1) - 1])->centre(x, y);
-                input.press(engine::Button::primary, x, y).release(engine::Button::primary, x, y);
+                game_host.driver().press(engine::Button::primary, x, y);
+                game_host.driver().release(engine::Button::primary, x, y);
             }
             auto t0 = Clock::now();
-            world.frame(input);
-            renderer.draw(world.draw_list(), world.room());
-            renderer.present();
+            game_host.driver().frames(1);
+            renderer.draw(game_host);
+            renderer.present(game_host.presentation());
             auto t1 = Clock::now();
-            renderer.draw({}, world.room());  // the empty loop: clear the surface and present it
-            renderer.present();
+            empty_host.redraw();
+            renderer.draw(empty_host);
+            renderer.present(empty_host.presentation());
             auto t2 = Clock::now();
             if (i >= 100) {  // after the caches are warm
                 game.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());

@@ -1,23 +1,21 @@
-// The browser build's C++ side: the game behind a handful of exported functions. The page
-// (game.js) drives it in the headless runner's language: it queues the player's pointer
-// events and Back key as runner commands, runs whole frames, and draws the draw list that
-// "print draws" answers, from the art data that colour_reflex_art() hands it once.
+// The browser build's C++ side: the frame host behind a handful of exported functions. The
+// page (game.js) hands it pointer events in canvas pixels, the Back key and the time that
+// passed; the host runs the frames and lowers the picture into operations, which the page
+// reads as one flat array straight out of the module's memory and executes on its canvas.
+// The runner's language is for automation only (window.colourReflex.run), never per frame.
 #include <emscripten/emscripten.h>
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
-#include "art/faces.h"
-#include "art/fonts.h"
 #include "art/looks.h"
 #include "engine/services.h"
 #include "menus/game.h"
+#include "platform/host/flat.h"
+#include "platform/host/host.h"
 #include "tools/sim/runner.h"
 
 namespace {
-
-using json = nlohmann::ordered_json;
 
 // navigator.vibrate where the browser has it: a short pulse, or a failure pattern.
 EM_JS(void, web_vibrate, (int effect), {
@@ -27,13 +25,6 @@ EM_JS(void, web_vibrate, (int effect), {
     } catch (e) {
     }
 });
-EM_JS(double, web_surface_width, (),
-      { return Module.colourReflexSurface ? Module.colourReflexSurface.interfaceWidth() : 0; });
-EM_JS(double, web_surface_height, (),
-      { return Module.colourReflexSurface ? Module.colourReflexSurface.interfaceHeight() : 0; });
-EM_JS(void, web_resize_surface, (int w, int h), {
-    if (Module.colourReflexSurface) Module.colourReflexSurface.resize(w, h);
-});
 
 class WebHaptics final : public engine::Haptics {
   public:
@@ -42,33 +33,104 @@ class WebHaptics final : public engine::Haptics {
     }
 };
 
-class WebDisplay final : public engine::Display {
-  public:
-    engine::Size interface_size() override { return {web_surface_width(), web_surface_height()}; }
-    void resize_surface(int width, int height) override { web_resize_surface(width, height); }
-};
-
 WebHaptics haptics;
 engine::NullAds ads;  // no ad network is reached: every call is accepted, nothing is shown
-WebDisplay display;
+std::unique_ptr<host::Host> game;
 std::unique_ptr<sim::Runner> runner;
+host::FlatOperations flat;
 std::string answer;
-
-json colour_json(engine::Colour c) {
-    return json::array({c.r, c.g, c.b});
-}
+double point[2];
 
 }  // namespace
 
 extern "C" {
 
-// Starts the game (first room, game start) with its records in the folder given.
-EMSCRIPTEN_KEEPALIVE void colour_reflex_start(const char* save_folder, double seed) {
-    // The call log stays on (it keeps only the newest calls), so automation's "print calls"
-    // sees every call from the start.
-    runner =
-        std::make_unique<sim::Runner>(menus::game(), save_folder, static_cast<std::uint64_t>(seed),
-                                      engine::Services{&haptics, &ads, &display});
+// Starts the game (first room, game start) with its records in the folder given, on a
+// canvas of the size given.
+EMSCRIPTEN_KEEPALIVE void colour_reflex_start(const char* save_folder, double seed, int width,
+                                              int height) {
+    game = std::make_unique<host::Host>(
+        menus::game(), host::Host::Config{save_folder, static_cast<std::uint64_t>(seed),
+                                          &haptics, &ads, width, height});
+    // The call log stays on (it keeps only the newest calls, and says how many it let go),
+    // so automation's "print calls" sees the calls from the start.
+    runner = std::make_unique<sim::Runner>(game->driver());
+}
+
+EMSCRIPTEN_KEEPALIVE void colour_reflex_resize(int width, int height) {
+    if (game) game->set_output_size(width, height);
+}
+
+// kind: 0 move, 1 press, 2 release; button: 0 primary, 1 secondary, 2 middle.
+EMSCRIPTEN_KEEPALIVE void colour_reflex_pointer(int kind, int button, double x, double y) {
+    if (!game || kind < 0 || kind > 2 || button < 0 || button > 2) return;
+    game->pointer(static_cast<host::PointerKind>(kind), static_cast<engine::Button>(button), x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void colour_reflex_back() {
+    if (game) game->back();
+}
+
+// Runs the frames the time reached; how many.
+EMSCRIPTEN_KEEPALIVE int colour_reflex_advance(double seconds) {
+    return game ? game->advance(seconds) : 0;
+}
+EMSCRIPTEN_KEEPALIVE void colour_reflex_resume() {
+    if (game) game->resume();
+}
+
+// The picture, flattened, if it changed (or is asked for again): how many numbers; 0 when
+// nothing changed.
+EMSCRIPTEN_KEEPALIVE int colour_reflex_picture(int again) {
+    if (!game) return 0;
+    if (again) game->redraw();
+    if (!game->picture_changed()) return 0;
+    host::flatten(game->picture(), flat);
+    return static_cast<int>(flat.numbers.size());
+}
+// One face image's operations, flattened: how many numbers.
+EMSCRIPTEN_KEEPALIVE int colour_reflex_face_image(double number) {
+    if (!game) return 0;
+    host::flatten(game->face_image(static_cast<std::uint32_t>(number)), flat);
+    return static_cast<int>(flat.numbers.size());
+}
+EMSCRIPTEN_KEEPALIVE const double* colour_reflex_numbers() {
+    return flat.numbers.data();
+}
+EMSCRIPTEN_KEEPALIVE const char* colour_reflex_text() {
+    return flat.text.data();
+}
+EMSCRIPTEN_KEEPALIVE int colour_reflex_text_length() {
+    return static_cast<int>(flat.text.size());
+}
+
+// The render surface, where it stands on the canvas, and when kept face images may go.
+EMSCRIPTEN_KEEPALIVE int colour_reflex_surface_width() {
+    return game ? game->surface_width() : 0;
+}
+EMSCRIPTEN_KEEPALIVE int colour_reflex_surface_height() {
+    return game ? game->surface_height() : 0;
+}
+// Scale, left and top of the surface on the canvas, and the colour of the border around.
+EMSCRIPTEN_KEEPALIVE const double* colour_reflex_presentation() {
+    static double fit[6];
+    const host::Fit f = game ? game->presentation() : host::Fit{};
+    fit[0] = f.scale, fit[1] = f.x, fit[2] = f.y;
+    fit[3] = art::window_border.r, fit[4] = art::window_border.g, fit[5] = art::window_border.b;
+    return fit;
+}
+EMSCRIPTEN_KEEPALIVE double colour_reflex_images_generation() {
+    return game ? double(game->images_generation()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE double colour_reflex_record_writes() {
+    return game ? double(game->world().records().writes()) : 0;
+}
+
+// A room point in canvas pixels (two numbers).
+EMSCRIPTEN_KEEPALIVE const double* colour_reflex_to_canvas(double x, double y) {
+    const auto [cx, cy] = game ? game->to_output(x, y) : std::pair{x, y};
+    point[0] = cx, point[1] = cy;
+    return point;
 }
 
 // One runner command; its answer (JSON) or the empty text.
@@ -76,61 +138,6 @@ EMSCRIPTEN_KEEPALIVE const char* colour_reflex_run(const char* line) {
     answer.clear();
     if (runner)
         if (auto a = runner->run(line)) answer = *a;
-    return answer.c_str();
-}
-
-EMSCRIPTEN_KEEPALIVE double colour_reflex_room_speed() {
-    return runner ? runner->world().room_speed() : 60;
-}
-EMSCRIPTEN_KEEPALIVE double colour_reflex_record_writes() {
-    return runner ? double(runner->world().records().writes()) : 0;
-}
-
-// The room's name and size, for letterboxing and the background.
-EMSCRIPTEN_KEEPALIVE const char* colour_reflex_room() {
-    answer.clear();
-    if (runner) {
-        const engine::Room& r = runner->world().room();
-        answer =
-            json{{"name", std::string(r.name)}, {"width", r.width}, {"height", r.height}}.dump();
-    }
-    return answer.c_str();
-}
-
-// Every face, look, font and room background, once, as JSON.
-EMSCRIPTEN_KEEPALIVE const char* colour_reflex_art() {
-    json faces = json::object();
-    for (const engine::Face* f : art::all_faces())
-        faces[std::string(f->name)] = {{"frames", f->frames},
-                                       {"width", f->width},
-                                       {"height", f->height},
-                                       {"origin_x", f->origin_x},
-                                       {"origin_y", f->origin_y}};
-    json looks = json::object();
-    const char* shapes[] = {"disc", "rounded_box", "bar", "spinner", "label"};
-    const char* symbols[] = {"none", "circle", "triangle", "square", "diamond"};
-    for (const art::Look& l : art::all_looks())
-        looks[std::string(l.face)] = {{"shape", shapes[static_cast<int>(l.shape)]},
-                                      {"fill", colour_json(l.fill)},
-                                      {"symbol", symbols[static_cast<int>(l.symbol)]},
-                                      {"symbol_colour", colour_json(l.symbol_colour)},
-                                      {"label", std::string(l.label)},
-                                      {"label_colour", colour_json(l.label_colour)},
-                                      {"label_size", l.label_size},
-                                      {"fill_full", colour_json(l.fill_full)},
-                                      {"label_at_left", l.label_at_left}};
-    json fonts = json::object();
-    for (const engine::Font* f : art::all_fonts())
-        fonts[std::string(f->name)] = {{"size", f->size}, {"bold", f->bold}};
-    json rooms = json::object();
-    for (const engine::Room* r : menus::game().rooms)
-        rooms[std::string(r->name)] = colour_json(art::background_of(r->name));
-    answer = json{{"faces", faces},
-                  {"looks", looks},
-                  {"fonts", fonts},
-                  {"rooms", rooms},
-                  {"default_background", colour_json(art::background_of(""))}}
-                 .dump();
     return answer.c_str();
 }
 
