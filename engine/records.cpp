@@ -5,13 +5,13 @@
 #include "engine/records.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -33,16 +33,29 @@ std::string_view trim(std::string_view s) {
     return s.substr(first, last - first + 1);
 }
 
+// The whole file, or nothing if it cannot be read as a record. A record is a regular file:
+// it is opened without blocking, so a FIFO or a device in its place cannot hang the game,
+// and anything but a regular file is refused.
 std::optional<std::string> read_whole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string data;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        data.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (data.size() > RecordFiles::max_file_size) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> data;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        data.emplace();
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 || data->size() + static_cast<std::size_t>(n) > RecordFiles::max_file_size) {
+                data.reset();
+                break;
+            }
+            if (n == 0) break;
+            data->append(buffer, static_cast<std::size_t>(n));
+        }
     }
-    if (in.bad()) return std::nullopt;
+    ::close(fd);
     return data;
 }
 
