@@ -2,17 +2,19 @@
 
 #include <cmath>
 
+#include "art/colours.h"
+
 namespace colour {
 
 int colour_code_of(const Face* face) {
-    for (int code = green; code <= blue; ++code)
-        if (colour_faces[static_cast<std::size_t>(code - 1)] == face) return code;
-    return no_colour;
+    const art::ColourRow* row = art::row_of_target(face);
+    return row ? row->code : no_colour;
 }
 
 const Face* colour_face(double code) {
-    if (code != std::floor(code) || code < green || code > blue) return nullptr;
-    return colour_faces[static_cast<std::size_t>(code) - 1];
+    for (const art::ColourRow& row : art::colour_rows)
+        if (code == row.code) return row.target;
+    return nullptr;
 }
 
 const Face& pick(World& world, std::initializer_list<const Face*> faces) {

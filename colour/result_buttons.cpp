@@ -9,11 +9,13 @@
 #include "colour/play_state.h"
 #include "colour/types.h"
 #include "engine/number.h"
+#include "game/rooms.h"
 #include "records/records.h"
 
 namespace colour {
 
 using engine::Event;
+namespace rooms = game::rooms;
 
 namespace {
 
@@ -24,7 +26,7 @@ struct Write {
 };
 
 void store(World& world, const Write& w) {
-    records::store(world, *w.record, state(world).*w.value);
+    records::store(world, *w.record, globals(world).*w.value);
 }
 
 const Write flag{&records::number7, &Globals::number7};
@@ -34,18 +36,21 @@ const Write extreme_best{&records::numberbsb, &Globals::numberbsb};
 const Write end_colour{&records::number2, &Globals::number2};
 const Write best_colour{&records::number4, &Globals::number4};
 
+enum class Flag { read_then_tested, stored_before_test };  // object86 stores it early
+enum class Interstitial { none, after_parent_release };     // play again asks for an ad
+
 struct ResultButton {
     std::string_view name;
     const engine::Face* look;
     std::string_view room;
     double flag_default;        // the default with which the release reads the stored flag
-    bool flag_stored_first;     // writes the flag between reading and testing it
+    Flag flag;
     std::vector<Write> writes;  // after the test, in this order
-    bool interstitial;          // play again: runs the parent's release, then asks for an ad
+    Interstitial interstitial = Interstitial::none;
 };
 
 void press(World& world, Instance&) {
-    state(world).number7 = 1;
+    globals(world).number7 = 1;
     records::store(world, records::number7, 1);
 }
 
@@ -54,12 +59,12 @@ ObjectType result_button(const ResultButton& button) {
         .with_face(*button.look)
         .on(Event::primary_press, press)
         .on(Event::primary_release, [&button](World& world, Instance& self) {
-            Globals& g = state(world);
+            Globals& g = globals(world);
             g.number7 = records::load(world, records::number7, button.flag_default);
-            if (button.flag_stored_first) store(world, flag);
+            if (button.flag == Flag::stored_before_test) store(world, flag);
             if (engine::equal(g.number7, 1)) world.go_to_room(button.room);
             for (const Write& w : button.writes) store(world, w);
-            if (button.interstitial) {
+            if (button.interstitial == Interstitial::after_parent_release) {
                 world.call_parent(*self.type, Event::primary_release, self);
                 world.ads_show_interstitial();
             }
@@ -67,20 +72,31 @@ ObjectType result_button(const ResultButton& button) {
 }
 
 // clang-format off
-const ResultButton play_again{"object10", &art::button_again, "Play", 0, false,
-                              {flag, classic_best, end_colour, best_colour}, true};
-const ResultButton classic_menu{"object12", &art::button_menu, "Menu", 0, false,
-                                {flag, classic_best, end_colour, best_colour}, false};
-const ResultButton classic_levels{"object94", &art::button_levels, "NewLevelPicker", 52, false,
-                                  {flag, classic_best, end_colour, best_colour}, false};
-const ResultButton extreme_menu{"object61", &art::button_menu, "Menu", 52, false,
-                                {extreme_best, end_colour, best_colour, flag}, false};
-const ResultButton extreme_levels{"object93", &art::button_levels, "LevelPicker", 52, false,
-                                  {extreme_best, end_colour, best_colour, flag}, false};
-const ResultButton medium_menu{"object86", &art::button_menu, "Menu", 0, true,
-                               {medium_best, end_colour, best_colour}, false};
-const ResultButton medium_levels{"object92", &art::button_levels, "LevelPicker", 52, false,
-                                 {medium_best, flag, end_colour, best_colour}, false};
+const ResultButton play_again{
+    .name = "object10", .look = &art::button_again, .room = rooms::Play, .flag_default = 0,
+    .flag = Flag::read_then_tested, .writes = {flag, classic_best, end_colour, best_colour},
+    .interstitial = Interstitial::after_parent_release};
+const ResultButton classic_menu{
+    .name = "object12", .look = &art::button_menu, .room = rooms::Menu, .flag_default = 0,
+    .flag = Flag::read_then_tested, .writes = {flag, classic_best, end_colour, best_colour}};
+const ResultButton classic_levels{
+    .name = "object94", .look = &art::button_levels, .room = rooms::NewLevelPicker,
+    .flag_default = 52, .flag = Flag::read_then_tested,
+    .writes = {flag, classic_best, end_colour, best_colour}};
+const ResultButton extreme_menu{
+    .name = "object61", .look = &art::button_menu, .room = rooms::Menu, .flag_default = 52,
+    .flag = Flag::read_then_tested, .writes = {extreme_best, end_colour, best_colour, flag}};
+const ResultButton extreme_levels{
+    .name = "object93", .look = &art::button_levels, .room = rooms::LevelPicker,
+    .flag_default = 52, .flag = Flag::read_then_tested,
+    .writes = {extreme_best, end_colour, best_colour, flag}};
+const ResultButton medium_menu{
+    .name = "object86", .look = &art::button_menu, .room = rooms::Menu, .flag_default = 0,
+    .flag = Flag::stored_before_test, .writes = {medium_best, end_colour, best_colour}};
+const ResultButton medium_levels{
+    .name = "object92", .look = &art::button_levels, .room = rooms::LevelPicker,
+    .flag_default = 52, .flag = Flag::read_then_tested,
+    .writes = {medium_best, flag, end_colour, best_colour}};
 // clang-format on
 
 }  // namespace
@@ -99,14 +115,14 @@ const ObjectType object100 = ObjectType("object100")
                                  .with_face(art::button_menu)
                                  .on(Event::primary_press, press)
                                  .on(Event::primary_release, [](World& world, Instance&) {
-                                     if (engine::equal(state(world).number7, 1))
-                                         world.go_to_room("Menu");
+                                     if (engine::equal(globals(world).number7, 1))
+                                         world.go_to_room(rooms::Menu);
                                  });
 
 // Zeroes the three stored bests at game start, wherever it stands at launch.
 const ObjectType object109 =
     ObjectType("object109").on(Event::game_start, [](World& world, Instance&) {
-        Globals& g = state(world);
+        Globals& g = globals(world);
         g.number3 = 0;
         g.numberMbsb = 0;
         g.numberbsb = 0;
@@ -114,5 +130,12 @@ const ObjectType object109 =
         records::store(world, records::numberMbsb, g.numberMbsb);
         records::store(world, records::numberbsb, g.numberbsb);
     });
+
+std::span<const ObjectType* const> result_button_types() {
+    static const ObjectType* const types[] = {&object10, &object12, &object94,  &object61,
+                                              &object93, &object86, &object92,  &object100,
+                                              &object109};
+    return types;
+}
 
 }  // namespace colour

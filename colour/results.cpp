@@ -29,7 +29,7 @@ const Family result_display{&obj_green, &obj_red, &obj_yellow, &obj_blue};
 ObjectType result_colour_display(std::string_view name, const Style& style) {
     return ObjectType(name).on(Event::draw, [&style](World& world, Instance&) {
         apply(world, style);
-        world.canvas().number(192, 192, state(world).score);
+        world.canvas().number(192, 192, globals(world).score);
     });
 }
 
@@ -56,7 +56,7 @@ ObjectType best_display(std::string_view name, const BestFamily& family,
     return ObjectType(name)
         .on(Event::create,
             [&family, colour_source](World& world, Instance& self) {
-                Globals& g = state(world);
+                Globals& g = globals(world);
                 g.number4 = records::load(world, records::number4);
                 g.number2 = records::load(world, records::number2);
                 g.*family.best = records::load(world, family.record);
@@ -79,7 +79,7 @@ ObjectType level_picker_best(std::string_view name, double Globals::*best,
     return ObjectType(name)
         .on(Event::create,
             [best, &record](World& world, Instance&) {
-                state(world).*best = records::load(world, record);
+                globals(world).*best = records::load(world, record);
             })
         .on(Event::draw, [&style](World& world, Instance&) { apply(world, style); });
 }
@@ -92,7 +92,7 @@ const ObjectType obj_yellow = result_colour_display("obj_yellow", script4);
 // Only an instance created as obj_blue picks its colour, from number1.
 const ObjectType obj_blue =
     result_colour_display("obj_blue", script1).on(Event::create, [](World& world, Instance& self) {
-        turn_into_member(world, self, result_display, state(world).number1);
+        turn_into_member(world, self, result_display, globals(world).number1);
     });
 
 const ObjectType bestscoreGreen3 =
@@ -118,23 +118,23 @@ const ObjectType endscore =
     ObjectType("endscore")
         .on(Event::game_start,
             [](World& world, Instance&) {
-                Globals& g = state(world);
+                Globals& g = globals(world);
                 g.number3 = records::load(world, records::number3);
                 if (g.score > g.number3) g.number3 = g.score;
             })
         .on(Event::room_start,
             [](World& world, Instance&) {
-                Globals& g = state(world);
+                Globals& g = globals(world);
                 records::store(world, records::number3, g.number3);
                 if (g.score > g.number3) g.number3 = g.score;
             })
         .on(Event::game_end,
             [](World& world, Instance&) {
-                records::store(world, records::number3, state(world).number3);
+                records::store(world, records::number3, globals(world).number3);
             })
         .on(Event::draw, [](World& world, Instance&) {
             // In whatever colour and font the drawing before it left.
-            world.canvas().number(128, 288, state(world).number3);
+            world.canvas().number(128, 288, globals(world).number3);
         });
 
 const ObjectType ScoreForLPNormal =
@@ -143,5 +143,14 @@ const ObjectType ScoreForLPMedium =
     level_picker_best("ScoreForLPMedium", &Globals::numberMbsb, records::numberMbsb, script18);
 const ObjectType ScoreForLPExtreme =
     level_picker_best("ScoreForLPExtreme", &Globals::numberbsb, records::numberbsb, script19);
+
+std::span<const ObjectType* const> result_types() {
+    static const ObjectType* const types[] = {
+        &obj_green, &obj_red,  &obj_yellow, &obj_blue,   &bestscoreGreen3,  &bestscoreRED2,
+        &bestscoreYellow4,     &bestscoreblue1,          &MBSG3,            &MBSR2,
+        &MBSY4,     &MBSB1,    &BSG3,       &BSR2,       &BSY4,             &BSB1,
+        &endscore,  &ScoreForLPNormal,      &ScoreForLPMedium,              &ScoreForLPExtreme};
+    return types;
+}
 
 }  // namespace colour

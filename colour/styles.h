@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "art/colours.h"
 #include "art/fonts.h"
 #include "colour/play_state.h"
 
@@ -14,17 +15,23 @@ using engine::Colour;
 
 inline constexpr Colour white{255, 255, 255};
 inline constexpr Colour black{0, 0, 0};
-inline constexpr Colour red_text{255, 0, 0};
-inline constexpr Colour green_text{0, 128, 0};
-inline constexpr Colour yellow_text{255, 255, 0};
-inline constexpr Colour blue_text{0, 0, 255};
+inline constexpr Colour red_text = art::red_row.text;
+inline constexpr Colour green_text = art::green_row.text;
+inline constexpr Colour yellow_text = art::yellow_row.text;
+inline constexpr Colour blue_text = art::blue_row.text;
 
 struct Style {
+    struct Ink {
+        Colour colour;
+        const engine::Font* font;
+    };
+    struct Draws {
+        double Globals::*value;  // the global drawn; nullptr draws an empty text
+        double x, y;
+    };
     std::string_view name;
-    Colour colour;
-    const engine::Font* font;
-    double Globals::*value;  // the global drawn; nullptr draws an empty text
-    double x, y;
+    Ink ink;
+    Draws draws;
 };
 
 void apply(World& world, const Style& style);

@@ -5,6 +5,7 @@
 #include "art/faces.h"
 #include "colour/types.h"
 #include "engine/number.h"
+#include "game/rooms.h"
 
 namespace colour {
 
@@ -13,7 +14,7 @@ ObjectType growth_timer(std::string_view name, double h_per_frame, double v_per_
     return ObjectType(name)
         .with_face(art::timer_bar)
         .on(engine::Event::step, [=](World& world, Instance& timer) {
-            Globals& g = state(world);
+            Globals& g = globals(world);
             g.h += h_per_frame;
             g.v += v_per_frame;
             timer.xscale += g.h;
@@ -22,13 +23,13 @@ ObjectType growth_timer(std::string_view name, double h_per_frame, double v_per_
         });
 }
 
-void reset_growth_timer(Instance& timer) {
-    timer.xscale = 0.1;
-    timer.yscale = 0.1;
-}
-
 // The increments stand 16 to 29, like the starting rates 0.016 and 0.029.
-const ObjectType object227 = growth_timer("object227", 0.000008, 0.0000145, "EndMenu");
-const ObjectType object171 = growth_timer("object171", 0.000016, 0.000029, "EndMenu");
+const ObjectType object227 = growth_timer("object227", 0.000008, 0.0000145, game::rooms::EndMenu);
+const ObjectType object171 = growth_timer("object171", 0.000016, 0.000029, game::rooms::EndMenu);
+
+std::span<const ObjectType* const> timer_types() {
+    static const ObjectType* const types[] = {&object227, &object171};
+    return types;
+}
 
 }  // namespace colour

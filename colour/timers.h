@@ -9,7 +9,15 @@ namespace colour {
 ObjectType growth_timer(std::string_view name, double h_per_frame, double v_per_frame,
                         std::string_view room_when_full);
 
-// Sets a timer back to scale 0.1; h and v stay as they are.
-void reset_growth_timer(Instance& timer);
+// Sets every timer of a type back to scale 0.1 (h and v stay as they are), and runs
+// `after` once for each of them; with no such timer, nothing happens.
+template <class After>
+void set_timers_back(World& world, const ObjectType& timer, After&& after) {
+    world.for_each(timer, [&](Instance& it) {
+        it.xscale = 0.1;
+        it.yscale = 0.1;
+        after();
+    });
+}
 
 }  // namespace colour

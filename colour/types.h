@@ -2,6 +2,8 @@
 // screens and the result buttons, by the game's own names.
 #pragma once
 
+#include <span>
+
 #include "engine/object.h"
 
 namespace colour {
@@ -31,5 +33,11 @@ extern const ObjectType ScoreForLPNormal, ScoreForLPMedium, ScoreForLPExtreme;
 extern const ObjectType object10, object12, object94, object61, object93, object86, object92,
     object100;
 extern const ObjectType object109;
+
+// Each family's types, for the game to register.
+std::span<const ObjectType* const> classic_types();
+std::span<const ObjectType* const> timer_types();
+std::span<const ObjectType* const> result_types();
+std::span<const ObjectType* const> result_button_types();
 
 }  // namespace colour

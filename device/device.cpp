@@ -27,7 +27,7 @@ std::optional<SurfaceSize> surface_for(double scr) {
 }
 
 void mark_screenshot_room(World& world) {
-    colour::state(world).screenshot = 1;
+    game::globals(world).screenshot = 1;
 }
 
 namespace {
@@ -61,7 +61,7 @@ const ObjectType object108 = ObjectType("object108").on(Event::create, [](World&
 // The value is only ever changed by editing the file; writing it back makes the key exist.
 const ObjectType resulation_check =
     ObjectType("resulation_check").on(Event::create, [](World& world, Instance&) {
-        double& scr = colour::state(world).scr;
+        double& scr = game::globals(world).scr;
         scr = records::load(world, records::scr);
         if (const auto size = surface_for(scr))
             world.display_resize_surface(size->width, size->height);
@@ -73,5 +73,11 @@ const ObjectType loadingscreen =
         for (int frame = 1; frame <= 30; ++frame)
             world.canvas().face(art::sprite38, frame, -1000, 0);
     });
+
+std::span<const ObjectType* const> device_types() {
+    static const ObjectType* const types[] = {&ads,       &object105,        &object107,
+                                              &object108, &resulation_check, &loadingscreen};
+    return types;
+}
 
 }  // namespace device

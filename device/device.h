@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "engine/object.h"
@@ -18,6 +19,9 @@ extern const ObjectType object107;         // creation: hide slots 0 and 1
 extern const ObjectType object108;         // creation: show slots 0 and 1
 extern const ObjectType resulation_check;  // creation: render resolution from "data.ini"
 extern const ObjectType loadingscreen;     // draw: warms up the frames of sprite38
+
+// This family's types, for the game to register.
+std::span<const ObjectType* const> device_types();
 
 // The render surface for a resolution choice; nothing for a value that leaves it alone.
 struct SurfaceSize {

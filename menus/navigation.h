@@ -2,6 +2,8 @@
 // decorations that only show a face.
 #pragma once
 
+#include <span>
+
 #include "engine/object.h"
 
 namespace menus {
@@ -12,5 +14,7 @@ extern const ObjectType object44;    // primary release: Play
 extern const ObjectType backbutton;  // Back key: Menu
 extern const ObjectType loader;      // animation end: Menu
 extern const ObjectType caption;     // shows the face it is placed with; no behaviour
+
+std::span<const ObjectType* const> navigation_types();
 
 }  // namespace menus

@@ -20,6 +20,7 @@
 #include "colour/types.h"
 #include "device/device.h"
 #include "menus/game.h"
+#include "game/rooms.h"
 #include "menus/navigation.h"
 
 namespace menus {
@@ -29,6 +30,7 @@ namespace {
 using namespace colour;
 using engine::Placement;
 using engine::Room;
+namespace rooms = game::rooms;
 
 Placement label(const engine::Face& face, double x, double y) {
     Placement p{&caption, x, y};
@@ -55,7 +57,7 @@ Room level_picker(std::string_view name) {
 }
 
 Room first_room() {
-    Room r = make_room("room40", {{&device::ads},
+    Room r = make_room(rooms::room40, {{&device::ads},
                                   {&device::resulation_check},
                                   {&device::loadingscreen},
                                   {&endscore},
@@ -67,9 +69,9 @@ Room first_room() {
 struct Rooms {
     Room room40 = first_room();
     Room menu = make_room(
-        "Menu",
+        rooms::Menu,
         {{&device::object105}, label(art::title, 270, 250), {&object44, 270, 600}, {&backbutton}});
-    Room play = make_room("Play", {
+    Room play = make_room(rooms::Play, {
                                       {&device::object107},
                                       {&score1},
                                       {&object4, 270, 260},
@@ -80,7 +82,7 @@ struct Rooms {
                                       {&object3, 390, 960},
                                       {&backbutton},
                                   });
-    Room end_menu = make_room("EndMenu", {
+    Room end_menu = make_room(rooms::EndMenu, {
                                              {&device::object108},
                                              label(art::label_score, 192, 150),
                                              {&obj_blue},
@@ -91,30 +93,20 @@ struct Rooms {
                                              {&object94, 430, 530},
                                              {&backbutton},
                                          });
-    Room levels = level_picker("LevelPicker");
-    Room new_levels = level_picker("NewLevelPicker");
+    Room levels = level_picker(rooms::LevelPicker);
+    Room new_levels = level_picker(rooms::NewLevelPicker);
 };
 
 engine::Game build() {
-    static const Rooms rooms;
+    static const Rooms map;
     engine::Game g;
-    // clang-format off
-    g.rooms = {&rooms.room40, &rooms.menu, &rooms.play, &rooms.end_menu, &rooms.levels,
-               &rooms.new_levels};
-    g.types = {&object0,    &object1,    &object2,    &object3,          &object4,
-               &object5,    &object6,    &object7,    &object8,          &object227,
-               &object171,  &score1,     &object203,  &object172,        &obj_green,
-               &obj_red,    &obj_yellow, &obj_blue,   &bestscoreGreen3,  &bestscoreRED2,
-               &bestscoreYellow4, &bestscoreblue1, &MBSG3, &MBSR2,       &MBSY4,
-               &MBSB1,      &BSG3,       &BSR2,       &BSY4,             &BSB1,
-               &endscore,   &ScoreForLPNormal, &ScoreForLPMedium, &ScoreForLPExtreme,
-               &object10,   &object12,   &object94,   &object61,         &object93,
-               &object86,   &object92,   &object100,  &object109,        &object44,
-               &backbutton, &loader,     &caption,    &device::ads,      &device::object105,
-               &device::object107, &device::object108, &device::resulation_check,
-               &device::loadingscreen};
-    // clang-format on
-    g.make_globals = [] { return std::make_unique<colour::Globals>(); };
+    g.rooms = {&map.room40, &map.menu, &map.play, &map.end_menu, &map.levels, &map.new_levels};
+    for (auto family : {colour::classic_types(), colour::timer_types(), colour::result_types(),
+                        colour::result_button_types(), navigation_types(), device::device_types()})
+        g.types.insert(g.types.end(), family.begin(), family.end());
+    const auto faces = art::all_faces();
+    g.faces.assign(faces.begin(), faces.end());
+    g.make_globals = [] { return std::make_unique<game::Globals>(); };
     return g;
 }
 

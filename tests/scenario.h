@@ -50,7 +50,7 @@ class Scenario {
     }
 
     engine::World& world() { return *world_; }
-    colour::Globals& g() { return colour::state(*world_); }
+    game::Globals& g() { return game::globals(*world_); }
     const std::filesystem::path& folder() const { return folder_; }
     std::string room() const { return std::string(world_->room().name); }
 
