@@ -1,6 +1,6 @@
-// A scenario driver over a real world of the game: enter a room, press on the first
-// instance of a type, run frames, then read globals, instances, draws, service calls and
-// the record files of a temporary save folder.
+// A scenario over a real world of the game, driven by the same Driver as the runner and the
+// platforms: enter a room, press on the first instance of a type, run frames, then read
+// globals, instances, draws, service calls and the record files of a temporary save folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "colour/play_state.h"
+#include "engine/driver.h"
 #include "engine/world.h"
 #include "menus/game.h"
 #include "records/records.h"
@@ -43,8 +44,10 @@ class Scenario {
                            options.rooms_after.end());
         world_ =
             std::make_unique<engine::World>(game_, engine::WorldConfig{folder_, options.seed, {}});
+        driver_ = std::make_unique<engine::Driver>(*world_);
     }
     ~Scenario() {
+        driver_.reset();
         world_.reset();
         if (owns_folder_) std::filesystem::remove_all(folder_);
     }
@@ -57,45 +60,35 @@ class Scenario {
     void launch() { world_->start(); }
     // Enters a room as a request from a handler would, applied at once.
     void enter(std::string_view name) { ASSERT_TRUE(world_->enter_room_now(name)) << name; }
-    void frames(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            world_->frame(pending_);
-            pending_ = {};
-        }
-    }
+    void frames(int n = 1) { driver_->frames(n); }
 
     engine::Instance* first(const engine::ObjectType& type) { return world_->first(type); }
     std::pair<double, double> centre(const engine::ObjectType& type) {
-        engine::Instance* it = world_->first(type);
-        EXPECT_NE(it, nullptr) << "no " << type.name << " in " << room();
-        std::pair<double, double> c{-1e9, -1e9};
-        if (it) it->centre(c.first, c.second);
-        return c;
+        const auto c = driver_->centre_of(type);
+        EXPECT_TRUE(c) << "no " << type.name << " in " << room();
+        return c.value_or(std::pair{-1e9, -1e9});
     }
     // Queue an event for the next frame.
     void press(const engine::ObjectType& type, engine::Button b = engine::Button::primary) {
         const auto [x, y] = centre(type);
-        pending_.press(b, x, y);
+        driver_->press(b, x, y);
     }
     void release(const engine::ObjectType& type, engine::Button b = engine::Button::primary) {
         const auto [x, y] = centre(type);
-        pending_.release(b, x, y);
+        driver_->release(b, x, y);
     }
     void press_at(double x, double y, engine::Button b = engine::Button::primary) {
-        pending_.press(b, x, y);
+        driver_->press(b, x, y);
     }
     void release_at(double x, double y, engine::Button b = engine::Button::primary) {
-        pending_.release(b, x, y);
+        driver_->release(b, x, y);
     }
-    void move(double x, double y) { pending_.move(x, y); }
-    void back() { ++pending_.back_presses; }
+    void move(double x, double y) { driver_->move(x, y); }
+    void back() { driver_->back(); }
     // Press, one frame, release at the same point, one frame.
     void tap(const engine::ObjectType& type, engine::Button b = engine::Button::primary) {
         const auto [x, y] = centre(type);
-        pending_.press(b, x, y);
-        frames();
-        pending_.release(b, x, y);
-        frames();
+        driver_->tap(b, x, y);
     }
 
     std::vector<engine::ServiceCall> calls() { return world_->calls().take(); }
@@ -144,5 +137,5 @@ class Scenario {
     std::filesystem::path folder_;
     bool owns_folder_ = false;
     std::unique_ptr<engine::World> world_;
-    engine::Input pending_;
+    std::unique_ptr<engine::Driver> driver_;
 };

@@ -1,0 +1,116 @@
+// The frame host: whole frames at the room's rate from the time that passed, at most four
+// after a stall; pixels to room coordinates through both fits and back; the surface that
+// follows the output while it is the output's size; and a picture lowered only when it
+// changed.
+#include "platform/host/host.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "menus/game.h"
+
+namespace {
+
+class HostTest : public ::testing::Test {
+  protected:
+    HostTest()
+        : folder(std::filesystem::temp_directory_path() /
+                 ("host-" + std::to_string(std::random_device{}()))),
+          host(menus::game(), {folder, 1, nullptr, nullptr, 540, 1200}) {
+        std::filesystem::create_directories(folder);
+        host.world().start();
+    }
+    ~HostTest() override { std::filesystem::remove_all(folder); }
+    std::filesystem::path folder;
+    host::Host host;
+};
+
+TEST_F(HostTest, AdvanceRunsWholeFramesAtTheRoomsRateAndAtMostFourAfterAStall) {
+    struct Step {
+        double speed, seconds;
+        int frames;
+    };
+    const Step steps[] = {
+        {60, 1.0 / 120, 0},  // half a frame: none yet
+        {60, 1.0 / 120, 1},  // the other half
+        {60, 3.0 / 60, 3},
+        {60, 10, 4},  // a stall: four, and the rest is dropped
+        {60, 1.0 / 120, 0},
+        {60, 1.0 / 120, 1},
+        {30, 0.02, 0},  // a slower room: a frame takes longer
+        {30, 0.02, 1},
+        {30, 0.02, 0},
+    };
+    for (const Step& s : steps) {
+        host.world().set_room_speed(s.speed);
+        const auto before = host.world().frame_count();
+        EXPECT_EQ(host.advance(s.seconds), s.frames) << s.speed << " " << s.seconds;
+        EXPECT_EQ(host.world().frame_count() - before, s.frames);
+    }
+    host.advance(0.01);
+    host.resume();  // after a pause the time not yet run is forgotten
+    EXPECT_EQ(host.advance(1.0 / 120), 0);
+}
+
+TEST_F(HostTest, PointerPixelsMapToTheRoomThroughBothFitsAndBack) {
+    host.set_output_size(1080, 1200);  // wider than the room: bars at the sides
+    // The game sized its surface to the output when it started, so it follows.
+    EXPECT_EQ(host.surface_width(), 1080);
+    const auto [rx, ry] = host.to_room(270 + 150, 720);
+    EXPECT_NEAR(rx, 150, 1e-9);
+    EXPECT_NEAR(ry, 720, 1e-9);
+
+    // A fixed square surface (the stored resolution choice) inside a tall output.
+    host.world().display_resize_surface(512, 512);
+    host.set_output_size(1000, 2000);
+    EXPECT_EQ(host.surface_width(), 512);  // no longer follows
+    const host::Fit shown = host.presentation();
+    EXPECT_NEAR(shown.scale, 1000.0 / 512, 1e-12);
+    EXPECT_NEAR(shown.y, (2000 - 1000) / 2.0, 1e-9);
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {270.0, 600.0}, {539.0, 1199.0}}) {
+        const auto [ox, oy] = host.to_output(x, y);
+        const auto [bx, by] = host.to_room(ox, oy);
+        EXPECT_NEAR(bx, x, 1e-9);
+        EXPECT_NEAR(by, y, 1e-9);
+    }
+
+    // A press in output pixels reaches the next frame in room coordinates.
+    host.world().enter_room_now("Menu");
+    const auto [ox, oy] = host.to_output(270, 600);  // the Play button
+    host.pointer(host::PointerKind::press, engine::Button::primary, ox, oy);
+    host.pointer(host::PointerKind::release, engine::Button::primary, ox, oy);
+    host.driver().frames(1);
+    EXPECT_EQ(host.world().room().name, "Play");
+}
+
+TEST_F(HostTest, PictureIsLoweredWhenItChangesAndImagesStartAfreshAtANewSize) {
+    host.world().enter_room_now("Menu");
+    host.driver().frames(1);
+    EXPECT_TRUE(host.picture_changed());
+    const host::Operations first = host.picture();
+    EXPECT_FALSE(host.picture_changed());
+    host.driver().frames(1);  // the menu stands still
+    EXPECT_FALSE(host.picture_changed());
+    host.redraw();
+    EXPECT_TRUE(host.picture_changed());
+    EXPECT_EQ(host.picture(), first);
+
+    std::uint32_t image = 0;
+    for (const auto& op : first)
+        if (const auto* b = std::get_if<host::Blit>(&op)) image = b->image;
+    ASSERT_NE(image, 0u);
+    EXPECT_FALSE(host.face_image(image).empty());
+    const auto generation = host.images_generation();
+    host.set_output_size(270, 600);
+    EXPECT_TRUE(host.picture_changed());
+    EXPECT_GT(host.images_generation(), generation);
+    EXPECT_TRUE(host.face_image(image).empty());  // that number is gone for good
+    for (const auto& op : host.picture())
+        if (const auto* b = std::get_if<host::Blit>(&op)) {
+            EXPECT_NE(b->image, image);
+        }
+}
+
+}  // namespace

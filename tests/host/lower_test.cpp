@@ -1,0 +1,388 @@
+// The lowering of pictures into drawing operations: every look's bounds and colours, at the
+// room's own size and letterboxed into surfaces of other shapes; the bar's track and colour
+// mix; the symbols' shapes; culling, the clip and the text outline; and one golden list for
+// the first frame of Play.
+#include "platform/host/lower.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "art/colours.h"
+#include "art/fonts.h"
+#include "art/looks.h"
+#include "tests/scenario.h"
+
+namespace {
+
+using engine::Colour;
+using host::Blit;
+using host::Fill;
+using host::Operations;
+using host::Text;
+
+const engine::Room room{"Play", 540, 1200, 60, {}};
+
+struct Bounds {
+    double left, top, right, bottom;
+};
+
+Bounds bounds_of(const Fill& f) {
+    Bounds b{1e9, 1e9, -1e9, -1e9};
+    for (const host::Point& p : f.points) {
+        b.left = std::min(b.left, double(p.x));
+        b.top = std::min(b.top, double(p.y));
+        b.right = std::max(b.right, double(p.x));
+        b.bottom = std::max(b.bottom, double(p.y));
+    }
+    return b;
+}
+
+template <class Op>
+std::vector<Op> all_of(const Operations& ops) {
+    std::vector<Op> out;
+    for (const auto& op : ops)
+        if (const auto* o = std::get_if<Op>(&op)) out.push_back(*o);
+    return out;
+}
+
+// The operations of the draws themselves: after the clear, background and clip.
+Operations lowered(const engine::DrawList& list, int w, int h, host::FaceImages& images) {
+    Operations ops = host::lower_frame(list, room, w, h, images);
+    EXPECT_GE(ops.size(), 4u);
+    return Operations(ops.begin() + 3, ops.end() - 1);
+}
+
+engine::FaceDraw face(const engine::Face& f, double x, double y, double scale = 1,
+                      double alpha = 1) {
+    return engine::FaceDraw{&f, 0, x, y, scale, scale, alpha};
+}
+
+// Surfaces a player's screen may have: the room's own size, a wider one (letterboxed at
+// the sides), a square one (scaled down, bars at the sides), a taller one.
+struct Surface {
+    int w, h;
+    double scale, x, y;  // where the room lands
+};
+const Surface surfaces[] = {{540, 1200, 1, 0, 0},
+                            {1080, 1200, 1, 270, 0},
+                            {1200, 1200, 1.0, 330, 0},
+                            {600, 600, 0.5, 165, 0},
+                            {1080, 3000, 2, 0, 300}};
+
+TEST(Lowering, FrameClearsLetterboxesPaintsTheRoomAndClipsToIt) {
+    for (const Surface& s : surfaces) {
+        host::FaceImages images;
+        const Operations ops = host::lower_frame({}, room, s.w, s.h, images);
+        ASSERT_EQ(ops.size(), 4u);
+        EXPECT_EQ(std::get<host::Clear>(ops[0]).colour, art::letterbox);
+        const Fill& ground = std::get<Fill>(ops[1]);
+        EXPECT_EQ(ground.colour, art::background_of("Play"));
+        const Bounds b = bounds_of(ground);
+        EXPECT_NEAR(b.left, s.x, 1e-3) << s.w << "x" << s.h;
+        EXPECT_NEAR(b.top, s.y, 1e-3);
+        EXPECT_NEAR(b.right, s.x + 540 * s.scale, 1e-3);
+        EXPECT_NEAR(b.bottom, s.y + 1200 * s.scale, 1e-3);
+        EXPECT_EQ(std::get<host::Clip>(ops[2]),
+                  (host::Clip{int(s.x), int(s.y), int(540 * s.scale), int(1200 * s.scale)}));
+        EXPECT_TRUE(std::holds_alternative<host::Unclip>(ops[3]));
+    }
+}
+
+TEST(Lowering, EveryFaceWithAnImageBlitsItOverItsBoxAtEverySurface) {
+    for (const Surface& s : surfaces) {
+        for (const engine::Face* f : art::all_faces()) {
+            const art::Look* look = art::look_of(*f);
+            if (look && look->shape == art::Shape::bar) continue;  // drawn in place, below
+            host::FaceImages images;
+            const Operations ops = lowered({face(*f, 270, 600, 1, 0.5)}, s.w, s.h, images);
+            ASSERT_EQ(ops.size(), 1u) << f->name;
+            const Blit& b = std::get<Blit>(ops[0]);
+            SCOPED_TRACE(std::string(f->name) + " at " + std::to_string(s.w));
+            EXPECT_NEAR(b.x, s.x + (270 - f->origin_x) * s.scale, 1e-9);
+            EXPECT_NEAR(b.y, s.y + (600 - f->origin_y) * s.scale, 1e-9);
+            EXPECT_NEAR(b.w, std::round(f->width * s.scale), 1e-9);
+            EXPECT_NEAR(b.h, std::round(f->height * s.scale), 1e-9);
+            EXPECT_EQ(b.alpha, 0.5);
+            const host::FaceImage* image = images.find(b.image);
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->face, f);
+            EXPECT_EQ(image->width, int(b.w));
+        }
+    }
+}
+
+// Each colour's three faces: painted in its paint (the pressed form darker), its symbol in
+// its ink, inside the face.
+TEST(Lowering, ColourFacesCarryTheirPaintAndSymbol) {
+    for (const art::ColourRow& row : art::colour_rows) {
+        for (const engine::Face* f : {row.target, row.button, row.pressed}) {
+            const Operations ops = host::lower_face_image({f, 0, 240, 240, 1});
+            ASSERT_EQ(ops.size(), 2u) << f->name;
+            const Fill& ground = std::get<Fill>(ops[0]);
+            const Fill& symbol = std::get<Fill>(ops[1]);
+            if (f == row.pressed) {
+                EXPECT_LT(ground.colour.r + ground.colour.g + ground.colour.b,
+                          row.paint.r + row.paint.g + row.paint.b);
+            } else {
+                EXPECT_EQ(ground.colour, row.paint) << f->name;
+            }
+            EXPECT_EQ(symbol.colour, row.symbol_ink);
+            const Bounds g = bounds_of(ground), b = bounds_of(symbol);
+            EXPECT_NEAR(g.left, 0, 1e-3);
+            EXPECT_NEAR(g.right, 240, 1e-3);
+            EXPECT_NEAR(g.bottom, 240, 1e-3);
+            EXPECT_GT(b.left, 60);  // in the middle
+            EXPECT_LT(b.right, 180);
+        }
+    }
+}
+
+// The symbols' shapes, told apart by where their points lie: a ring (a strip), a
+// triangle with its point up, a square, a diamond.
+TEST(Lowering, SymbolsHaveTheirShapes) {
+    const auto symbol = [](const art::ColourRow& row) {
+        return std::get<Fill>(host::lower_face_image({row.button, 0, 200, 200, 1})[1]);
+    };
+    const Fill ring = symbol(art::green_row);
+    EXPECT_TRUE(ring.strip);
+    EXPECT_GT(ring.points.size(), 60u);
+
+    const Fill triangle = symbol(art::red_row);
+    ASSERT_EQ(triangle.points.size(), 3u);
+    const auto top = *std::min_element(triangle.points.begin(), triangle.points.end(),
+                                       [](auto a, auto b) { return a.y < b.y; });
+    EXPECT_NEAR(top.x, 100, 1e-3);  // the point is up, in the middle
+    const Bounds t = bounds_of(triangle);
+    EXPECT_LT(100 - t.top, t.bottom - 100 + 20);  // the base is below
+    EXPECT_GT(t.bottom - 100, 0);
+    int below_middle = 0;
+    for (const auto& p : triangle.points) below_middle += p.y > 100;
+    EXPECT_EQ(below_middle, 2);
+
+    const Fill square = symbol(art::yellow_row);
+    ASSERT_EQ(square.points.size(), 4u);
+    const Bounds q = bounds_of(square);
+    EXPECT_NEAR(q.right - q.left, q.bottom - q.top, 1e-3);
+    for (const auto& p : square.points)
+        EXPECT_TRUE(std::fabs(p.x - q.left) < 1e-3 || std::fabs(p.x - q.right) < 1e-3);
+
+    const Fill diamond = symbol(art::blue_row);
+    ASSERT_EQ(diamond.points.size(), 4u);
+    for (const auto& p : diamond.points)  // every corner on an axis through the middle
+        EXPECT_TRUE(std::fabs(p.x - 100) < 1e-3 || std::fabs(p.y - 100) < 1e-3);
+}
+
+// The bar: a track as long as the bar is when full, and the bar itself, its colour mixed
+// from the look's fill to its full colour as it grows.
+TEST(Lowering, BarShowsItsTrackAndMixesItsColourAsItFills) {
+    const art::Look& look = *art::look_of(art::timer_bar);
+    const art::BarRule& rule = look.bar;
+    const double mid = (rule.empty_at + rule.full_at) / 2;
+    struct Case {
+        double scale;
+        Colour colour;
+    };
+    const auto halfway = [](unsigned char a, unsigned char b) {
+        return static_cast<unsigned char>(std::lround((a + b) / 2.0));
+    };
+    const Case cases[] = {
+        {rule.empty_at, look.fill},
+        {mid,
+         {halfway(look.fill.r, rule.full.r), halfway(look.fill.g, rule.full.g),
+          halfway(look.fill.b, rule.full.b)}},
+        {rule.full_at, rule.full},
+        {3, rule.full},  // beyond full stays full
+    };
+    for (const Surface& s : surfaces) {
+        for (const Case& c : cases) {
+            host::FaceImages images;
+            const Operations ops = lowered({face(art::timer_bar, 270, 540, c.scale)}, s.w, s.h, images);
+            ASSERT_EQ(ops.size(), 2u);
+            const Fill& track = std::get<Fill>(ops[0]);
+            const Fill& bar = std::get<Fill>(ops[1]);
+            SCOPED_TRACE(c.scale);
+            EXPECT_EQ(track.colour, rule.track);
+            const Bounds t = bounds_of(track), b = bounds_of(bar);
+            const double full_w = art::timer_bar.width * rule.full_at;
+            EXPECT_NEAR(t.left, s.x + (270 - full_w / 2) * s.scale, 1e-3);
+            EXPECT_NEAR(t.right - t.left, full_w * s.scale, 1e-3);
+            EXPECT_NEAR(bar.colour.r, c.colour.r, 1);
+            EXPECT_NEAR(bar.colour.g, c.colour.g, 1);
+            EXPECT_NEAR(bar.colour.b, c.colour.b, 1);
+            EXPECT_NEAR(b.right - b.left, art::timer_bar.width * c.scale * s.scale, 1e-3);
+            EXPECT_NEAR((b.left + b.right) / 2, s.x + 270 * s.scale, 1e-3);  // grows about its middle
+            EXPECT_GE(t.bottom - t.top, art::timer_bar.height * s.scale - 1e-3);
+        }
+    }
+}
+
+TEST(Lowering, SpinnerLightsMoreOfItsRingFrameByFrame) {
+    const auto lit_points = [](int frame) {
+        const Operations ops = host::lower_face_image({&art::sprite38, frame, 160, 160, 1});
+        EXPECT_EQ(std::get<Fill>(ops[0]).colour, art::look_of(art::sprite38)->ring);
+        return std::get<Fill>(ops[1]).points.size();
+    };
+    EXPECT_LT(lit_points(0), lit_points(15));
+    EXPECT_LT(lit_points(15), lit_points(30));
+    // Its frames differ, so each frame is an image of its own; other faces share one.
+    host::FaceImages images;
+    engine::FaceDraw a = face(art::sprite38, 270, 600), b = a;
+    b.frame = 5;
+    const auto ops = lowered({a, b}, 540, 1200, images);
+    EXPECT_NE(std::get<Blit>(ops[0]).image, std::get<Blit>(ops[1]).image);
+    engine::FaceDraw c = face(art::pressed_red, 270, 600), d = c;
+    d.frame = 3;
+    const auto same = lowered({c, d}, 540, 1200, images);
+    EXPECT_EQ(std::get<Blit>(same[0]).image, std::get<Blit>(same[1]).image);
+}
+
+TEST(Lowering, LabelsAreCentredOrLeftAlignedTextOnTheirFace) {
+    const Operations button = host::lower_face_image({&art::button_play, 0, 600, 240, 2});
+    const Text label = std::get<Text>(button.back());
+    EXPECT_EQ(label.text, "Play");
+    EXPECT_EQ(label.size, 104);  // 52 room units at twice the room's size
+    EXPECT_TRUE(label.bold);
+    EXPECT_EQ(label.x, 300);
+    EXPECT_EQ(label.align_x, 0.5);
+    EXPECT_EQ(label.align_y, 0.5);
+    const Text caption =
+        std::get<Text>(host::lower_face_image({&art::label_best, 0, 200, 36, 1}).back());
+    EXPECT_EQ(caption.text, "BEST");
+    EXPECT_EQ(caption.x, 0);
+    EXPECT_EQ(caption.align_x, 0);
+}
+
+TEST(Lowering, FacesOutsideTheRoomInvisibleOrEmptyCostNothing) {
+    host::FaceImages images;
+    const engine::DrawList list{face(art::sprite38, -1000, 0), face(art::sprite14, 270, 600, 1, 0),
+                                face(art::sprite14, 270, 600, 0), face(art::sprite14, 270, -200)};
+    EXPECT_TRUE(lowered(list, 540, 1200, images).empty());
+    EXPECT_EQ(images.size(), 0u);
+    // Partly inside is drawn.
+    EXPECT_EQ(lowered({face(art::sprite14, 0, 0)}, 540, 1200, images).size(), 1u);
+}
+
+TEST(Lowering, TextsAreSizedPlacedAndOutlinedInTheOppositeLightness) {
+    struct Case {
+        Colour colour;
+        Colour outline;
+    };
+    const Case cases[] = {{{255, 255, 255}, {20, 20, 24}},
+                          {{255, 255, 0}, {20, 20, 24}},
+                          {{0, 0, 0}, {255, 255, 255}},
+                          {{0, 0, 255}, {255, 255, 255}},
+                          {{255, 0, 0}, {255, 255, 255}}};
+    for (const Surface& s : surfaces) {
+        for (const Case& c : cases) {
+            host::FaceImages images;
+            const engine::TextDraw t{"12", 192, 384, &art::font0, c.colour, 0.75};
+            const Operations ops = lowered({t}, s.w, s.h, images);
+            ASSERT_EQ(ops.size(), 1u);
+            const Text& text = std::get<Text>(ops[0]);
+            EXPECT_EQ(text.text, "12");
+            EXPECT_EQ(text.size, std::max(1, int(std::lround(art::font0.size * s.scale))));
+            EXPECT_EQ(text.bold, art::font0.bold);
+            EXPECT_NEAR(text.x, s.x + 192 * s.scale, 1e-9);
+            EXPECT_NEAR(text.y, s.y + 384 * s.scale, 1e-9);
+            EXPECT_EQ(text.colour, c.colour);
+            EXPECT_EQ(text.outline, c.outline);
+            EXPECT_EQ(text.outline_width, std::max(1, text.size / 18));
+            EXPECT_EQ(text.alpha, 0.75);
+        }
+    }
+    host::FaceImages images;
+    const engine::TextDraw empty{"", 0, 0, &art::font0, {}, 1}, hidden{"3", 0, 0, &art::font0, {}, 0};
+    EXPECT_TRUE(lowered({empty, hidden}, 540, 1200, images).empty());
+}
+
+TEST(Lowering, RectanglesFillTheirAreaInTheirColourAndOpacity) {
+    host::FaceImages images;
+    const engine::RectDraw r{0, 0, 540, 1200, {255, 255, 255}, 0.4};
+    const Operations ops = lowered({r}, 1080, 1200, images);
+    const Fill& f = std::get<Fill>(ops[0]);
+    EXPECT_EQ(f.colour, (Colour{255, 255, 255}));
+    EXPECT_EQ(f.alpha, 0.4);
+    const Bounds b = bounds_of(f);
+    EXPECT_NEAR(b.left, 270, 1e-3);
+    EXPECT_NEAR(b.right, 810, 1e-3);
+}
+
+TEST(Lowering, FaceImageNumbersAreNeverGivenTwice) {
+    host::FaceImages images;
+    const std::uint32_t a = images.number_of({&art::sprite14, 0, 240, 240, 1});
+    EXPECT_EQ(images.number_of({&art::sprite14, 0, 240, 240, 1}), a);
+    const std::uint32_t b = images.number_of({&art::sprite14, 0, 120, 120, 0.5});
+    EXPECT_NE(a, b);
+    images.forget();
+    EXPECT_EQ(images.find(a), nullptr);
+    const std::uint32_t c = images.number_of({&art::sprite14, 0, 240, 240, 1});
+    EXPECT_NE(c, a);
+    EXPECT_NE(c, b);
+}
+
+// --- the golden list ---
+
+std::string hex(Colour c) {
+    char s[8];
+    std::snprintf(s, sizeof s, "#%02x%02x%02x", c.r, c.g, c.b);
+    return s;
+}
+
+std::string describe(const host::Operation& op) {
+    std::ostringstream out;
+    out.precision(6);
+    if (const auto* c = std::get_if<host::Clear>(&op)) {
+        out << "clear " << hex(c->colour);
+    } else if (const auto* clip = std::get_if<host::Clip>(&op)) {
+        out << "clip " << clip->x << " " << clip->y << " " << clip->w << " " << clip->h;
+    } else if (std::holds_alternative<host::Unclip>(op)) {
+        out << "unclip";
+    } else if (const auto* f = std::get_if<Fill>(&op)) {
+        const Bounds b = bounds_of(*f);
+        out << "fill " << hex(f->colour) << " alpha " << f->alpha << (f->strip ? " strip " : " convex ")
+            << f->points.size() << " points in " << b.left << " " << b.top << " " << b.right << " "
+            << b.bottom;
+    } else if (const auto* b = std::get_if<Blit>(&op)) {
+        out << "blit " << b->image << " at " << b->x << " " << b->y << " " << b->w << "x" << b->h
+            << " alpha " << b->alpha;
+    } else if (const auto* t = std::get_if<Text>(&op)) {
+        out << "text \"" << t->text << "\" " << t->size << (t->bold ? " bold " : " regular ")
+            << hex(t->colour) << " outline " << hex(t->outline) << " " << t->outline_width
+            << " at " << t->x << " " << t->y << " align " << t->align_x << " " << t->align_y
+            << " alpha " << t->alpha;
+    }
+    return out.str();
+}
+
+// The first frame of Play as a phone-sized surface shows it, with each face image the
+// picture uses. COLOUR_REFLEX_WRITE_GOLDEN=1 writes the file afresh (then read it through).
+TEST(Lowering, FirstFrameOfPlayMatchesItsGoldenList) {
+    Scenario s;
+    s.launch();
+    s.enter("Play");
+    s.frames();
+    host::FaceImages images;
+    const Operations ops =
+        host::lower_frame(s.world().draw_list(), s.world().room(), 1080, 2400, images);
+    std::string text;
+    for (const auto& op : ops) text += describe(op) + "\n";
+    for (const auto& op : ops)
+        if (const auto* b = std::get_if<Blit>(&op)) {
+            const host::FaceImage* image = images.find(b->image);
+            text += "image " + std::to_string(b->image) + " " + std::string(image->face->name) +
+                    "\n";
+            for (const auto& part : host::lower_face_image(*image)) text += "  " + describe(part) + "\n";
+        }
+    const std::string path = std::string(COLOUR_REFLEX_SOURCE_DIR) + "/tests/host/play_first_frame.txt";
+    if (std::getenv("COLOUR_REFLEX_WRITE_GOLDEN")) std::ofstream(path) << text;
+    std::ifstream in(path);
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(text, golden.str());
+}
+
+}  // namespace
