@@ -175,6 +175,33 @@ TEST_F(ClassicRun, PressJustBeforeTheTimerFillsGoesOnAndLateResetsFillFaster) {
     EXPECT_GT(frames_left, 30);
 }
 
+// Both rates rise every frame by the timer's increments, and the timer grows by both: the
+// horizontal scale by h, the vertical one by v.
+TEST(GrowthTimers, BothRatesRiseEveryFrameAndBothScalesGrowByThem) {
+    struct Case {
+        const engine::ObjectType* timer;
+        double h_step, v_step;
+    };
+    const Case cases[] = {{&object227, 0.000008, 0.0000145}, {&object171, 0.000016, 0.000029}};
+    for (const Case& c : cases) {
+        const engine::Room room{"TimerRoom", 540, 1200, 60, {{&score1}, {c.timer, 270, 540, 0.1, 0.1}}};
+        Scenario t(Scenario::Options{.rooms_after = {&room}});
+        t.launch();
+        t.enter("TimerRoom");
+        double x = 0.1, y = 0.1;
+        for (int n = 1; n <= 60; ++n) {
+            t.frames();
+            const double h = 0.016 + n * c.h_step, v = 0.029 + n * c.v_step;
+            x += h;
+            y += v;
+            ASSERT_NEAR(t.g().h, h, 1e-12) << c.timer->name << " frame " << n;
+            ASSERT_NEAR(t.g().v, v, 1e-12) << c.timer->name << " frame " << n;
+            ASSERT_NEAR(t.first(*c.timer)->xscale, x, 1e-9);
+            ASSERT_NEAR(t.first(*c.timer)->yscale, y, 1e-9);
+        }
+    }
+}
+
 TEST_F(ClassicRun, FastTimerFillsOnItsHundredAndThirteenthFrame) {
     const engine::Room fast{
         "FastTimerRoom", 540, 1200, 30, {{&score1}, {&object171, 270, 540, 0.1, 0.1}}};

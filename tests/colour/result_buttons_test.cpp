@@ -1,5 +1,8 @@
 // Result buttons and the release flag: the flag's state table, what each release stores,
 // where it leads, the interstitial, the best reset, and bests surviving a second launch.
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include "art/faces.h"
 #include "colour/types.h"
 #include "tests/scenario.h"
@@ -80,6 +83,31 @@ TEST_F(ResultButtons, ReleaseWithTheFlagClearedStoresEverythingAndStays) {
         for (const auto& best : {records::number3, records::numberMbsb, records::numberbsb})
             bests += s.stored(best).has_value();
         EXPECT_EQ(bests, 1u);
+    }
+}
+
+// The order in which a release writes its records is part of the game's rules; each write
+// ends in a rename into the save folder, which the folder's watch sees in order.
+TEST_F(ResultButtons, ReleaseWritesItsRecordsInItsOwnOrder) {
+    for (const ButtonCase& c : cases()) {
+        SetUp();
+        const int watch = inotify_init1(IN_NONBLOCK);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, s.folder().c_str(), IN_MOVED_TO), 0);
+        s.release(*c.button);
+        s.frames();
+        std::vector<std::string> written;
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                written.emplace_back(e->name);
+                p += sizeof(inotify_event) + e->len;
+            }
+        close(watch);
+        std::vector<std::string> expected;
+        for (const auto& r : c.writes) expected.emplace_back(r.file);
+        EXPECT_EQ(written, expected) << c.button->name;
     }
 }
 

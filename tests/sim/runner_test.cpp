@@ -117,7 +117,14 @@ TEST_F(RunnerTest, BadCommandsAnswerAnErrorAndTheRunnerGoesOn) {
                          "tap @object1",  "move 1",
                          "room Nowhere",  "set nothing 1",
                          "set score x",   "print everything",
-                         "back now",      "frames 1 2"};
+                         "back now",      "frames 1 2",
+                         "quit now",      "print state please",
+                         "room Menu now", "set score 0x10",
+                         "set score 1 2", "tap @object44 9",
+                         "create",        "create nothing 1 2",
+                         "destroy",       "destroy @loader#0",
+                         "destroy #999",  "set @loader colour 1",
+                         "set @loader face nothing", "set @loader#2 x 1"};
     for (const char* line : bad) {
         const json answer = ask(line);
         EXPECT_TRUE(answer.contains("error")) << line;
@@ -130,6 +137,116 @@ TEST_F(RunnerTest, BadCommandsAnswerAnErrorAndTheRunnerGoesOn) {
     say("   ");
     say("frames");
     EXPECT_EQ(ask("print state")["frame"], 1);
+}
+
+TEST_F(RunnerTest, NumbersAreReadOneWayEverywhere) {
+    say("set score 5e-324");
+    EXPECT_EQ(ask("print state")["globals"]["score"].get<double>(), 5e-324);
+    for (const char* bad : {"set score 0x10", "set score inf", "frames 0x2", "move 0x1 2"})
+        EXPECT_TRUE(ask(bad).contains("error")) << bad;
+    say("frames 2");
+    EXPECT_EQ(ask("print state")["frame"], 2);
+}
+
+TEST_F(RunnerTest, AnUnknownRoomIsNamedWithTheRoomsThereAre) {
+    const std::string error = ask("room Nowhere")["error"];
+    for (const char* room : {"Nowhere", "room40", "Menu", "Play", "EndMenu", "LevelPicker"})
+        EXPECT_NE(error.find(room), std::string::npos) << error;
+}
+
+TEST_F(RunnerTest, PrintRoomsGivesTheRoomOrderWithSizesAndRates) {
+    const json rooms = ask("print rooms");
+    ASSERT_EQ(rooms.size(), menus::game().rooms.size());
+    EXPECT_EQ(rooms[0]["name"], "room40");
+    for (const auto& r : rooms) {
+        EXPECT_EQ(r["width"], 540);
+        EXPECT_EQ(r["height"], 1200);
+        EXPECT_EQ(r["speed"], 60);
+    }
+}
+
+TEST_F(RunnerTest, InstancesAreReachedByTypeByNumberAndByIdAndCanBeMadeAndChanged) {
+    say("room Play");
+    json state = ask("print state");
+    EXPECT_EQ(state["speed"], 60);
+    json green;
+    for (const auto& it : state["instances"])
+        if (it["type"] == "object1") green = it;
+    // The box and the face's frame count come with every instance.
+    EXPECT_EQ(green["box"], json::array({45, 615, 255, 825}));
+    EXPECT_EQ(green["frames"], 1);
+
+    say("create object1 390 1100");  // a second green button, below the others
+    say("set @object1#2 face sprite15");
+    say("set @object1#2 scale 0.5");
+    say("set @object1#2 alpha 0.25");
+    state = ask("print state");
+    json second;
+    int greens = 0;
+    for (const auto& it : state["instances"])
+        if (it["type"] == "object1" && ++greens == 2) second = it;
+    EXPECT_EQ(second["x"], 390);
+    EXPECT_EQ(second["face"], "sprite15");
+    EXPECT_EQ(second["xscale"], 0.5);
+    EXPECT_EQ(second["yscale"], 0.5);
+    EXPECT_EQ(second["alpha"], 0.25);
+
+    const std::string id = "#" + std::to_string(second["id"].get<int>());
+    say("set " + id + " frame 0.5");
+    say("set " + id + " speed 0");
+    EXPECT_TRUE(ask("set " + id + " speed fast").contains("error"));
+    // A tap at the second one, by number: it answers as a green button.
+    const double score = ask("print state")["globals"]["score"];
+    say("set @object4 face sprite14");
+    say("tap @object1#2");
+    EXPECT_EQ(ask("print state")["globals"]["score"], score + 1);
+
+    say("destroy " + id);
+    EXPECT_TRUE(ask("tap @object1#2").contains("error"));
+    say("destroy @object1");
+    EXPECT_TRUE(ask("tap @object1").contains("error"));
+}
+
+TEST_F(RunnerTest, CallsAreAllAnsweredAndTheDisplaySizeIsShown) {
+    // Far more calls than a player's log keeps: the runner answers every one of them.
+    say("room Play");
+    runner->run("print calls");
+    const std::size_t visits = engine::CallLog::max_kept / 2 + 10;
+    for (std::size_t i = 0; i < visits; ++i) say("room EndMenu");
+    const json calls = ask("print calls");
+    EXPECT_EQ(calls.size(), visits * 2);  // two slot ads a visit
+    EXPECT_EQ(calls[0]["service"], "ads");  // and none let go
+
+    sim::Runner fresh(menus::game(), folder, 1);
+    const json launch = json::parse(*fresh.run("print calls"));
+    ASSERT_FALSE(launch.empty());
+    EXPECT_EQ(launch[0]["call"], "interface_size");
+    EXPECT_EQ(launch[0]["returned"], json::array({1080, 1920}));
+}
+
+TEST(RunnerOnAPlatformsWorld, ALogThatLetCallsGoSaysHowMany) {
+    const auto folder = std::filesystem::temp_directory_path() / "runner-log";
+    std::filesystem::create_directories(folder);
+    engine::World world(menus::game(), engine::WorldConfig{folder, 1, {}});
+    world.calls().set_limit(10);
+    engine::Driver driver(world);
+    sim::Runner runner(driver);
+    for (int i = 0; i < 20; ++i) world.enter_room_now("EndMenu");
+    const json calls = json::parse(*runner.run("print calls"));
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0]["service"], "log");
+    EXPECT_EQ(calls[0]["call"], "dropped");
+    const std::size_t dropped = calls[0]["args"][0];
+    EXPECT_EQ(dropped + calls.size() - 1, 4 + 40u);  // the launch's four, two for each visit
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(RunnerTest, AnswersAreValidJsonWhateverTheBytes) {
+    for (const char* line : {"\xff", "set \xff\xfe 1", "tap @\xc3", "room \xe2\x82"}) {
+        const auto answer = runner->run(line);
+        ASSERT_TRUE(answer) << line;
+        EXPECT_NO_THROW(json::parse(*answer)) << *answer;
+    }
 }
 
 TEST_F(RunnerTest, BackKeyAndRoomCommandsMoveBetweenRooms) {
