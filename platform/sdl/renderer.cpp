@@ -83,6 +83,8 @@ TTF_Font* Renderer::font(bool bold, int pixels, int outline) {
 
 void Renderer::fill(const host::Fill& f) {
     const SDL_Color c = sdl(f.colour, f.alpha);
+    // An opaque fill needs no blending, and the software renderer fills far faster without.
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_FRect rect;
     if (upright_rectangle(f, rect)) {
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
