@@ -75,7 +75,7 @@ struct Rooms {
                                       {&device::object107},
                                       {&score1},
                                       {&object4, 270, 260},
-                                      {&object227, 270, 540, 0.1, 0.1},
+                                      {.type = &object227, .x = 270, .y = 540, .xscale = 0.1, .yscale = 0.1},
                                       {&object1, 150, 720},
                                       {&object2, 390, 720},
                                       {&object0, 150, 960},

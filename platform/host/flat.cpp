@@ -7,12 +7,11 @@ namespace {
 struct Writer {
     FlatOperations& out;
     void code(FlatCode c) { out.numbers.push_back(static_cast<double>(c)); }
-    void put(double v) { out.numbers.push_back(v); }
-    void colour(Colour c) {
-        put(c.r);
-        put(c.g);
-        put(c.b);
+    template <class... Values>
+    void put(Values... values) {
+        (out.numbers.push_back(static_cast<double>(values)), ...);
     }
+    void colour(Colour c) { put(c.r, c.g, c.b); }
 
     void operator()(const Clear& c) {
         code(FlatCode::clear);
@@ -20,27 +19,27 @@ struct Writer {
     }
     void operator()(const Clip& c) {
         code(FlatCode::clip);
-        put(c.x), put(c.y), put(c.w), put(c.h);
+        put(c.x, c.y, c.w, c.h);
     }
     void operator()(const Unclip&) { code(FlatCode::unclip); }
     void operator()(const Fill& f) {
         code(FlatCode::fill);
         colour(f.colour);
-        put(f.alpha), put(f.strip ? 1 : 0), put(double(f.points.size()));
-        for (const Point& p : f.points) put(p.x), put(p.y);
+        put(f.alpha, f.strip ? 1 : 0, f.points.size());
+        for (const Point& p : f.points) put(p.x, p.y);
     }
     void operator()(const Blit& b) {
         code(FlatCode::blit);
-        put(b.image), put(b.x), put(b.y), put(b.w), put(b.h), put(b.alpha);
+        put(b.image, b.x, b.y, b.w, b.h, b.alpha);
     }
     void operator()(const Text& t) {
         code(FlatCode::text);
-        put(double(out.text.size())), put(double(t.text.size()));
+        put(out.text.size(), t.text.size());
         out.text += t.text;
-        put(t.size), put(t.bold ? 1 : 0);
+        put(t.size, t.bold ? 1 : 0);
         colour(t.colour);
         colour(t.outline);
-        put(t.outline_width), put(t.x), put(t.y), put(t.align_x), put(t.align_y), put(t.alpha);
+        put(t.outline_width, t.x, t.y, t.align_x, t.align_y, t.alpha);
     }
 };
 

@@ -5,6 +5,8 @@
 // The runner's language is for automation only (window.colourReflex.run), never per frame.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -115,8 +117,9 @@ EMSCRIPTEN_KEEPALIVE int colour_reflex_surface_height() {
 EMSCRIPTEN_KEEPALIVE const double* colour_reflex_presentation() {
     static double fit[6];
     const host::Fit f = game ? game->presentation() : host::Fit{};
-    fit[0] = f.scale, fit[1] = f.x, fit[2] = f.y;
-    fit[3] = art::window_border.r, fit[4] = art::window_border.g, fit[5] = art::window_border.b;
+    const engine::Colour border = art::window_border;
+    const double values[6] = {f.scale, f.x, f.y, double(border.r), double(border.g), double(border.b)};
+    std::copy(std::begin(values), std::end(values), fit);
     return fit;
 }
 EMSCRIPTEN_KEEPALIVE double colour_reflex_images_generation() {
@@ -129,7 +132,8 @@ EMSCRIPTEN_KEEPALIVE double colour_reflex_record_writes() {
 // A room point in canvas pixels (two numbers).
 EMSCRIPTEN_KEEPALIVE const double* colour_reflex_to_canvas(double x, double y) {
     const auto [cx, cy] = game ? game->to_output(x, y) : std::pair{x, y};
-    point[0] = cx, point[1] = cy;
+    point[0] = cx;
+    point[1] = cy;
     return point;
 }
 

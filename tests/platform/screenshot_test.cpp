@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "art/colours.h"
 #include "art/looks.h"
 
 namespace {
@@ -81,11 +82,12 @@ bool any_in(const Shot& s, int x0, int y0, int x1, int y1, engine::Colour e, int
     return false;
 }
 
+// The paint of a colour face, by its name, from the colour table.
 engine::Colour paint_of(const std::string& face) {
-    if (face == "sprite14") return art::paint_green;
-    if (face == "sprite15") return art::paint_red;
-    if (face == "sprite16") return art::paint_yellow;
-    return art::paint_blue;
+    for (const art::ColourRow& row : art::colour_rows)
+        if (row.target->name == face) return row.paint;
+    ADD_FAILURE() << face << " is no colour face";
+    return {};
 }
 
 TEST_F(Screenshots, PlayShowsTheTargetsColourTheButtonsAndTheScore) {
