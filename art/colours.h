@@ -13,7 +13,8 @@ namespace art {
 
 using engine::Colour;
 
-enum class Symbol { none, circle, triangle, square, diamond };
+// The symbols told apart by shape alone; the four colours use the first four.
+enum class Symbol { none, circle, triangle, square, diamond, hexagon, plus, bars, dot };
 
 struct ColourRow {
     int code;  // 1 green, 2 red, 3 yellow, 4 blue
@@ -21,6 +22,7 @@ struct ColourRow {
     const Face* target;   // the colour face the target shows
     const Face* button;   // the colour button
     const Face* pressed;  // the button's pressed form
+    const Face* timer;    // Medium's timer face of the colour
     Colour paint;         // what the three faces are painted
     Symbol symbol;        // drawn on all three, so the colour reads without seeing hue
     Colour symbol_ink;    // the symbol's colour: white on the darker paints, ink on yellow
@@ -39,16 +41,16 @@ inline constexpr Colour ink{30, 30, 36};
 // clang-format off
 inline constexpr std::array<ColourRow, 4> colour_rows{{
     {.code = 1, .name = "green", .target = &sprite14, .button = &button_green,
-     .pressed = &pressed_green, .paint = paint_green, .symbol = Symbol::circle,
+     .pressed = &pressed_green, .timer = &timer_green, .paint = paint_green, .symbol = Symbol::circle,
      .symbol_ink = paper, .text = {0, 128, 0}},
     {.code = 2, .name = "red", .target = &sprite15, .button = &button_red,
-     .pressed = &pressed_red, .paint = paint_red, .symbol = Symbol::triangle,
+     .pressed = &pressed_red, .timer = &timer_red, .paint = paint_red, .symbol = Symbol::triangle,
      .symbol_ink = paper, .text = {255, 0, 0}},
     {.code = 3, .name = "yellow", .target = &sprite16, .button = &button_yellow,
-     .pressed = &pressed_yellow, .paint = paint_yellow, .symbol = Symbol::square,
+     .pressed = &pressed_yellow, .timer = &timer_yellow, .paint = paint_yellow, .symbol = Symbol::square,
      .symbol_ink = ink, .text = {255, 255, 0}},
     {.code = 4, .name = "blue", .target = &sprite12, .button = &button_blue,
-     .pressed = &pressed_blue, .paint = paint_blue, .symbol = Symbol::diamond,
+     .pressed = &pressed_blue, .timer = &timer_blue, .paint = paint_blue, .symbol = Symbol::diamond,
      .symbol_ink = paper, .text = {0, 0, 255}},
 }};
 // clang-format on
@@ -58,10 +60,41 @@ inline constexpr const ColourRow& red_row = colour_rows[1];
 inline constexpr const ColourRow& yellow_row = colour_rows[2];
 inline constexpr const ColourRow& blue_row = colour_rows[3];
 
-// The row whose target face this is; nullptr for any other face.
+// The row whose target face this is; nullptr for any other face (timer faces included: they
+// have no colour code).
 constexpr const ColourRow* row_of_target(const Face* face) {
     for (const ColourRow& row : colour_rows)
         if (row.target == face) return &row;
+    return nullptr;
+}
+
+// The eight-colour mode's faces, one row each: the face the target shows, the button that
+// answers it, and how both are drawn. They have no colour codes.
+struct EightRow {
+    const Face* face;
+    const Face* button;
+    Colour paint;
+    Symbol symbol;
+    Colour symbol_ink;
+};
+
+// clang-format off
+inline constexpr std::array<EightRow, 8> eight_rows{{
+    {.face = &sprite144, .button = &button144, .paint = paint_green,     .symbol = Symbol::circle,   .symbol_ink = paper},
+    {.face = &sprite145, .button = &button145, .paint = paint_red,       .symbol = Symbol::triangle, .symbol_ink = paper},
+    {.face = &sprite146, .button = &button146, .paint = paint_yellow,    .symbol = Symbol::square,   .symbol_ink = ink},
+    {.face = &sprite147, .button = &button147, .paint = paint_blue,      .symbol = Symbol::diamond,  .symbol_ink = paper},
+    {.face = &sprite148, .button = &button148, .paint = {245, 130, 48},  .symbol = Symbol::hexagon,  .symbol_ink = ink},
+    {.face = &sprite149, .button = &button149, .paint = {145, 30, 180},  .symbol = Symbol::plus,     .symbol_ink = paper},
+    {.face = &sprite150, .button = &button150, .paint = {70, 200, 220},  .symbol = Symbol::bars,     .symbol_ink = ink},
+    {.face = &sprite151, .button = &button151, .paint = {240, 50, 230},  .symbol = Symbol::dot,      .symbol_ink = paper},
+}};
+// clang-format on
+
+// The row whose timer face this is; nullptr for any other face.
+constexpr const ColourRow* row_of_timer(const Face* face) {
+    for (const ColourRow& row : colour_rows)
+        if (row.timer == face) return &row;
     return nullptr;
 }
 

@@ -18,10 +18,32 @@ constexpr Face top_left(std::string_view name, double width, double height) {
 // These are tables, laid out by hand.
 // clang-format off
 //                        name              frames  width  height (room units)
-const Face sprite14       = centred("sprite14",       1, 240, 240);
-const Face sprite15       = centred("sprite15",       1, 240, 240);
-const Face sprite16       = centred("sprite16",       1, 240, 240);
-const Face sprite12       = centred("sprite12",       1, 240, 240);
+const Face sprite14       = centred("sprite14",     countdown_frames, 240, 240);
+const Face sprite15       = centred("sprite15",     countdown_frames, 240, 240);
+const Face sprite16       = centred("sprite16",     countdown_frames, 240, 240);
+const Face sprite12       = centred("sprite12",     countdown_frames, 240, 240);
+const Face timer_green    = centred("timer_green",  countdown_frames, 240, 240);
+const Face timer_red      = centred("timer_red",    countdown_frames, 240, 240);
+const Face timer_yellow   = centred("timer_yellow", countdown_frames, 240, 240);
+const Face timer_blue     = centred("timer_blue",   countdown_frames, 240, 240);
+const Face countdown_ring = centred("countdown_ring", extreme_countdown_frames, 300, 300);
+
+const Face sprite144      = centred("sprite144",      1, 240, 240);
+const Face sprite145      = centred("sprite145",      1, 240, 240);
+const Face sprite146      = centred("sprite146",      1, 240, 240);
+const Face sprite147      = centred("sprite147",      1, 240, 240);
+const Face sprite148      = centred("sprite148",      1, 240, 240);
+const Face sprite149      = centred("sprite149",      1, 240, 240);
+const Face sprite150      = centred("sprite150",      1, 240, 240);
+const Face sprite151      = centred("sprite151",      1, 240, 240);
+const Face button144      = centred("button144",      1, 210, 120);
+const Face button145      = centred("button145",      1, 210, 120);
+const Face button146      = centred("button146",      1, 210, 120);
+const Face button147      = centred("button147",      1, 210, 120);
+const Face button148      = centred("button148",      1, 210, 120);
+const Face button149      = centred("button149",      1, 210, 120);
+const Face button150      = centred("button150",      1, 210, 120);
+const Face button151      = centred("button151",      1, 210, 120);
 
 const Face button_green   = centred("button_green",   1, 210, 210);
 const Face button_red     = centred("button_red",     1, 210, 210);
@@ -39,6 +61,10 @@ const Face button_play    = centred("button_play",    1, 300, 120);
 const Face button_again   = centred("button_again",   1, 150, 110);
 const Face button_menu    = centred("button_menu",    1, 150, 110);
 const Face button_levels  = centred("button_levels",  1, 150, 110);
+const Face button_go      = centred("button_go",      1, 150, 100);
+const Face button_eight   = centred("button_eight",   1, 220, 90);
+const Face button_surprise = centred("button_surprise", 1, 220, 90);
+const Face button_warmup  = centred("button_warmup",  1, 220, 90);
 
 // 31 frames at speed 1: the menu follows about half a second after launch.
 const Face sprite38       = centred("sprite38",      31, 160, 160);
@@ -57,7 +83,12 @@ std::span<const Face* const> all_faces() {
         &pressed_green, &pressed_red,   &pressed_yellow, &pressed_blue,
         &timer_bar,     &button_play,   &button_again,  &button_menu,
         &button_levels, &sprite38,      &title,         &label_score,
-        &label_best,    &label_classic, &label_medium,  &label_extreme};
+        &label_best,    &label_classic, &label_medium,  &label_extreme,
+        &timer_green,   &timer_red,     &timer_yellow,  &timer_blue,
+        &countdown_ring, &button_go,    &button_eight,  &button_surprise,
+        &button_warmup,
+        &sprite144, &sprite145, &sprite146, &sprite147, &sprite148, &sprite149, &sprite150, &sprite151,
+        &button144, &button145, &button146, &button147, &button148, &button149, &button150, &button151};
     return faces;
 }
 // clang-format on

@@ -10,11 +10,27 @@ namespace art {
 
 using engine::Face;
 
-// The four colour faces the target shows.
+// The four colour faces the target shows. Their animation is Medium's countdown (the
+// Classic target does not animate), drawn as a ring around the disc that empties.
 extern const Face sprite14;  // green
 extern const Face sprite15;  // red
 extern const Face sprite16;  // yellow
 extern const Face sprite12;  // blue
+inline constexpr int countdown_frames = 2700;  // 45 s at 60 frames a second, at speed 1
+
+// Medium's timer faces: each stands for the colour face of its colour and is replaced by it
+// within the handler that picks it, so none is ever drawn.
+extern const Face timer_green, timer_red, timer_yellow, timer_blue;
+
+// Extreme's countdown: a ring around the target that empties over the run.
+extern const Face countdown_ring;
+inline constexpr int extreme_countdown_frames = 1800;  // 30 s at 60 frames a second
+
+// The eight-colour mode's faces, and the buttons that answer them.
+extern const Face sprite144, sprite145, sprite146, sprite147, sprite148, sprite149, sprite150,
+    sprite151;
+extern const Face button144, button145, button146, button147, button148, button149, button150,
+    button151;
 
 // Colour buttons and their pressed forms (which play once, then become the button).
 extern const Face button_green, button_red, button_yellow, button_blue;
@@ -28,6 +44,10 @@ extern const Face button_play;    // "Play"
 extern const Face button_again;   // "Again"
 extern const Face button_menu;    // "Menu"
 extern const Face button_levels;  // "Levels"
+extern const Face button_go;      // a small "Play" beside a best on the level pickers
+extern const Face button_eight;   // "8 Colours"
+extern const Face button_surprise;  // "Surprise": the button that turns into the warm-up
+extern const Face button_warmup;    // "Warm-up": leads to the Extreme warm-up
 
 // The loading animation of the first room (its end leads to the menu); its frames are
 // warmed up while it plays.

@@ -17,15 +17,29 @@ constexpr Colour darker(Colour c) {
 }
 
 // Each colour's target disc, button and pressed form (a darker button), from its row.
+// The target's disc leaves room for Medium's countdown ring around it; a timer face looks
+// like its colour face (none is ever drawn: each is replaced within the handler that picks
+// it).
 void add_colour_looks(std::vector<Look>& looks) {
     for (const ColourRow& row : colour_rows) {
-        looks.push_back({.face = row.target, .shape = Shape::disc, .fill = row.paint,
-                         .symbol = row.symbol, .symbol_ink = row.symbol_ink});
+        for (const Face* face : {row.target, row.timer})
+            looks.push_back({.face = face, .shape = Shape::disc, .fill = row.paint,
+                             .symbol = row.symbol, .symbol_ink = row.symbol_ink,
+                             .disc_size = 0.88, .countdown = {.shown = true}});
         looks.push_back({.face = row.button, .shape = Shape::rounded_box, .fill = row.paint,
                          .symbol = row.symbol, .symbol_ink = row.symbol_ink});
         looks.push_back({.face = row.pressed, .shape = Shape::rounded_box,
                          .fill = darker(row.paint), .symbol = row.symbol,
                          .symbol_ink = row.symbol_ink});
+    }
+}
+
+void add_eight_looks(std::vector<Look>& looks) {
+    for (const EightRow& row : eight_rows) {
+        looks.push_back({.face = row.face, .shape = Shape::disc, .fill = row.paint,
+                         .symbol = row.symbol, .symbol_ink = row.symbol_ink});
+        looks.push_back({.face = row.button, .shape = Shape::rounded_box, .fill = row.paint,
+                         .symbol = row.symbol, .symbol_ink = row.symbol_ink});
     }
 }
 
@@ -43,12 +57,19 @@ Look caption(const engine::Face& face, std::string_view text) {
 std::vector<Look> make_looks() {
     std::vector<Look> looks;
     add_colour_looks(looks);
+    add_eight_looks(looks);
+    looks.push_back({.face = &countdown_ring, .shape = Shape::none,
+                     .countdown = {.shown = true, .inner = 0.9}});
     looks.push_back({.face = &timer_bar, .shape = Shape::bar, .fill = {70, 74, 90},
                      .bar = {.empty_at = 0.1, .full_at = 2}});
     looks.push_back(button(button_play, "Play", slate, paper, 52));
     looks.push_back(button(button_again, "Again", paper, ink, 34));
     looks.push_back(button(button_menu, "Menu", paper, ink, 34));
     looks.push_back(button(button_levels, "Levels", paper, ink, 34));
+    looks.push_back(button(button_go, "Play", slate, paper, 34));
+    looks.push_back(button(button_eight, "8 Colours", paper, ink, 30));
+    looks.push_back(button(button_surprise, "Surprise", paper, ink, 30));
+    looks.push_back(button(button_warmup, "Warm-up", paint_yellow, ink, 30));
     looks.push_back({.face = &sprite38, .shape = Shape::spinner, .fill = paint_blue,
                      .ring = {220, 222, 228}});
     looks.push_back({.face = &title, .shape = Shape::label, .label = "Colour Reflex",
@@ -72,6 +93,9 @@ constexpr std::array room_colours{
     RoomColour{"room40", paper},          RoomColour{"Menu", Colour{236, 238, 242}},
     RoomColour{"Play", Colour{242, 242, 242}}, RoomColour{"EndMenu", night},
     RoomColour{"LevelPicker", night},     RoomColour{"NewLevelPicker", night},
+    RoomColour{"Medium", Colour{242, 242, 242}}, RoomColour{"Extreme", Colour{242, 242, 242}},
+    RoomColour{"x2room", Colour{242, 242, 242}}, RoomColour{"x39", Colour{242, 242, 242}},
+    RoomColour{"EndMenuMedium", night},   RoomColour{"EndMenuExtreme", night},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@ enum class Shape {
     bar,          // a growth timer: a track of its full length, filled to the scale
     spinner,      // a ring whose lit arc grows with the frame index
     label,        // only the label text
+    none,         // nothing but what its rules draw (a countdown ring)
 };
 
 // A growth timer's bar: the track shows how far it has to go, and the bar shifts from its
@@ -28,6 +29,16 @@ struct BarRule {
     double full_at = 2;     // the run ends here; the track is this long
     Colour track{210, 212, 220};
     Colour full{215, 30, 40};
+};
+
+// A countdown shown as a ring that empties as the face's animation runs: lit for the part of
+// the animation still to come, starting at the top, going clockwise. Radii are fractions
+// of half the face's smaller side.
+struct CountdownRing {
+    bool shown = false;
+    double inner = 0.93, outer = 1;
+    Colour track{214, 216, 224};
+    Colour lit{52, 56, 68};
 };
 
 struct Look {
@@ -42,6 +53,8 @@ struct Look {
     bool label_at_left = false;  // captions line up with the numbers below them
     BarRule bar{};               // bars only
     Colour ring{};               // spinners: the unlit part of the ring
+    double disc_size = 1;        // discs: the diameter as a share of the face's smaller side
+    CountdownRing countdown{};
 
     // Whether each animation frame looks different (else one image serves every frame).
     bool frames_differ() const { return shape == Shape::spinner; }

@@ -51,19 +51,13 @@ ObjectType colour_button(const ColourButton& button) {
             set_timers_back(world, object227, [&] {
                 if (plays_effects) world.haptic(2);
             });
-            if (target_shows(world, button.colour.target)) {
-                score_and_give_target(world, button.next);
+            if (target_shows(world, object4, button.colour.target)) {
+                score_and_give_target(world, object4, button.next);
             } else {
                 if (plays_effects) world.haptic(53);
                 world.go_to_room(rooms::EndMenu);
             }
         });
-}
-
-ObjectType pressed_form(std::string_view name, const Face& look, const ObjectType& becomes) {
-    return ObjectType(name).with_face(look).on(
-        Event::animation_end,
-        [&becomes](World& world, Instance& self) { world.change_type(self, becomes); });
 }
 
 enum class GrowthRates { set_back, left_alone };
@@ -96,6 +90,7 @@ ObjectType score_panel(std::string_view name, GrowthRates rates) {
 const ObjectType object4 =
     ObjectType("object4")
         .with_face(*face_green)
+        .with_speed(0)  // its face is Medium's countdown; here it stands still
         .on(Event::room_start, [](World& world, Instance&) {
             set_timers_back(world, object171, [&] { world.set_room_speed(60); });
             globals(world).score = 0;
@@ -116,7 +111,7 @@ const ObjectType score1 = score_panel("score1", GrowthRates::set_back);
 const ObjectType object203 = score_panel("object203", GrowthRates::left_alone);
 
 const ObjectType object172 = ObjectType("object172").on(Event::create, [](World& world, Instance&) {
-    record_target_colour(world, {&Globals::number2, &Globals::number1});
+    record_target_colour(world, object4, {&Globals::number2, &Globals::number1});
     world.go_to_room(rooms::EndMenu);
 });
 

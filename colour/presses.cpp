@@ -1,21 +1,26 @@
 #include "colour/presses.h"
 
-#include "colour/types.h"
 
 namespace colour {
 
-bool target_shows(World& world, const Face* face) {
-    return world.face_of(object4) == face;
+bool target_shows(World& world, const ObjectType& target, const Face* face) {
+    return world.face_of(target) == face;
 }
 
-void score_and_give_target(World& world, const std::array<const Face*, 3>& next) {
+void score_and_give_target(World& world, const ObjectType& target,
+                           std::initializer_list<const Face*> next) {
     globals(world).score += 1;
-    world.set_face(object4, pick(world, {next[0], next[1], next[2]}));
+    world.set_face(target, pick(world, next));
 }
 
-void record_target_colour(World& world, std::initializer_list<double Globals::*> into) {
-    if (const int code = colour_code_of(world.face_of(object4)))
+void record_target_colour(World& world, const ObjectType& target,
+                          std::initializer_list<double Globals::*> into) {
+    if (const int code = colour_code_of(world.face_of(target)))
         for (double Globals::*global : into) globals(world).*global = code;
+}
+
+void show_plain_face(World& world, const ObjectType& target, const art::ColourRow& colour) {
+    if (target_shows(world, target, colour.timer)) world.set_face(target, *colour.target);
 }
 
 ObjectType answers_every_press(ObjectType type, Effects effects, PressStep step) {
@@ -25,6 +30,12 @@ ObjectType answers_every_press(ObjectType type, Effects effects, PressStep step)
             [step, plays](World& world, Instance& self) { step(world, self, plays); };
     }
     return type;
+}
+
+ObjectType pressed_form(std::string_view name, const Face& look, const ObjectType& becomes) {
+    return ObjectType(name).with_face(look).on(
+        engine::Event::animation_end,
+        [&becomes](World& world, Instance& self) { world.change_type(self, becomes); });
 }
 
 }  // namespace colour

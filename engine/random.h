@@ -3,6 +3,8 @@
 // than std::uniform_int_distribution, whose results differ between standard libraries.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <random>
@@ -26,6 +28,11 @@ class Random {
     template <class T>
     T choose(std::initializer_list<T> options) {
         return *(options.begin() + below(options.size()));
+    }
+
+    template <class T, std::size_t N>
+    T choose(const std::array<T, N>& options) {
+        return options[below(N)];
     }
 
   private:

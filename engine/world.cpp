@@ -26,6 +26,10 @@
 // one gets no further events (a removal in a draw handler still lets the rest of that
 // frame's drawing happen). The handler run is the one of the instance's type at the moment
 // it takes its turn, so a type changed earlier in the same pass answers as its new type.
+// A type change keeps everything of the instance but its type, except that it shows the new
+// type's face when that type has one (a pressed form becomes its button and looks it; a
+// shuffled button shows its new colour); the frame position stays, as with any change of
+// face.
 //
 // Room changes: a request only records the room (a later request in the same pass wins).
 // It takes effect when the pass that made it is over, so every statement after the request
@@ -196,6 +200,11 @@ Instance& World::create(const ObjectType& type, double x, double y) {
     return created;
 }
 
+void World::change_type(Instance& instance, const ObjectType& type) {
+    instance.type = &type;
+    if (type.face) instance.face = type.face;
+}
+
 void World::remap_types(const TypeMap& table) {
     std::vector<std::pair<Instance*, const ObjectType*>> changes;
     for (const auto& it : instances_) {
@@ -206,7 +215,7 @@ void World::remap_types(const TypeMap& table) {
                 break;
             }
     }
-    for (auto& [it, to] : changes) it->type = to;
+    for (auto& [it, to] : changes) change_type(*it, *to);
 }
 
 void World::call_parent(const ObjectType& child, Event event, Instance& instance) {

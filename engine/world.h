@@ -67,8 +67,11 @@ class World {
 
     Instance& create(const ObjectType& type, double x, double y);
     void remove(Instance& instance) { instance.removed = true; }
-    // Type change in place: no creation or destruction handler runs.
-    void change_type(Instance& instance, const ObjectType& type) { instance.type = &type; }
+    // Type change in place: no creation or destruction handler runs. The instance keeps its
+    // position, scale, opacity, frame position and variables; it shows the new type's face
+    // when that type has one (so a button that turns into another colour's button shows
+    // that colour), and keeps its own face otherwise.
+    void change_type(Instance& instance, const ObjectType& type);
     // Turns every instance into the type its type maps to, all at once: each instance is
     // mapped by the type it had before, so a table such as yellow->red, red->blue never
     // chains. Types the table does not name stay as they are.

@@ -13,7 +13,15 @@ inline constexpr std::string_view Play = "Play";
 inline constexpr std::string_view EndMenu = "EndMenu";
 inline constexpr std::string_view LevelPicker = "LevelPicker";
 inline constexpr std::string_view NewLevelPicker = "NewLevelPicker";
+inline constexpr std::string_view Medium = "Medium";
+inline constexpr std::string_view EndMenuMedium = "EndMenuMedium";
+inline constexpr std::string_view Extreme = "Extreme";
+inline constexpr std::string_view EndMenuExtreme = "EndMenuExtreme";
+inline constexpr std::string_view x2room = "x2room";  // the eight-colour run
+inline constexpr std::string_view x39 = "x39";        // the Extreme warm-up: precursor buttons
 
-inline constexpr std::array all{room40, Menu, Play, EndMenu, LevelPicker, NewLevelPicker};
+inline constexpr std::array all{room40, Menu,          Play,    EndMenu,        LevelPicker,
+                                NewLevelPicker, Medium, EndMenuMedium, Extreme, EndMenuExtreme,
+                                x2room,         x39};
 
 }  // namespace game::rooms

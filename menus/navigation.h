@@ -11,6 +11,11 @@ namespace menus {
 using engine::ObjectType;
 
 extern const ObjectType object44;    // primary release: Play
+extern const ObjectType object45;    // primary release: Medium
+extern const ObjectType object46;    // primary release: Extreme
+extern const ObjectType x2;          // any release: x2room (the eight-colour run)
+extern const ObjectType object141;   // any release: x2room; pointer leave: becomes object143
+extern const ObjectType object143;   // primary release: x39 (the Extreme warm-up)
 extern const ObjectType backbutton;  // Back key: Menu
 extern const ObjectType loader;      // animation end: Menu
 extern const ObjectType caption;     // shows the face it is placed with; no behaviour

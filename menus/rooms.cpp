@@ -9,7 +9,10 @@
 //            green (150, 720), red (390, 720), yellow (150, 960), blue (390, 960)
 //   EndMenu  score (192, 192), best (192, 384), Again (110, 530), Menu (270, 530),
 //            Levels (430, 530): above where the colour buttons stood, so the finger that
-//            ended a run is lifted over no result button.
+//            ended a run is lifted over no result button. EndMenuMedium and
+//            EndMenuExtreme alike, with Menu (190, 530) and Levels (350, 530).
+//   Medium, Extreme, x39 (the Extreme warm-up)  as Play; Extreme's countdown is a ring
+//            around the target; x2room  the eight buttons in two columns from y 660.
 // The best reset object109 stands in no room, so bests survive launches. The pressed
 // forms and the run-end recorder are built but placed nowhere: a button that started as a
 // pressed form would ignore taps until its animation ended.
@@ -22,6 +25,7 @@
 #include "menus/game.h"
 #include "game/rooms.h"
 #include "menus/navigation.h"
+#include "modes/timed/types.h"
 
 namespace menus {
 
@@ -42,18 +46,84 @@ Room make_room(std::string_view name, std::vector<Placement> placements) {
     return Room{name, room_width, room_height, 60, std::move(placements)};
 }
 
+// Each mode's best with a Play button beside it; between Classic and Medium, the
+// eight-colour run and the button that, once the pointer has left it, leads to the warm-up.
 Room level_picker(std::string_view name) {
     return make_room(name, {
                                {&device::object105},
                                label(art::label_classic, 256, 210),
                                {&ScoreForLPNormal},
-                               {&object44, 270, 420},
+                               {.type = &object44, .x = 460, .y = 290, .face = &art::button_go},
+                               {&x2, 150, 440},
+                               {&object141, 390, 440},
                                label(art::label_medium, 256, 594),
                                {&ScoreForLPMedium},
+                               {&object45, 460, 675},
                                label(art::label_extreme, 256, 994),
                                {&ScoreForLPExtreme},
+                               {&object46, 460, 1075},
                                {&backbutton},
                            });
+}
+
+// The four colour buttons of a run, in Play's grid: green, red / yellow, blue.
+std::vector<Placement> with_grid(std::vector<Placement> room, const ObjectType& green,
+                                 const ObjectType& red, const ObjectType& yellow,
+                                 const ObjectType& blue) {
+    room.insert(room.end(), {{&green, 150, 720}, {&red, 390, 720}, {&yellow, 150, 960},
+                             {&blue, 390, 960}, {&backbutton}});
+    return room;
+}
+
+// A result room of Medium or Extreme: the score, the mode's best, Menu and Levels.
+Room result_room(std::string_view name, const ObjectType& best, const ObjectType& menu,
+                 const ObjectType& levels) {
+    return make_room(name, {{&device::object108},
+                            label(art::label_score, 192, 150),
+                            {&obj_blue},
+                            label(art::label_best, 192, 342),
+                            {&best},
+                            {&menu, 190, 530},
+                            {&levels, 350, 530},
+                            {&backbutton}});
+}
+
+Room medium_room() {
+    Room r = make_room(rooms::Medium, with_grid({{&device::object107},
+                                                 {&object203},
+                                                 {&timed::MediumTimer, 270, 260},
+                                                 {&timed::MediumChange}},
+                                                timed::object77, timed::object78, timed::object76,
+                                                timed::object79));
+    r.on_create = timed::pick_medium_starting_face;
+    return r;
+}
+
+// The Extreme room and its warm-up share the target, both clocks and the score panel that
+// sets the growth rates back, so every run starts at the same pace.
+std::vector<Placement> extreme_clocks() {
+    return {{&device::object107},
+            {&score1},
+            {&object4, 270, 260},
+            {&timed::extremedeer, 270, 260},
+            {.type = &timed::extremething, .x = 270, .y = 540, .xscale = 0.1, .yscale = 0.1}};
+}
+
+Room eight_colour_room() {
+    Room r = make_room(rooms::x2room, {{&device::object107},
+                                       {&object203},
+                                       {&timed::object169, 270, 260},
+                                       {&timed::object166, 150, 660},
+                                       {&timed::object168, 390, 660},
+                                       {&timed::object167, 150, 800},
+                                       {&timed::object161, 390, 800},
+                                       {&timed::object165, 150, 940},
+                                       {&timed::object164, 390, 940},
+                                       {&timed::object162, 150, 1080},
+                                       {&timed::object163, 390, 1080},
+                                       {&backbutton}});
+    r.on_create = timed::pick_eight_starting_face;
+    return r;
 }
 
 Room first_room() {
@@ -95,14 +165,28 @@ struct Rooms {
                                          });
     Room levels = level_picker(rooms::LevelPicker);
     Room new_levels = level_picker(rooms::NewLevelPicker);
+    Room medium = medium_room();
+    Room end_medium = result_room(rooms::EndMenuMedium, MBSB1, object86, object92);
+    Room extreme = make_room(rooms::Extreme, with_grid(extreme_clocks(), timed::object48,
+                                                       timed::object49, timed::object47,
+                                                       timed::object50));
+    Room end_extreme = result_room(rooms::EndMenuExtreme, BSB1, object61, object93);
+    Room eight = eight_colour_room();
+    Room warm_up = make_room(rooms::x39, with_grid(extreme_clocks(), timed::object30,
+                                                   timed::object33, timed::object43,
+                                                   timed::object31));
 };
 
 engine::Game build() {
     static const Rooms map;
     engine::Game g;
-    g.rooms = {&map.room40, &map.menu, &map.play, &map.end_menu, &map.levels, &map.new_levels};
+    g.rooms = {&map.room40,     &map.menu,    &map.play,        &map.end_menu,
+               &map.levels,     &map.new_levels, &map.medium,   &map.end_medium,
+               &map.extreme,    &map.end_extreme, &map.eight,   &map.warm_up};
     for (auto family : {colour::classic_types(), colour::timer_types(), colour::result_types(),
-                        colour::result_button_types(), navigation_types(), device::device_types()})
+                        colour::result_button_types(), timed::medium_types(),
+                        timed::extreme_types(), timed::eight_types(), navigation_types(),
+                        device::device_types()})
         g.types.insert(g.types.end(), family.begin(), family.end());
     const auto faces = art::all_faces();
     g.faces.assign(faces.begin(), faces.end());

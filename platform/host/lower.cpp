@@ -85,7 +85,39 @@ void symbol(Operations& out, art::Symbol kind, Colour c, double w, double h) {
                                   {at(cx, cy - r * 1.1), at(cx + r * 1.1, cy), at(cx, cy + r * 1.1),
                                    at(cx - r * 1.1, cy)}));
             return;
+        case art::Symbol::hexagon: {
+            std::vector<Point> points;
+            arc(points, cx, cy, r, -pi / 2, -pi / 2 + 2 * pi * 5 / 6, 5);
+            out.push_back(polygon(c, 1, std::move(points)));
+            return;
+        }
+        case art::Symbol::plus:
+            out.push_back(rectangle(c, 1, cx - r, cy - r * 0.3, r * 2, r * 0.6));
+            out.push_back(rectangle(c, 1, cx - r * 0.3, cy - r, r * 0.6, r * 2));
+            return;
+        case art::Symbol::bars:
+            out.push_back(rectangle(c, 1, cx - r, cy - r * 0.75, r * 2, r * 0.5));
+            out.push_back(rectangle(c, 1, cx - r, cy + r * 0.25, r * 2, r * 0.5));
+            return;
+        case art::Symbol::dot:
+            out.push_back(disc(c, cx, cy, r * 0.6));
+            return;
     }
+}
+
+// A countdown ring over a face's box on the surface: the track, then the part still to come.
+void lower_countdown(Operations& out, const engine::FaceDraw& f, const art::CountdownRing& rule,
+                     double x, double y, double w, double h) {
+    const double cx = x + w / 2, cy = y + h / 2, half = std::min(w, h) / 2;
+    const double left = 1 - double(f.frame) / std::max(f.face->frames, 1);
+    Fill track = ring(rule.track, cx, cy, half * rule.outer, half * rule.inner, 0, 2 * pi);
+    track.alpha = f.alpha;
+    out.push_back(std::move(track));
+    if (left <= 0) return;
+    Fill lit = ring(rule.lit, cx, cy, half * rule.outer, half * rule.inner, -pi / 2,
+                    -pi / 2 + 2 * pi * left);
+    lit.alpha = f.alpha;
+    out.push_back(std::move(lit));
 }
 
 int pixels(double size) {
@@ -135,9 +167,12 @@ void lower_face(Operations& out, const engine::FaceDraw& f, const engine::Room& 
     if (pw <= 0 || ph <= 0) return;
     // A face wholly outside the room (the image warm-up draws far to its left) costs nothing.
     if (x0 + w <= 0 || y0 + h <= 0 || x0 >= room.width || y0 >= room.height) return;
+    const double px = fit.out_x(x0), py = fit.out_y(y0);
+    if (look && look->countdown.shown) lower_countdown(out, f, look->countdown, px, py, pw, ph);
+    if (look && look->shape == art::Shape::none) return;
     const int frame = look && look->frames_differ() ? f.frame : 0;
     const std::uint32_t image = images.number_of(FaceImage{&face, frame, pw, ph, fit.scale});
-    out.push_back(Blit{image, fit.out_x(x0), fit.out_y(y0), double(pw), double(ph), f.alpha});
+    out.push_back(Blit{image, px, py, double(pw), double(ph), f.alpha});
 }
 
 void lower_text(Operations& out, const engine::TextDraw& t, const Fit& fit) {
@@ -209,7 +244,7 @@ Operations lower_face_image(const FaceImage& image) {
     }
     switch (look->shape) {
         case art::Shape::disc:
-            out.push_back(disc(look->fill, w / 2, h / 2, std::min(w, h) / 2));
+            out.push_back(disc(look->fill, w / 2, h / 2, std::min(w, h) / 2 * look->disc_size));
             break;
         case art::Shape::rounded_box:
             out.push_back(rounded_box(look->fill, w, h));
@@ -223,6 +258,7 @@ Operations lower_face_image(const FaceImage& image) {
         }
         case art::Shape::bar:
         case art::Shape::label:
+        case art::Shape::none:
             break;
     }
     symbol(out, look->symbol, look->symbol_ink, w, h);

@@ -275,8 +275,16 @@ TEST_F(WorldTest, TypeChangeRunsNoCreationAndTheNewTypeAnswersFromThenOn) {
     frame(Input().press(Button::primary, 5, 5));
     EXPECT_EQ(journal, (Log{"morpher#1:press_before_change", "morphed#1:press_after_change"}));
     Instance& it = *w.first(morphed);
-    EXPECT_EQ(it.face, &square);  // keeps everything but its type
+    EXPECT_EQ(it.face, &other);  // shows the new type's face; keeps everything else
     EXPECT_EQ(w.count(morpher), 0u);
+    // A type without a face of its own leaves the face as it was, and the frame position.
+    it.image_index = 0.5;
+    it.xscale = 2;
+    w.change_type(it, spawner);
+    EXPECT_EQ(it.face, &other);
+    EXPECT_EQ(it.image_index, 0.5);
+    EXPECT_EQ(it.xscale, 2);
+    w.change_type(it, morphed);
 
     journal.clear();
     frame(Input().release(Button::primary, 5, 5).press(Button::primary, 5, 5));

@@ -96,11 +96,16 @@ TEST(Lowering, EveryFaceWithAnImageBlitsItOverItsBoxAtEverySurface) {
     for (const Surface& s : surfaces) {
         for (const engine::Face* f : art::all_faces()) {
             const art::Look* look = art::look_of(*f);
-            if (look && look->shape == art::Shape::bar) continue;  // drawn in place, below
+            // Bars and countdown rings alone are drawn in place, below.
+            if (look && (look->shape == art::Shape::bar || look->shape == art::Shape::none))
+                continue;
             host::FaceImages images;
             const Operations ops = lowered({face(*f, 270, 600, 1, 0.5)}, s.w, s.h, images);
-            ASSERT_EQ(ops.size(), 1u) << f->name;
-            const Blit& b = std::get<Blit>(ops[0]);
+            const auto blits = all_of<Blit>(ops);
+            ASSERT_EQ(blits.size(), 1u) << f->name;
+            // A countdown ring comes first, behind the face; nothing else is drawn.
+            EXPECT_EQ(ops.size(), look && look->countdown.shown ? 3u : 1u) << f->name;
+            const Blit& b = blits[0];
             SCOPED_TRACE(std::string(f->name) + " at " + std::to_string(s.w));
             EXPECT_NEAR(b.x, s.x + (270 - f->origin_x) * s.scale, 1e-9);
             EXPECT_NEAR(b.y, s.y + (600 - f->origin_y) * s.scale, 1e-9);
@@ -115,11 +120,11 @@ TEST(Lowering, EveryFaceWithAnImageBlitsItOverItsBoxAtEverySurface) {
     }
 }
 
-// Each colour's three faces: painted in its paint (the pressed form darker), its symbol in
-// its ink, inside the face.
+// Each colour's faces: painted in its paint (the pressed form darker), its symbol in its
+// ink, inside the face; the target's disc leaves room for the countdown ring around it.
 TEST(Lowering, ColourFacesCarryTheirPaintAndSymbol) {
     for (const art::ColourRow& row : art::colour_rows) {
-        for (const engine::Face* f : {row.target, row.button, row.pressed}) {
+        for (const engine::Face* f : {row.target, row.timer, row.button, row.pressed}) {
             const Operations ops = host::lower_face_image({f, 0, 240, 240, 1});
             ASSERT_EQ(ops.size(), 2u) << f->name;
             const Fill& ground = std::get<Fill>(ops[0]);
@@ -132,9 +137,10 @@ TEST(Lowering, ColourFacesCarryTheirPaintAndSymbol) {
             }
             EXPECT_EQ(symbol.colour, row.symbol_ink);
             const Bounds g = bounds_of(ground), b = bounds_of(symbol);
-            EXPECT_NEAR(g.left, 0, 1e-3);
-            EXPECT_NEAR(g.right, 240, 1e-3);
-            EXPECT_NEAR(g.bottom, 240, 1e-3);
+            const double margin = (1 - art::look_of(*f)->disc_size) * 120;
+            EXPECT_NEAR(g.left, margin, 1e-3) << f->name;
+            EXPECT_NEAR(g.right, 240 - margin, 1e-3);
+            EXPECT_NEAR(g.bottom, 240 - margin, 1e-3);
             EXPECT_GT(b.left, 60);  // in the middle
             EXPECT_LT(b.right, 180);
         }
@@ -240,6 +246,39 @@ TEST(Lowering, SpinnerLightsMoreOfItsRingFrameByFrame) {
     EXPECT_EQ(std::get<Blit>(same[0]).image, std::get<Blit>(same[1]).image);
 }
 
+// A countdown is a ring around its face: the track whole, and lit for the part of the
+// animation still to come, from the top clockwise; gone at the end. The Extreme countdown's
+// face is the ring alone.
+TEST(Lowering, CountdownRingsEmptyAsTheAnimationRuns) {
+    const auto lit_share = [](const engine::Face& f, int frame, std::size_t blits) {
+        host::FaceImages images;
+        engine::FaceDraw d = face(f, 270, 260);
+        d.frame = frame;
+        const Operations ops = lowered({d}, 540, 1200, images);
+        EXPECT_EQ(all_of<Blit>(ops).size(), blits) << f.name;
+        const auto fills = all_of<Fill>(ops);
+        const art::CountdownRing& rule = art::look_of(f)->countdown;
+        EXPECT_EQ(fills[0].colour, rule.track);
+        const Bounds t = bounds_of(fills[0]);
+        EXPECT_NEAR(t.right - t.left, std::min(f.width, f.height) * rule.outer, 1e-2);
+        if (fills.size() == 1) return 0.0;
+        EXPECT_EQ(fills[1].colour, rule.lit);
+        // The lit arc starts at the top.
+        EXPECT_NEAR(fills[1].points[0].x, 270, 1e-3);
+        EXPECT_LT(fills[1].points[0].y, 260);
+        return double(fills[1].points.size()) / double(fills[0].points.size());
+    };
+    for (const auto& [f, blits] : {std::pair{&art::sprite14, 1u}, {&art::countdown_ring, 0u}}) {
+        const double full = lit_share(*f, 0, blits);
+        const double half = lit_share(*f, f->frames / 2, blits);
+        const double late = lit_share(*f, f->frames - f->frames / 10, blits);
+        EXPECT_NEAR(full, 1, 0.05) << f->name;
+        EXPECT_LT(half, full);
+        EXPECT_LT(late, half);
+        EXPECT_EQ(lit_share(*f, f->frames, blits), 0);
+    }
+}
+
 TEST(Lowering, LabelsAreCentredOrLeftAlignedTextOnTheirFace) {
     const Operations button = host::lower_face_image({&art::button_play, 0, 600, 240, 2});
     const Text label = std::get<Text>(button.back());
@@ -263,7 +302,7 @@ TEST(Lowering, FacesOutsideTheRoomInvisibleOrEmptyCostNothing) {
     EXPECT_TRUE(lowered(list, 540, 1200, images).empty());
     EXPECT_EQ(images.size(), 0u);
     // Partly inside is drawn.
-    EXPECT_EQ(lowered({face(art::sprite14, 0, 0)}, 540, 1200, images).size(), 1u);
+    EXPECT_EQ(all_of<Blit>(lowered({face(art::sprite14, 0, 0)}, 540, 1200, images)).size(), 1u);
 }
 
 TEST(Lowering, TextsAreSizedPlacedAndOutlinedInTheOppositeLightness) {

@@ -1,0 +1,191 @@
+// Extreme: the buttons never stay put. Every press, of any kind and right or wrong, sets the
+// Extreme growth timer back and shuffles the four buttons by the pressed button's row; then
+// the pressed button's own colour is tested against the target. The growth timer and the
+// countdown end slow runs. The precursor buttons (the warm-up room) test the same target and
+// each becomes an Extreme pressed form, then an Extreme button, after its first press.
+#include "art/colours.h"
+#include "colour/presses.h"
+#include "colour/timers.h"
+#include "colour/types.h"
+#include "game/rooms.h"
+#include "modes/timed/speed_steps.h"
+#include "modes/timed/types.h"
+
+namespace timed {
+
+using colour::Effects;
+using colour::object4;
+using engine::Event;
+using engine::Instance;
+using engine::World;
+namespace rooms = game::rooms;
+
+namespace {
+
+const art::ColourRow& yellow = art::yellow_row;
+const art::ColourRow& green = art::green_row;
+const art::ColourRow& red = art::red_row;
+const art::ColourRow& blue = art::blue_row;
+
+// Where the short press effect of a primary press falls among the steps (the steps touch
+// different things, so only the order of the two effects tells them apart).
+enum class PressEffect {
+    first,                 // once, before everything
+    with_reset_first,      // once per growth timer, as it is set back, before the test
+    with_reset_after_test  // once per growth timer, set back after the test (and its failure)
+};
+
+struct ExtremeButton {
+    std::string_view name;
+    const art::ColourRow& colour;
+    std::array<const engine::Face*, 3> next;  // the target's next face, 1/3 each
+    PressEffect effect;
+    World::TypeMap shuffle;  // what each Extreme button turns into
+};
+
+// clang-format off
+const ExtremeButton extreme_yellow{
+    .name = "object47", .colour = yellow, .next = {blue.target, green.target, red.target},
+    .effect = PressEffect::first,
+    .shuffle = {{&object47, &object49}, {&object48, &object47}, {&object49, &object50}, {&object50, &object48}}};
+const ExtremeButton extreme_green{
+    .name = "object48", .colour = green, .next = {blue.target, red.target, yellow.target},
+    .effect = PressEffect::with_reset_after_test,
+    .shuffle = {{&object47, &object50}, {&object48, &object47}, {&object49, &object49}, {&object50, &object48}}};
+const ExtremeButton extreme_red{
+    .name = "object49", .colour = red, .next = {green.target, yellow.target, blue.target},
+    .effect = PressEffect::first,
+    .shuffle = {{&object47, &object47}, {&object48, &object49}, {&object49, &object48}, {&object50, &object50}}};
+const ExtremeButton extreme_blue{
+    .name = "object50", .colour = blue, .next = {green.target, yellow.target, red.target},
+    .effect = PressEffect::with_reset_first,
+    .shuffle = {{&object47, &object48}, {&object48, &object50}, {&object49, &object47}, {&object50, &object49}}};
+// clang-format on
+
+ObjectType extreme_button(const ExtremeButton& button) {
+    return colour::answers_every_press(
+        ObjectType(button.name).with_face(*button.colour.button), Effects::primary_press_only,
+        [&button](World& world, Instance&, bool plays_effects) {
+            const auto set_back = [&](bool with_effect) {
+                colour::set_timers_back(world, extremething, [&] {
+                    if (with_effect && plays_effects) world.haptic(2);
+                });
+            };
+            if (button.effect == PressEffect::first && plays_effects) world.haptic(2);
+            if (button.effect != PressEffect::with_reset_after_test)
+                set_back(button.effect == PressEffect::with_reset_first);
+            colour::shuffle(world, button.shuffle);
+            if (colour::target_shows(world, object4, button.colour.target)) {
+                colour::score_and_give_target(world, object4, button.next);
+            } else {
+                if (plays_effects) world.haptic(53);
+                world.go_to_room(rooms::EndMenuExtreme);
+            }
+            if (button.effect == PressEffect::with_reset_after_test) set_back(true);
+        });
+}
+
+// --- the precursor buttons ---
+
+// Each tests its own colour: a point and the plain face of one of the other three, or the
+// Classic result room. Then, for three colours in its order: the plain face for a timer
+// face, the speed step, the colour into number1. Last it becomes its pressed form.
+struct PrecursorButton {
+    std::string_view name;
+    const art::ColourRow& colour;
+    std::array<const engine::Face*, 3> next;
+    const World::TypeMap* shuffle;                 // object30 and object43 only
+    std::array<const art::ColourRow*, 3> replace;  // the colours of step 3, in order
+    const ObjectType& becomes;
+};
+
+// A press on object30 or object43 swaps object30 with object43 and object33 with object31.
+const World::TypeMap precursor_shuffle{
+    {&object30, &object43}, {&object43, &object30}, {&object33, &object31}, {&object31, &object33}};
+
+// clang-format off
+const PrecursorButton precursor_green{
+    .name = "object30", .colour = green, .next = {blue.target, yellow.target, red.target},
+    .shuffle = &precursor_shuffle, .replace = {&red, &blue, &yellow}, .becomes = object40};
+const PrecursorButton precursor_yellow{
+    .name = "object43", .colour = yellow, .next = {red.target, blue.target, green.target},
+    .shuffle = &precursor_shuffle, .replace = {&green, &blue, &red}, .becomes = object42};
+const PrecursorButton precursor_red{
+    .name = "object33", .colour = red, .next = {green.target, yellow.target, blue.target},
+    .shuffle = nullptr, .replace = {&yellow, &green, &blue}, .becomes = object41};
+const PrecursorButton precursor_blue{
+    .name = "object31", .colour = blue, .next = {yellow.target, green.target, red.target},
+    .shuffle = nullptr, .replace = {&green, &yellow, &red}, .becomes = object39};
+// clang-format on
+
+ObjectType precursor_button(const PrecursorButton& button) {
+    return colour::answers_every_press(
+        ObjectType(button.name).with_face(*button.colour.button), Effects::primary_press_only,
+        [&button](World& world, Instance& self, bool) {
+            if (button.shuffle) colour::shuffle(world, *button.shuffle);
+            if (colour::target_shows(world, object4, button.colour.target))
+                colour::score_and_give_target(world, object4, button.next);
+            else
+                world.go_to_room(rooms::EndMenu);
+            for (const art::ColourRow* other : button.replace) {
+                colour::show_plain_face(world, object4, *other);
+                colour::step_speed(world, object4, speed_steps);
+                colour::record_target_colour(world, object4, {&game::Globals::number1});
+            }
+            world.change_type(self, button.becomes);
+        });
+}
+
+}  // namespace
+
+const ObjectType object47 = extreme_button(extreme_yellow);
+const ObjectType object48 = extreme_button(extreme_green);
+const ObjectType object49 = extreme_button(extreme_red);
+const ObjectType object50 = extreme_button(extreme_blue);
+
+// A growth timer with the fast timer's increments.
+const ObjectType extremething =
+    colour::growth_timer("extremething", 0.000016, 0.000029, rooms::EndMenuExtreme);
+
+// The second clock: nothing changes its face or speed, so every run it ends lasts the same
+// number of frames. Its face (a ring around the target) has no colour code, so a run it ends
+// leaves number1 and number2 as they were.
+const ObjectType extremedeer =
+    ObjectType("extremedeer")
+        .with_face(art::countdown_ring)
+        .with_speed(1)
+        .on(Event::room_start, [](World& world, Instance&) { game::globals(world).score = 0; })
+        .on(Event::animation_end, [](World& world, Instance& self) {
+            game::Globals& g = game::globals(world);
+            if (const int code = colour::colour_code_of(self.face)) {
+                g.number2 = code;
+                g.number1 = code;
+            }
+            world.go_to_room(rooms::EndMenuExtreme);
+        });
+
+const ObjectType object39 = colour::pressed_form("object39", *blue.pressed, object50);
+const ObjectType object40 = colour::pressed_form("object40", *green.pressed, object48);
+// Shuffles the Extreme buttons already there as a yellow press would, then becomes red.
+const ObjectType object41 =
+    ObjectType("object41")
+        .with_face(*red.pressed)
+        .on(Event::animation_end, [](World& world, Instance& self) {
+            colour::shuffle(world, extreme_yellow.shuffle);
+            world.change_type(self, object49);
+        });
+const ObjectType object42 = colour::pressed_form("object42", *yellow.pressed, object47);
+
+const ObjectType object30 = precursor_button(precursor_green);
+const ObjectType object43 = precursor_button(precursor_yellow);
+const ObjectType object33 = precursor_button(precursor_red);
+const ObjectType object31 = precursor_button(precursor_blue);
+
+std::span<const ObjectType* const> extreme_types() {
+    static const ObjectType* const types[] = {
+        &object47, &object48, &object49, &object50, &extremething, &extremedeer, &object39,
+        &object40, &object41, &object42, &object30, &object43,     &object33,    &object31};
+    return types;
+}
+
+}  // namespace timed
