@@ -68,6 +68,46 @@ test("a phone plays Classic by touch, and the best survives a reload", async () 
   await context.close();
 });
 
+test("a phone reaches Medium from the level picker and plays it by touch to its result room", async () => {
+  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  const page = await context.newPage();
+  await page.goto(env.base + "?seed=11");
+  await waitForRoom(page, "Menu");
+  // Menu -> Play -> a wrong tap -> the result room -> Levels -> Medium.
+  await touch(page, "object44");
+  await waitForRoom(page, "Play");
+  const first = (await state(page)).instances.find((i) => i.type === "object4").face;
+  await touch(page, first === "sprite14" ? "object2" : "object1");
+  await waitForRoom(page, "EndMenu");
+  await touch(page, "object94");
+  await waitForRoom(page, "NewLevelPicker");
+  await touch(page, "object45");
+  await waitForRoom(page, "Medium");
+
+  const mediumButtonFor = {sprite14: "object77", sprite15: "object78", sprite16: "object76", sprite12: "object79"};
+  for (let score = 1; score <= 3; ++score) {
+    const face = (await state(page)).instances.find((i) => i.type === "MediumTimer").face;
+    await touch(page, mediumButtonFor[face]);
+    await page.waitForFunction((n) => window.colourReflex.run("print state").globals.score === n, score);
+  }
+  const now = (await state(page)).instances.find((i) => i.type === "MediumTimer").face;
+  await touch(page, now === "sprite14" ? "object78" : "object77");
+  await waitForRoom(page, "EndMenuMedium");
+  await page.waitForFunction(() =>
+    window.colourReflex.run("print draws").some((d) => d.kind === "text" && d.text === "3" && d.x === 192 && d.y === 192));
+  // The new Medium best is kept at once: the level picker shows it after a reload.
+  await page.waitForFunction(() => window.colourReflex.storageSettled());
+  await page.reload();
+  await waitForRoom(page, "Menu");
+  const best = await page.evaluate(() => {
+    window.colourReflex.run("room LevelPicker");
+    window.colourReflex.run("frames 1");
+    return window.colourReflex.run("print draws").find((d) => d.kind === "text" && d.x === 256 && d.y === 640);
+  });
+  assert.equal(best && best.text, "3");
+  await context.close();
+});
+
 test("the page answers automation and refuses nothing a player needs", async () => {
   const context = await env.browser.newContext({...devices["Pixel 5"]});
   const page = await context.newPage();
