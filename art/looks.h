@@ -33,7 +33,8 @@ struct BarRule {
 
 // A countdown shown as a ring that empties as the face's animation runs: lit for the part of
 // the animation still to come, starting at the top, going clockwise. Radii are fractions
-// of half the face's smaller side.
+// of half the face's smaller side. A face at its first frame shows no ring: its countdown
+// has not started (the Classic target never animates).
 struct CountdownRing {
     bool shown = false;
     double inner = 0.93, outer = 1;

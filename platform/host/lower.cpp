@@ -168,7 +168,10 @@ void lower_face(Operations& out, const engine::FaceDraw& f, const engine::Room& 
     // A face wholly outside the room (the image warm-up draws far to its left) costs nothing.
     if (x0 + w <= 0 || y0 + h <= 0 || x0 >= room.width || y0 >= room.height) return;
     const double px = fit.out_x(x0), py = fit.out_y(y0);
-    if (look && look->countdown.shown) lower_countdown(out, f, look->countdown, px, py, pw, ph);
+    // A face still at its first frame has no countdown running (the colour target of the
+    // modes that do not count down stands still there), so it shows no ring.
+    if (look && look->countdown.shown && f.frame > 0)
+        lower_countdown(out, f, look->countdown, px, py, pw, ph);
     if (look && look->shape == art::Shape::none) return;
     const int frame = look && look->frames_differ() ? f.frame : 0;
     const std::uint32_t image = images.number_of(FaceImage{&face, frame, pw, ph, fit.scale});

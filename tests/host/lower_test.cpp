@@ -103,8 +103,8 @@ TEST(Lowering, EveryFaceWithAnImageBlitsItOverItsBoxAtEverySurface) {
             const Operations ops = lowered({face(*f, 270, 600, 1, 0.5)}, s.w, s.h, images);
             const auto blits = all_of<Blit>(ops);
             ASSERT_EQ(blits.size(), 1u) << f->name;
-            // A countdown ring comes first, behind the face; nothing else is drawn.
-            EXPECT_EQ(ops.size(), look && look->countdown.shown ? 3u : 1u) << f->name;
+            // At its first frame a face shows no countdown ring; nothing else is drawn.
+            EXPECT_EQ(ops.size(), 1u) << f->name;
             const Blit& b = blits[0];
             SCOPED_TRACE(std::string(f->name) + " at " + std::to_string(s.w));
             EXPECT_NEAR(b.x, s.x + (270 - f->origin_x) * s.scale, 1e-9);
@@ -246,9 +246,9 @@ TEST(Lowering, SpinnerLightsMoreOfItsRingFrameByFrame) {
     EXPECT_EQ(std::get<Blit>(same[0]).image, std::get<Blit>(same[1]).image);
 }
 
-// A countdown is a ring around its face: the track whole, and lit for the part of the
-// animation still to come, from the top clockwise; gone at the end. The Extreme countdown's
-// face is the ring alone.
+// A countdown is a ring around its face, behind it: the track whole, and lit for the part of
+// the animation still to come, from the top clockwise; gone at the end. The Extreme
+// countdown's face is the ring alone. At the first frame there is no ring at all.
 TEST(Lowering, CountdownRingsEmptyAsTheAnimationRuns) {
     const auto lit_share = [](const engine::Face& f, int frame, std::size_t blits) {
         host::FaceImages images;
@@ -268,8 +268,10 @@ TEST(Lowering, CountdownRingsEmptyAsTheAnimationRuns) {
         EXPECT_LT(fills[1].points[0].y, 260);
         return double(fills[1].points.size()) / double(fills[0].points.size());
     };
+    host::FaceImages images;
+    EXPECT_TRUE(all_of<Fill>(lowered({face(art::sprite14, 270, 260)}, 540, 1200, images)).empty());
     for (const auto& [f, blits] : {std::pair{&art::sprite14, 1u}, {&art::countdown_ring, 0u}}) {
-        const double full = lit_share(*f, 0, blits);
+        const double full = lit_share(*f, 1, blits);
         const double half = lit_share(*f, f->frames / 2, blits);
         const double late = lit_share(*f, f->frames - f->frames / 10, blits);
         EXPECT_NEAR(full, 1, 0.05) << f->name;
