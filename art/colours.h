@@ -23,6 +23,7 @@ struct ColourRow {
     const Face* button;   // the colour button
     const Face* pressed;  // the button's pressed form
     const Face* timer;    // Medium's timer face of the colour
+    const Face* word;     // Word's word face that names the colour
     Colour paint;         // what the three faces are painted
     Symbol symbol;        // drawn on all three, so the colour reads without seeing hue
     Colour symbol_ink;    // the symbol's colour: white on the darker paints, ink on yellow
@@ -41,16 +42,20 @@ inline constexpr Colour ink{30, 30, 36};
 // clang-format off
 inline constexpr std::array<ColourRow, 4> colour_rows{{
     {.code = 1, .name = "green", .target = &sprite14, .button = &button_green,
-     .pressed = &pressed_green, .timer = &timer_green, .paint = paint_green, .symbol = Symbol::circle,
+     .pressed = &pressed_green, .timer = &timer_green,
+     .word = &word_green, .paint = paint_green, .symbol = Symbol::circle,
      .symbol_ink = paper, .text = {0, 128, 0}},
     {.code = 2, .name = "red", .target = &sprite15, .button = &button_red,
-     .pressed = &pressed_red, .timer = &timer_red, .paint = paint_red, .symbol = Symbol::triangle,
+     .pressed = &pressed_red, .timer = &timer_red,
+     .word = &word_red, .paint = paint_red, .symbol = Symbol::triangle,
      .symbol_ink = paper, .text = {255, 0, 0}},
     {.code = 3, .name = "yellow", .target = &sprite16, .button = &button_yellow,
-     .pressed = &pressed_yellow, .timer = &timer_yellow, .paint = paint_yellow, .symbol = Symbol::square,
+     .pressed = &pressed_yellow, .timer = &timer_yellow,
+     .word = &word_yellow, .paint = paint_yellow, .symbol = Symbol::square,
      .symbol_ink = ink, .text = {255, 255, 0}},
     {.code = 4, .name = "blue", .target = &sprite12, .button = &button_blue,
-     .pressed = &pressed_blue, .timer = &timer_blue, .paint = paint_blue, .symbol = Symbol::diamond,
+     .pressed = &pressed_blue, .timer = &timer_blue,
+     .word = &word_blue, .paint = paint_blue, .symbol = Symbol::diamond,
      .symbol_ink = paper, .text = {0, 0, 255}},
 }};
 // clang-format on

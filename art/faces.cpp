@@ -62,6 +62,21 @@ const Face button_again   = centred("button_again",   1, 150, 110);
 const Face button_menu    = centred("button_menu",    1, 150, 110);
 const Face button_levels  = centred("button_levels",  1, 150, 110);
 const Face button_go      = centred("button_go",      1, 150, 100);
+const Face button_zen     = centred("button_zen",     1, 150, 100);
+const Face button_word    = centred("button_word",    1, 150, 100);
+const Face button_relay   = centred("button_relay",   1, 150, 100);
+const Face button_start   = centred("button_start",   1, 300, 120);
+const Face title_zen      = centred("title_zen",      1, 500, 120);
+const Face title_word     = centred("title_word",     1, 500, 120);
+const Face title_relay    = centred("title_relay",    1, 500, 120);
+const Face hint_zen       = centred("hint_zen",       1, 520, 60);
+const Face hint_word      = centred("hint_word",      1, 520, 60);
+const Face hint_relay     = centred("hint_relay",     1, 520, 60);
+const Face word_green     = centred("green",          1, 240, 80);
+const Face word_blue      = centred("blue",           1, 240, 80);
+const Face word_red       = centred("red",            1, 240, 80);
+const Face word_yellow    = centred("yellow",         1, 240, 80);
+const Face fill_bar       = centred("fill_bar",       1, 250, 12);
 const Face button_eight   = centred("button_eight",   1, 220, 90);
 const Face button_surprise = centred("button_surprise", 1, 220, 90);
 const Face button_warmup  = centred("button_warmup",  1, 220, 90);
@@ -75,6 +90,7 @@ const Face label_best     = top_left("label_best",       200, 36);
 const Face label_classic  = top_left("label_classic",    200, 36);
 const Face label_medium   = top_left("label_medium",     200, 36);
 const Face label_extreme  = top_left("label_extreme",    200, 36);
+const Face label_time     = top_left("label_time",       200, 36);
 
 std::span<const Face* const> all_faces() {
     static const Face* const faces[] = {
@@ -83,10 +99,13 @@ std::span<const Face* const> all_faces() {
         &pressed_green, &pressed_red,   &pressed_yellow, &pressed_blue,
         &timer_bar,     &button_play,   &button_again,  &button_menu,
         &button_levels, &sprite38,      &title,         &label_score,
-        &label_best,    &label_classic, &label_medium,  &label_extreme,
+        &label_best,    &label_classic, &label_medium,  &label_extreme, &label_time,
         &timer_green,   &timer_red,     &timer_yellow,  &timer_blue,
         &countdown_ring, &button_go,    &button_eight,  &button_surprise,
-        &button_warmup,
+        &button_warmup, &button_zen,    &button_word,   &button_relay,
+        &button_start,  &title_zen,     &title_word,    &title_relay,
+        &hint_zen,      &hint_word,     &hint_relay,    &word_green,
+        &word_blue,     &word_red,      &word_yellow,   &fill_bar,
         &sprite144, &sprite145, &sprite146, &sprite147, &sprite148, &sprite149, &sprite150, &sprite151,
         &button144, &button145, &button146, &button147, &button148, &button149, &button150, &button151};
     return faces;

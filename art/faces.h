@@ -39,6 +39,13 @@ extern const Face pressed_green, pressed_red, pressed_yellow, pressed_blue;
 // The growth timers' bar: grows from a sliver to full width as the timer fills.
 extern const Face timer_bar;
 
+// Word's word faces, named by the colour they name; the word label draws the word itself.
+extern const Face word_green, word_blue, word_red, word_yellow;
+
+// Zen's fill bar: full at horizontal scale 2; a run starts it at fill_bar_start.
+extern const Face fill_bar;
+inline constexpr double fill_bar_start = -1.2;  // 20 presses of +0.16 to reach 2
+
 // Menu and result buttons.
 extern const Face button_play;    // "Play"
 extern const Face button_again;   // "Again"
@@ -48,13 +55,18 @@ extern const Face button_go;      // a small "Play" beside a best on the level p
 extern const Face button_eight;   // "8 Colours"
 extern const Face button_surprise;  // "Surprise": the button that turns into the warm-up
 extern const Face button_warmup;    // "Warm-up": leads to the Extreme warm-up
+extern const Face button_zen, button_word, button_relay;  // the menu's mode buttons
+extern const Face button_start;  // "Start" on a start screen
+extern const Face title_zen, title_word, title_relay;     // start screens' titles
+extern const Face hint_zen, hint_word, hint_relay;        // and what to do
 
 // The loading animation of the first room (its end leads to the menu); its frames are
 // warmed up while it plays.
 extern const Face sprite38;
 
 // Captions that stand beside numbers.
-extern const Face title, label_score, label_best, label_classic, label_medium, label_extreme;
+extern const Face title, label_score, label_best, label_classic, label_medium, label_extreme,
+    label_time;
 
 // Every face above, for platforms that draw from the art data elsewhere (the browser).
 std::span<const Face* const> all_faces();

@@ -67,6 +67,27 @@ std::vector<Look> make_looks() {
     looks.push_back(button(button_menu, "Menu", paper, ink, 34));
     looks.push_back(button(button_levels, "Levels", paper, ink, 34));
     looks.push_back(button(button_go, "Play", slate, paper, 34));
+    looks.push_back(button(button_zen, "Zen", paper, ink, 34));
+    looks.push_back(button(button_word, "Word", paper, ink, 34));
+    looks.push_back(button(button_relay, "Relay", paper, ink, 34));
+    looks.push_back(button(button_start, "Start", slate, paper, 52));
+    for (const auto& [face, text] : {std::pair{&title_zen, "Zen"}, {&title_word, "Word"},
+                                     {&title_relay, "Relay"}})
+        looks.push_back({.face = face, .shape = Shape::label, .label = text,
+                         .label_colour = paper, .label_size = 64});
+    for (const auto& [face, text] :
+         {std::pair{&hint_zen, "Fill the bar: the right colours, fast"},
+          {&hint_word, "Tap the colour the word names"},
+          {&hint_relay, "As many points as you can in 10 s"}})
+        looks.push_back({.face = face, .shape = Shape::label, .label = text,
+                         .label_colour = caption_grey, .label_size = 28});
+    // The word label draws the word; the holder's faces show nothing of their own.
+    for (const Face* word : {&word_green, &word_blue, &word_red, &word_yellow})
+        looks.push_back({.face = word, .shape = Shape::none});
+    // Zen's bar fills its track over the presses of a run, from its starting scale to 2.
+    looks.push_back({.face = &fill_bar, .shape = Shape::fill, .fill = paint_green,
+                     .bar = {.empty_at = fill_bar_start, .full_at = 2, .track = {70, 74, 90},
+                             .full = paint_green}});
     looks.push_back(button(button_eight, "8 Colours", paper, ink, 30));
     looks.push_back(button(button_surprise, "Surprise", paper, ink, 30));
     looks.push_back(button(button_warmup, "Warm-up", paint_yellow, ink, 30));
@@ -79,6 +100,7 @@ std::vector<Look> make_looks() {
     looks.push_back(caption(label_classic, "CLASSIC"));
     looks.push_back(caption(label_medium, "MEDIUM"));
     looks.push_back(caption(label_extreme, "EXTREME"));
+    looks.push_back(caption(label_time, "TIME"));
     return looks;
 }
 
@@ -96,6 +118,11 @@ constexpr std::array room_colours{
     RoomColour{"Medium", Colour{242, 242, 242}}, RoomColour{"Extreme", Colour{242, 242, 242}},
     RoomColour{"x2room", Colour{242, 242, 242}}, RoomColour{"x39", Colour{242, 242, 242}},
     RoomColour{"EndMenuMedium", night},   RoomColour{"EndMenuExtreme", night},
+    RoomColour{"zentostart", night},      RoomColour{"Zen", night},
+    RoomColour{"zenmenu", night},         RoomColour{"zenfail", night},
+    RoomColour{"wordtostart", night},     RoomColour{"WordRoom", Colour{242, 242, 242}},
+    RoomColour{"wordend", night},         RoomColour{"RelayToStart", night},
+    RoomColour{"Relay", night},           RoomColour{"relayend", night},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@ enum class Shape {
     disc,         // a filled circle filling the face's box
     rounded_box,  // a box with rounded corners
     bar,          // a growth timer: a track of its full length, filled to the scale
+    fill,         // a bar that fills its track as its scale goes from empty_at to full_at
     spinner,      // a ring whose lit arc grows with the frame index
     label,        // only the label text
     none,         // nothing but what its rules draw (a countdown ring)

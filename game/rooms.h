@@ -19,9 +19,21 @@ inline constexpr std::string_view Extreme = "Extreme";
 inline constexpr std::string_view EndMenuExtreme = "EndMenuExtreme";
 inline constexpr std::string_view x2room = "x2room";  // the eight-colour run
 inline constexpr std::string_view x39 = "x39";        // the Extreme warm-up: precursor buttons
+inline constexpr std::string_view zentostart = "zentostart";  // Zen's start screen
+inline constexpr std::string_view Zen = "Zen";
+inline constexpr std::string_view zenmenu = "zenmenu";  // the bar filled
+inline constexpr std::string_view zenfail = "zenfail";  // a wrong press
+inline constexpr std::string_view wordtostart = "wordtostart";
+inline constexpr std::string_view WordRoom = "WordRoom";
+inline constexpr std::string_view wordend = "wordend";
+inline constexpr std::string_view RelayToStart = "RelayToStart";
+inline constexpr std::string_view Relay = "Relay";
+inline constexpr std::string_view relayend = "relayend";
 
 inline constexpr std::array all{room40, Menu,          Play,    EndMenu,        LevelPicker,
                                 NewLevelPicker, Medium, EndMenuMedium, Extreme, EndMenuExtreme,
-                                x2room,         x39};
+                                x2room,         x39,    zentostart,    Zen,     zenmenu,
+                                zenfail,        wordtostart, WordRoom, wordend, RelayToStart,
+                                Relay,          relayend};
 
 }  // namespace game::rooms

@@ -25,6 +25,8 @@
 #include "menus/game.h"
 #include "game/rooms.h"
 #include "menus/navigation.h"
+#include "menus/menu_buttons.h"
+#include "modes/alternative/types.h"
 #include "modes/timed/types.h"
 
 namespace menus {
@@ -42,8 +44,34 @@ Placement label(const engine::Face& face, double x, double y) {
     return p;
 }
 
-Room make_room(std::string_view name, std::vector<Placement> placements) {
-    return Room{name, room_width, room_height, 60, std::move(placements)};
+Room make_room(std::string_view name, std::vector<Placement> placements, double speed = 60) {
+    return Room{name, room_width, room_height, speed, std::move(placements)};
+}
+
+// Zen and Relay run at 100 frames a second, so their frame counts read as seconds when
+// divided by 100 (a 10.00-second relay, a Zen time of 7.45 s).
+constexpr double hundredths = 100;
+
+// A start screen: the mode's name, what to do, and the button that starts the run.
+Room start_screen(std::string_view name, const engine::Face& title, const engine::Face& hint,
+                  const ObjectType& start) {
+    return make_room(name, {{&device::object105},
+                            label(title, 270, 300),
+                            label(hint, 270, 420),
+                            {&start, 270, 650},
+                            {&backbutton}});
+}
+
+// A result room of the alternative modes: its best keeper and panel, captions over the
+// panel's two numbers, and the ways out (below where the run's buttons stood, and away
+// from where the start screen's button stands, since "Again" acts on the press).
+Room alternative_result(std::string_view name, std::vector<Placement> panel,
+                        std::vector<Placement> ways_out) {
+    std::vector<Placement> all{{&device::object108}};
+    all.insert(all.end(), panel.begin(), panel.end());
+    all.insert(all.end(), ways_out.begin(), ways_out.end());
+    all.push_back({&backbutton});
+    return make_room(name, std::move(all));
 }
 
 // Each mode's best with a Play button beside it; between Classic and Medium, the
@@ -138,9 +166,14 @@ Room first_room() {
 
 struct Rooms {
     Room room40 = first_room();
-    Room menu = make_room(
-        rooms::Menu,
-        {{&device::object105}, label(art::title, 270, 250), {&object44, 270, 600}, {&backbutton}});
+    Room menu = make_room(rooms::Menu, {{&device::object105},
+                                        {&object202},
+                                        label(art::title, 270, 250),
+                                        {&object44, 270, 600},
+                                        {&object25, 110, 800},
+                                        {&object26, 270, 800},
+                                        {&object27, 430, 800},
+                                        {&backbutton}});
     Room play = make_room(rooms::Play, {
                                       {&device::object107},
                                       {&score1},
@@ -172,6 +205,58 @@ struct Rooms {
                                                        timed::object50));
     Room end_extreme = result_room(rooms::EndMenuExtreme, BSB1, object61, object93);
     Room eight = eight_colour_room();
+    Room zen_start = start_screen(rooms::zentostart, art::title_zen, art::hint_zen, fakeg);
+    Room zen = make_room(rooms::Zen,
+                         with_grid({{&device::object107},
+                                    {&alternative::object177, -1000, 0},
+                                    {&object4, 270, 220},
+                                    {&alternative::speedtest},
+                                    {&alternative::zenscore},
+                                    {.type = &alternative::object178, .x = 270, .y = 540,
+                                     .xscale = art::fill_bar_start},
+                                    {&alternative::Zenrest}},
+                                   alternative::object174, alternative::object175,
+                                   alternative::object173, alternative::object176),
+                         hundredths);
+    Room zen_done = alternative_result(rooms::zenmenu,
+                                       {{&alternative::ZenGame},
+                                        {&alternative::zensscore},
+                                        label(art::label_time, 168, 280),
+                                        label(art::label_best, 289, 405)},
+                                       {{&object183, 150, 900}, {&object181, 390, 900}});
+    Room zen_failed = alternative_result(
+        rooms::zenfail, {{&alternative::FailZenscore}, label(art::label_best, 289, 405)},
+        {{&object183, 150, 900}, {&object181, 390, 900}});
+    Room word_start = start_screen(rooms::wordtostart, art::title_word, art::hint_word, object192);
+    Room word = make_room(rooms::WordRoom,
+                          with_grid({{&device::object107},
+                                     {&alternative::wordpick},
+                                     {&alternative::object189, 270, 480},
+                                     {&alternative::object238},
+                                     {&object4, 270, 260}},
+                                    alternative::object196, alternative::object198,
+                                    alternative::object199, alternative::object197));
+    Room word_done = alternative_result(rooms::wordend,
+                                        {{&alternative::WordGame},
+                                         {&alternative::wordscorek},
+                                         label(art::label_score, 155, 195),
+                                         label(art::label_best, 289, 405)},
+                                        {{&object200, 150, 900}, {&object181, 390, 900}});
+    Room relay_start = start_screen(rooms::RelayToStart, art::title_relay, art::hint_relay, object232);
+    Room relay = make_room(rooms::Relay,
+                           with_grid({{&device::object107},
+                                      {&alternative::object201},
+                                      {&alternative::relayscore},
+                                      {&object4, 270, 220}},
+                                     alternative::object204, alternative::object205,
+                                     alternative::object206, alternative::object207),
+                           hundredths);
+    Room relay_done = alternative_result(rooms::relayend,
+                                         {{&alternative::RelayGame},
+                                          {&alternative::object223},
+                                          label(art::label_score, 155, 195),
+                                          label(art::label_best, 289, 405)},
+                                         {{&object181, 270, 900}});
     Room warm_up = make_room(rooms::x39, with_grid(extreme_clocks(), timed::object30,
                                                    timed::object33, timed::object43,
                                                    timed::object31));
@@ -182,10 +267,15 @@ engine::Game build() {
     engine::Game g;
     g.rooms = {&map.room40,     &map.menu,    &map.play,        &map.end_menu,
                &map.levels,     &map.new_levels, &map.medium,   &map.end_medium,
-               &map.extreme,    &map.end_extreme, &map.eight,   &map.warm_up};
+               &map.extreme,    &map.end_extreme, &map.eight,   &map.warm_up,
+               &map.zen_start,  &map.zen,       &map.zen_done,  &map.zen_failed,
+               &map.word_start, &map.word,      &map.word_done, &map.relay_start,
+               &map.relay,      &map.relay_done};
     for (auto family : {colour::classic_types(), colour::timer_types(), colour::result_types(),
                         colour::result_button_types(), timed::medium_types(),
-                        timed::extreme_types(), timed::eight_types(), navigation_types(),
+                        timed::extreme_types(), timed::eight_types(), alternative::zen_types(),
+                        alternative::word_types(), alternative::relay_types(),
+                        alternative::record_types(), navigation_types(), menu_button_types(),
                         device::device_types()})
         g.types.insert(g.types.end(), family.begin(), family.end());
     const auto faces = art::all_faces();

@@ -150,12 +150,28 @@ void lower_bar(Operations& out, const engine::FaceDraw& f, const art::Look& look
                             face.width * std::fabs(f.xscale) * fit.scale, h * fit.scale));
 }
 
+// A fill bar: its whole track, then the part its scale has filled, from the left.
+void lower_fill(Operations& out, const engine::FaceDraw& f, const art::Look& look, const Fit& fit) {
+    const engine::Face& face = *f.face;
+    const art::BarRule& rule = look.bar;
+    const double w = face.width * 2, h = face.height;
+    const double left = f.x - w / 2, top = f.y - h / 2;
+    out.push_back(rectangle(rule.track, f.alpha, fit.out_x(left), fit.out_y(top), w * fit.scale,
+                            h * fit.scale));
+    const double filled =
+        std::clamp((f.xscale - rule.empty_at) / (rule.full_at - rule.empty_at), 0.0, 1.0);
+    if (filled > 0)
+        out.push_back(rectangle(look.fill, f.alpha, fit.out_x(left), fit.out_y(top),
+                                w * filled * fit.scale, h * fit.scale));
+}
+
 void lower_face(Operations& out, const engine::FaceDraw& f, const engine::Room& room,
                 const Fit& fit, FaceImages& images) {
     if (f.alpha <= 0) return;
     const engine::Face& face = *f.face;
     const art::Look* look = art::look_of(face);
     if (look && look->shape == art::Shape::bar) return lower_bar(out, f, *look, fit);
+    if (look && look->shape == art::Shape::fill) return lower_fill(out, f, *look, fit);
 
     // Mirrored faces (negative scales) are drawn unmirrored, in the box they cover.
     const double left = f.x - face.origin_x * f.xscale, top = f.y - face.origin_y * f.yscale;
@@ -260,6 +276,7 @@ Operations lower_face_image(const FaceImage& image) {
             break;
         }
         case art::Shape::bar:
+        case art::Shape::fill:
         case art::Shape::label:
         case art::Shape::none:
             break;

@@ -117,8 +117,10 @@ TEST_F(ResultButtons, PressSetsAndStoresTheFlagAndTheReleaseThenLeads) {
         s.tap(*c.button);
         SCOPED_TRACE(c.button->name);
         EXPECT_EQ(s.room(), c.room);
-        // Play's score panel clears the flag as the run starts; elsewhere it stays set.
-        EXPECT_EQ(s.stored(records::number7), std::string_view(c.room) == "Play" ? 0 : 1);
+        // Play's score panel clears the flag as the run starts, and so does the Menu's Zen
+        // button as its room starts; elsewhere it stays set.
+        const std::string_view to = c.room;
+        EXPECT_EQ(s.stored(records::number7), to == "Play" || to == "Menu" ? 0 : 1);
     }
 }
 
@@ -142,11 +144,21 @@ TEST_F(ResultButtons, FlagStaysSetForEveryLaterReleaseInTheRoom) {
 }
 
 TEST_F(ResultButtons, Object100TestsTheFlagInMemoryAndTouchesNoRecord) {
-    s.g().number7 = 1;
-    s.release(object100);
-    s.frames();
-    EXPECT_EQ(s.room(), "Menu");
-    for (const auto& r : records::all) EXPECT_FALSE(s.stored(r).has_value()) << r.file;
+    const engine::Room elsewhere{"Elsewhere", 540, 1200, 60, {}};
+    Scenario t(Scenario::Options{.rooms_after = {&all_buttons, &elsewhere}});
+    t.launch();
+    t.enter("AllResultButtons");
+    for (const auto& r : records::all) std::filesystem::remove(t.folder() / r.file);
+    t.release(object100);  // the flag in memory is 0: nothing happens
+    t.frames();
+    EXPECT_EQ(t.room(), "AllResultButtons");
+    t.g().number7 = 1;
+    t.release(object100);
+    t.frames();
+    EXPECT_EQ(t.room(), "Menu");
+    // Only the Menu's own room start (its Zen button clears the release flag) wrote.
+    for (const auto& r : records::all)
+        EXPECT_EQ(t.stored(r).has_value(), r.file == records::number7.file) << r.file;
 }
 
 TEST_F(ResultButtons, PlayAgainAsksForTheInterstitialOnEveryRelease) {

@@ -161,7 +161,8 @@ TEST_F(RunnerTest, PrintRoomsGivesTheRoomOrderWithSizesAndRates) {
     for (const auto& r : rooms) {
         EXPECT_EQ(r["width"], 540);
         EXPECT_EQ(r["height"], 1200);
-        EXPECT_EQ(r["speed"], 60);
+        // Zen and Relay count hundredths of a second.
+        EXPECT_EQ(r["speed"], r["name"] == "Zen" || r["name"] == "Relay" ? 100 : 60) << r["name"];
     }
 }
 

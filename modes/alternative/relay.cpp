@@ -1,0 +1,88 @@
+// Relay: as many points as possible before the countdown runs out. The countdown lives in
+// the global relay (frames left, 1000 at the start, shown divided by 100); in the result room
+// the same global holds the best Relay score instead.
+#include "art/colours.h"
+#include "colour/presses.h"
+#include "colour/types.h"
+#include "game/rooms.h"
+#include "modes/alternative/panels.h"
+#include "modes/alternative/types.h"
+
+namespace alternative {
+
+using engine::Event;
+using engine::Instance;
+using engine::World;
+using game::Globals;
+namespace rooms = game::rooms;
+
+namespace {
+
+const art::ColourRow& yellow = art::yellow_row;
+const art::ColourRow& green = art::green_row;
+const art::ColourRow& red = art::red_row;
+const art::ColourRow& blue = art::blue_row;
+
+struct RelayButton {
+    std::string_view name;
+    const art::ColourRow& colour;
+    std::array<const engine::Face*, 3> next;  // the target's next face, 1/3 each
+};
+
+// clang-format off
+const RelayButton relay_green{"object204", green, {blue.target, yellow.target, red.target}};
+const RelayButton relay_red{"object205", red, {blue.target, yellow.target, green.target}};
+const RelayButton relay_yellow{"object206", yellow, {blue.target, green.target, red.target}};
+const RelayButton relay_blue{"object207", blue, {green.target, yellow.target, red.target}};
+// clang-format on
+
+ObjectType relay_button(const RelayButton& button) {
+    return ObjectType(button.name)
+        .with_face(*button.colour.button)
+        .on(Event::primary_press, [&button](World& world, Instance&) {
+            world.haptic(2);
+            if (colour::target_shows(world, colour::object4, button.colour.target)) {
+                colour::score_and_give_target(world, colour::object4, button.next);
+            } else {
+                world.haptic(53);
+                world.go_to_room(rooms::relayend);
+            }
+        });
+}
+
+}  // namespace
+
+const ObjectType object201 =
+    ObjectType("object201")
+        .on(Event::room_start, [](World& world, Instance&) { game::globals(world).relay = 1000; })
+        .on(Event::step,
+            [](World& world, Instance&) {
+                Globals& g = game::globals(world);
+                g.relay -= 1;
+                if (g.relay == 0) world.go_to_room(rooms::relayend);
+            })
+        .on(Event::draw, [](World& world, Instance&) { draw(world, script21); });
+
+const ObjectType object204 = relay_button(relay_green);
+const ObjectType object205 = relay_button(relay_red);
+const ObjectType object206 = relay_button(relay_yellow);
+const ObjectType object207 = relay_button(relay_blue);
+
+const ObjectType relayscore =
+    ObjectType("relayscore").on(Event::draw, [](World& world, Instance&) { draw(world, zenss_new); });
+
+const ObjectType RelayGame =
+    best_keeper("RelayGame", &Globals::relay, records::relay, Better::higher);
+
+const ObjectType object223 = ObjectType("object223").on(Event::draw, [](World& world, Instance&) {
+    endmenus(world);
+    draw(world, relayscores);
+});
+
+std::span<const ObjectType* const> relay_types() {
+    static const ObjectType* const types[] = {&object201, &object204, &object205, &object206,
+                                              &object207, &relayscore, &RelayGame, &object223};
+    return types;
+}
+
+}  // namespace alternative
