@@ -67,9 +67,9 @@ std::vector<Look> make_looks() {
     looks.push_back(button(button_menu, "Menu", paper, ink, 34));
     looks.push_back(button(button_levels, "Levels", paper, ink, 34));
     looks.push_back(button(button_go, "Play", slate, paper, 34));
-    looks.push_back(button(button_zen, "Zen", paper, ink, 34));
-    looks.push_back(button(button_word, "Word", paper, ink, 34));
-    looks.push_back(button(button_relay, "Relay", paper, ink, 34));
+    looks.push_back(button(button_zen, "Zen", slate, paper, 34));
+    looks.push_back(button(button_word, "Word", slate, paper, 34));
+    looks.push_back(button(button_relay, "Relay", slate, paper, 34));
     looks.push_back(button(button_start, "Start", slate, paper, 52));
     for (const auto& [face, text] : {std::pair{&title_zen, "Zen"}, {&title_word, "Word"},
                                      {&title_relay, "Relay"}})

@@ -227,6 +227,31 @@ TEST(Lowering, BarShowsItsTrackAndMixesItsColourAsItFills) {
     }
 }
 
+// Zen's fill bar: a track as long as the bar at scale 2, filled from the left by the share of
+// the way from its starting scale to 2.
+TEST(Lowering, FillBarFillsItsTrackOverTheRunsPresses) {
+    const art::BarRule& rule = art::look_of(art::fill_bar)->bar;
+    struct Case {
+        double scale, share;
+    };
+    for (const Case& c : {Case{rule.empty_at, 0}, Case{(rule.empty_at + 2) / 2, 0.5}, Case{2, 1},
+                          Case{2.3, 1}}) {
+        host::FaceImages images;
+        const auto fills =
+            all_of<Fill>(lowered({face(art::fill_bar, 270, 540, c.scale)}, 1080, 1200, images));
+        ASSERT_EQ(fills.size(), c.share > 0 ? 2u : 1u) << c.scale;
+        const Bounds track = bounds_of(fills[0]);
+        EXPECT_EQ(fills[0].colour, rule.track);
+        EXPECT_NEAR(track.right - track.left, art::fill_bar.width * 2, 1e-3);
+        EXPECT_NEAR(track.left, 270 + 270 - art::fill_bar.width, 1e-3);
+        if (c.share == 0) continue;
+        const Bounds bar = bounds_of(fills[1]);
+        EXPECT_EQ(fills[1].colour, art::look_of(art::fill_bar)->fill);
+        EXPECT_NEAR(bar.left, track.left, 1e-3);
+        EXPECT_NEAR(bar.right - bar.left, (track.right - track.left) * c.share, 1e-3) << c.scale;
+    }
+}
+
 TEST(Lowering, SpinnerLightsMoreOfItsRingFrameByFrame) {
     const auto lit_points = [](int frame) {
         const Operations ops = host::lower_face_image({&art::sprite38, frame, 160, 160, 1});
