@@ -3,10 +3,11 @@
 // picture changed; vsync paces the drawing, a sleep the idle turns. Nothing runs while the
 // window is minimised or hidden.
 //
-//   colour-reflex [--save-dir DIR] [--seed N] [--frames N]
+//   colour-reflex [--save-dir DIR] [--seed N] [--frames N] [--room NAME]
 //   colour-reflex --screenshot FILE --frames N [--save-dir DIR] [--seed N] [SCRIPT]
 //
-// In a window, --frames N quits after N game frames (for timing start-up and idling). The
+// In a window, --frames N quits after N game frames (for timing start-up and idling), and
+// --room NAME goes to that room as soon as the game has started (for testers). The
 // second form runs without a window: the script's runner commands first, then N more
 // frames, and writes the last frame as a PNG.
 #include <SDL.h>
@@ -41,10 +42,11 @@ struct Options {
     std::string screenshot;
     long frames = -1;  // -1: no limit
     std::string script;
+    std::string room;
 };
 
 int usage() {
-    std::cerr << "usage: colour-reflex [--save-dir DIR] [--seed N]\n"
+    std::cerr << "usage: colour-reflex [--save-dir DIR] [--seed N] [--frames N] [--room NAME]\n"
                  "       colour-reflex --screenshot FILE --frames N [--save-dir DIR] [--seed N] "
                  "[SCRIPT]\n";
     return 2;
@@ -62,6 +64,8 @@ bool parse(int argc, char** argv, Options& o) {
             if (*end) return false;
         } else if (arg == "--screenshot" && has_value) {
             o.screenshot = argv[++i];
+        } else if (arg == "--room" && has_value) {
+            o.room = argv[++i];
         } else if (arg == "--frames" && has_value) {
             o.frames = std::strtol(argv[++i], &end, 10);
             if (*end || o.frames < 0) return false;
@@ -146,12 +150,16 @@ int screenshot(const Options& o, SDL_Renderer* sdl_renderer, platform::Renderer&
     return 0;
 }
 
-void run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
+int run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
                 platform::Renderer& renderer, engine::Haptics& haptics, engine::Ads& ads) {
     host::Host host(menus::game(),
                     host_config(o, sdl_renderer, SDL_GetPerformanceCounter(), haptics, ads));
     host.world().calls().set_enabled(false);  // nobody reads the log in a player's game
     host.world().start();
+    if (!o.room.empty() && !host.world().enter_room_now(o.room)) {
+        std::cerr << "colour-reflex: no room " << o.room << "\n";
+        return 2;
+    }
 
     const double frequency = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
@@ -266,6 +274,7 @@ void run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer
         }
     }
     host.world().quit();
+    return 0;
 }
 
 }  // namespace
@@ -346,7 +355,7 @@ int main(int argc, char** argv) {
         if (offscreen)
             status = screenshot(o, sdl_renderer, renderer, haptics, ads);
         else
-            run_window(o, window, sdl_renderer, renderer, haptics, ads);
+            status = run_window(o, window, sdl_renderer, renderer, haptics, ads);
     }
     SDL_DestroyRenderer(sdl_renderer);
     SDL_DestroyWindow(window);

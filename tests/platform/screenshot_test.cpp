@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -157,6 +159,38 @@ TEST_F(Screenshots, ASaveFolderThatCannotBeWrittenLeavesTheGamePlaying) {
     ASSERT_EQ(shot->answers.size(), 1u);
     const std::string room = shot->answers[0]["room"];
     EXPECT_TRUE(room == "Play" || room == "EndMenu") << room;
+}
+
+}  // namespace
+
+namespace {
+
+// The real program in its window loop (on the offscreen video driver): a room of 100 frames
+// a second runs 100 game frames per second of real time, and a room of 60 runs 60. The
+// game's clock is the point here, not speed: 300 Relay frames take 3 s, where 60 frames a
+// second would take 5 s; a slow machine can only take longer, and the window loop drops no
+// frame unless a turn stalls for 40 ms.
+double seconds_for(const std::string& room, int frames, const fs::path& save) {
+    const std::string command = "SDL_VIDEODRIVER=offscreen " + std::string(COLOUR_REFLEX_BINARY) +
+                                " --room " + room + " --frames " + std::to_string(frames) +
+                                " --save-dir " + save.string();
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(status, 0) << command;
+    return seconds;
+}
+
+TEST(WindowLoop, RunsEachRoomAtItsOwnFrameRate) {
+    const fs::path save = fs::temp_directory_path() / ("rate-" + std::to_string(std::random_device{}()));
+    const double relay = seconds_for("Relay", 300, save);  // 100 frames a second
+    const double play = seconds_for("Menu", 180, save);    // 60 frames a second
+    EXPECT_GT(relay, 2.9);
+    EXPECT_LT(relay, 4.5);
+    EXPECT_GT(play, 2.9);
+    EXPECT_LT(play, 4.5);
+    fs::remove_all(save);
 }
 
 }  // namespace

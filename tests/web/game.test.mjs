@@ -108,6 +108,41 @@ test("a phone reaches Medium from the level picker and plays it by touch to its 
   await context.close();
 });
 
+test("a phone plays Relay by touch from the menu to its result room, and its best survives a reload", async () => {
+  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  const page = await context.newPage();
+  await page.goto(env.base + "?seed=12");
+  await waitForRoom(page, "Menu");
+  await touch(page, "object27");
+  await waitForRoom(page, "RelayToStart");
+  await touch(page, "object232");
+  await waitForRoom(page, "Relay");
+  const relayButtonFor = {sprite14: "object204", sprite15: "object205", sprite16: "object206", sprite12: "object207"};
+  for (let score = 1; score <= 4; ++score) {
+    const face = (await state(page)).instances.find((i) => i.type === "object4").face;
+    await touch(page, relayButtonFor[face]);
+    await page.waitForFunction((n) => window.colourReflex.run("print state").globals.score === n, score);
+  }
+  // The countdown shows the hundredths left, running down.
+  const left = (await page.evaluate(() => window.colourReflex.run("print state"))).globals.relay;
+  assert.ok(left > 0 && left < 1000, `countdown ${left}`);
+  const now = (await state(page)).instances.find((i) => i.type === "object4").face;
+  await touch(page, now === "sprite14" ? "object205" : "object204");
+  await waitForRoom(page, "relayend");
+  await page.waitForFunction(() =>
+    window.colourReflex.run("print draws").some((d) => d.kind === "text" && d.text === "4" && d.x === 289 && d.y === 450));
+  await page.waitForFunction(() => window.colourReflex.storageSettled());
+  await page.reload();
+  await waitForRoom(page, "Menu");
+  const best = await page.evaluate(() => {
+    window.colourReflex.run("room relayend");
+    window.colourReflex.run("frames 1");
+    return window.colourReflex.run("print draws").find((d) => d.kind === "text" && d.x === 289 && d.y === 450);
+  });
+  assert.equal(best && best.text, "4");
+  await context.close();
+});
+
 test("the page answers automation and refuses nothing a player needs", async () => {
   const context = await env.browser.newContext({...devices["Pixel 5"]});
   const page = await context.newPage();
