@@ -59,7 +59,7 @@ std::optional<double> parse_number(std::string_view text) {
 
 std::string number_text(double value) {
     if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
-    char text[64];
+    char text[400];  // the largest finite double has 309 digits: every value is drawn whole
     const double whole = std::round(value);
     if (equal(value, whole)) {
         // %.0f of -0.0 would print "-0".

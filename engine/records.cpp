@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +26,11 @@ namespace engine {
 
 namespace {
 
+FileCalls& system_calls() {
+    static FileCalls calls;
+    return calls;
+}
+
 std::string_view trim(std::string_view s) {
     const char* blanks = " \t\r\n\f\v";
     const auto first = s.find_first_not_of(blanks);
@@ -33,45 +39,81 @@ std::string_view trim(std::string_view s) {
     return s.substr(first, last - first + 1);
 }
 
-// The whole file, or nothing if it cannot be read as a record. A record is a regular file:
-// it is opened without blocking, so a FIFO or a device in its place cannot hang the game,
-// and anything but a regular file is refused.
-std::optional<std::string> read_whole(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+}  // namespace
+
+int FileCalls::open(const char* path, int flags) {
+    return ::open(path, flags);
+}
+int FileCalls::fstat(int fd, struct stat* info) {
+    return ::fstat(fd, info);
+}
+ssize_t FileCalls::read(int fd, void* buffer, std::size_t size) {
+    return ::read(fd, buffer, size);
+}
+int FileCalls::make_temporary(char* path_template) {
+    return ::mkstemp(path_template);
+}
+ssize_t FileCalls::write(int fd, const void* data, std::size_t size) {
+    return ::write(fd, data, size);
+}
+int FileCalls::fsync(int fd) {
+    return ::fsync(fd);
+}
+int FileCalls::close(int fd) {
+    return ::close(fd);
+}
+int FileCalls::rename(const char* from, const char* to) {
+    return std::rename(from, to);
+}
+int FileCalls::unlink(const char* path) {
+    return ::unlink(path);
+}
+
+RecordFiles::RecordFiles(std::filesystem::path folder, FileCalls* calls)
+    : folder_(std::move(folder)), calls_(calls ? calls : &system_calls()) {}
+
+// A record is a regular file: it is opened without blocking, so a FIFO or a device in its
+// place cannot hang the game, and anything but a regular file is refused.
+RecordFiles::Contents RecordFiles::read_whole(const std::filesystem::path& path,
+                                              std::string& data) const {
+    const int fd = calls_->open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Contents::missing : Contents::unreadable;
     struct stat info {};
-    std::optional<std::string> data;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        data.emplace();
+    Contents result = Contents::unreadable;
+    if (calls_->fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        result = Contents::read;
         char buffer[4096];
         for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            const ssize_t n = calls_->read(fd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0 || data->size() + static_cast<std::size_t>(n) > RecordFiles::max_file_size) {
-                data.reset();
+            if (n < 0) {
+                result = Contents::unreadable;
                 break;
             }
             if (n == 0) break;
-            data->append(buffer, static_cast<std::size_t>(n));
+            if (data.size() + static_cast<std::size_t>(n) > max_file_size) {
+                data.clear();  // too large to be a record: it reads as its default
+                break;
+            }
+            data.append(buffer, static_cast<std::size_t>(n));
         }
     }
-    ::close(fd);
-    return data;
+    calls_->close(fd);
+    return result;
 }
 
-bool write_all(int fd, std::string_view data) {
+bool RecordFiles::write_all(int fd, std::string_view data) const {
     while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
+        const ssize_t n = calls_->write(fd, data.data(), data.size());
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
+        if (n == 0) return false;
         data.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
 }
-
-}  // namespace
 
 std::optional<std::filesystem::path> RecordFiles::path_of(std::string_view file) const {
     // Record names are plain file names inside the save folder, never paths.
@@ -98,10 +140,19 @@ double RecordFiles::read(std::string_view file, std::string_view section, std::s
         const auto it = unsaved_.find({std::string(file), std::string(section), std::string(key)});
         if (it != unsaved_.end()) return it->second;
     }
-    const auto data = read_whole(*path);
-    if (!data || data->empty()) return fallback;
+    std::string data;
+    switch (read_whole(*path, data)) {
+        case Contents::missing:
+            return fallback;
+        case Contents::unreadable:
+            held_.insert(std::string(file));
+            return fallback;
+        case Contents::read:
+            break;
+    }
+    if (data.empty()) return fallback;
     CSimpleIniCaseA ini;
-    if (ini.LoadData(data->data(), data->size()) < 0) return fallback;
+    if (ini.LoadData(data.data(), data.size()) < 0) return fallback;
     const char* value =
         ini.GetValue(std::string(section).c_str(), std::string(key).c_str(), nullptr);
     if (!value) return fallback;
@@ -126,7 +177,8 @@ bool RecordFiles::write(std::string_view file, std::string_view section, std::st
     const auto path = path_of(file);
     if (!path) return false;
     auto where = std::tuple{std::string(file), std::string(section), std::string(key)};
-    if (!replace_file(*path, file, section, key, value)) {
+    // A record that could not be read this launch keeps what it holds: it may be a best.
+    if (held_.count(file) || !replace_file(*path, file, section, key, value)) {
         unsaved_[std::move(where)] = value;
         return false;
     }
@@ -135,6 +187,8 @@ bool RecordFiles::write(std::string_view file, std::string_view section, std::st
     return true;
 }
 
+// temporary file -> write -> fsync -> close -> rename over the record -> fsync the folder.
+// Until the rename the record is the old one; after it, the new one, whole.
 bool RecordFiles::replace_file(const std::filesystem::path& path, std::string_view file,
                                std::string_view section, std::string_view key, double value) const {
     const std::string text = file_text(section, key, value);
@@ -144,21 +198,41 @@ bool RecordFiles::replace_file(const std::filesystem::path& path, std::string_vi
     temp_leaf.append(file).append(".XXXXXX");
     const std::string temp = (folder_ / temp_leaf).string();
     std::vector<char> temp_name(temp.c_str(), temp.c_str() + temp.size() + 1);
-    const int fd = ::mkstemp(temp_name.data());
+    const int fd = calls_->make_temporary(temp_name.data());
     if (fd < 0) return false;
-    const bool written = write_all(fd, text) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temp_name.data(), path.c_str()) != 0) {
-        ::unlink(temp_name.data());
+    const bool written = write_all(fd, text) && calls_->fsync(fd) == 0;
+    const bool closed = calls_->close(fd) == 0;
+    if (!written || !closed || calls_->rename(temp_name.data(), path.c_str()) != 0) {
+        calls_->unlink(temp_name.data());
         return false;
     }
-    // The rename itself is on storage only once the folder is.
-    const int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+    // The rename itself is on storage only once the folder is; the record is the new one
+    // either way, so a folder that cannot be synced does not undo the write.
+    const int dir = calls_->open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+        calls_->fsync(dir);
+        calls_->close(dir);
     }
     return true;
+}
+
+bool RecordFiles::is_leftover(std::string_view name) {
+    // ".", a name ending in ".ini", ".", then mkstemp's six letters and digits.
+    constexpr std::string_view ini = ".ini.";
+    if (name.size() < 1 + 1 + ini.size() + 6 || name.front() != '.') return false;
+    const std::string_view tail = name.substr(name.size() - 6);
+    for (char c : tail)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return name.substr(name.size() - 6 - ini.size(), ini.size()) == ini;
+}
+
+void RecordFiles::remove_leftovers() const {
+    std::error_code unreadable;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, unreadable)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code ignored;
+        if (is_leftover(name) && entry.is_regular_file(ignored)) calls_->unlink(entry.path().c_str());
+    }
 }
 
 }  // namespace engine

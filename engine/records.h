@@ -5,21 +5,46 @@
 // the old or the new value; a failed write leaves the old file untouched and reports false.
 // What could not be written is still read back for the rest of the launch, so storage that
 // refuses writes behaves like storage that forgets at exit: the game goes on as if stored.
+//
+// A record that exists but cannot be read (no permission, an I/O error, not a regular file:
+// a folder, a FIFO, a device) is never written during the launch: the game plays with the
+// default in memory and leaves the file as it was, so a best it could not read is not lost.
+// A record that reads but holds no number is replaced by the next write, as before.
 #pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
 
 namespace engine {
 
+// The system calls the record files make, one place, so that tests can fail any of them
+// or watch the order they come in. The plain one calls the system.
+class FileCalls {
+  public:
+    virtual ~FileCalls() = default;
+    virtual int open(const char* path, int flags);
+    virtual int fstat(int fd, struct stat* info);
+    virtual ssize_t read(int fd, void* buffer, std::size_t size);
+    virtual int make_temporary(char* path_template);  // mkstemp
+    virtual ssize_t write(int fd, const void* data, std::size_t size);
+    virtual int fsync(int fd);
+    virtual int close(int fd);
+    virtual int rename(const char* from, const char* to);
+    virtual int unlink(const char* path);
+};
+
 class RecordFiles {
   public:
-    explicit RecordFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    explicit RecordFiles(std::filesystem::path folder, FileCalls* calls = nullptr);
 
     const std::filesystem::path& folder() const { return folder_; }
 
@@ -27,6 +52,11 @@ class RecordFiles {
                 double fallback) const;
     bool write(std::string_view file, std::string_view section, std::string_view key,
                double value) const;
+
+    // Removes what a write cut short by a crash left behind: the game's own temporary files
+    // (".NAME.ini.XXXXXX") in the save folder, and nothing else. A launch does it first.
+    void remove_leftovers() const;
+    static bool is_leftover(std::string_view file_name);
 
     // How many writes have reached storage; a platform that must flush storage itself (the
     // browser's) watches it.
@@ -43,12 +73,19 @@ class RecordFiles {
     static constexpr std::size_t max_file_size = 1 << 20;
 
   private:
+    enum class Contents { missing, unreadable, read };
     std::optional<std::filesystem::path> path_of(std::string_view file) const;
+    Contents read_whole(const std::filesystem::path& path, std::string& data) const;
     bool replace_file(const std::filesystem::path& path, std::string_view file,
                       std::string_view section, std::string_view key, double value) const;
+    bool write_all(int fd, std::string_view data) const;
+
     std::filesystem::path folder_;
-    // Values whose last write failed, by file, section and key.
+    FileCalls* calls_;
+    // Values whose last write failed (or was held back), by file, section and key.
     mutable std::map<std::tuple<std::string, std::string, std::string>, double> unsaved_;
+    // Records that exist but could not be read: left alone for the rest of the launch.
+    mutable std::set<std::string, std::less<>> held_;
     mutable std::uint64_t writes_ = 0;
 };
 

@@ -43,7 +43,9 @@
 // room has finished starting; at most 64 such changes follow one another in one go, so two
 // rooms that send each other back cannot hang a frame (the rest waits for the next pass).
 //
-// Launch (World::start): the first room of the order is entered as above with game start
+// Launch (World::start): what a crash left of a record write is removed from the save folder
+// (the records themselves are whole either way); then the first room of the order is entered
+// as above with game start
 // between creation and room start, so a best keeper reads its record before it writes it.
 // Quit (World::quit): game end for every instance of the current room, in creation order.
 #include "engine/world.h"
@@ -105,6 +107,7 @@ World::~World() = default;
 void World::start() {
     if (started_ || game_.rooms.empty()) return;
     started_ = true;
+    records_.remove_leftovers();
     enter_room(*game_.rooms.front(), /*game_start=*/true);
     settle_room_changes();
 }
