@@ -1,5 +1,7 @@
 // The colour result screens: the result colour display, the best displays of the three
 // families, the Classic best keeper and the level-picker bests.
+#include <sys/stat.h>
+
 #include "colour/types.h"
 #include "engine/number.h"
 #include "tests/scenario.h"
@@ -187,6 +189,26 @@ TEST(ClassicBestKeeper, ReadsAtGameStartWritesAtRoomStartAndGameEnd) {
     EXPECT_EQ(s.g().number3, 12);
     s.world().quit();
     EXPECT_EQ(s.stored(records::number3), 12);
+}
+
+// A best the game cannot read is not lost: a FIFO (or a folder, a device, a file it may not
+// read) where the Classic record should be is left in place by the keeper's writes, and the
+// launch does not hang on it.
+TEST(ClassicBestKeeper, LeavesARecordItCannotReadAsItWas) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("unreadable-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(mkfifo((folder / "inifile3.ini").c_str(), 0600), 0);
+    {
+        Scenario s(Scenario::Options{.save_folder = folder});
+        s.launch();  // game start reads it, room start would write it
+        s.g().score = 30;
+        s.enter("EndMenu");
+        s.world().quit();  // game end would write it again
+        EXPECT_EQ(s.g().number3, 30);  // in memory, the game plays on
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(folder / "inifile3.ini"));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(LevelPicker, ShowsTheThreeStoredBestsOneBelowTheOther) {

@@ -63,6 +63,11 @@ TEST(NumberRules, TextShowsWholeValuesPlainAndOthersWithTwoDecimals) {
     };
     for (const Case& c : cases) EXPECT_EQ(number_text(c.value), c.text) << c.value;
 
+    // A hand-edited best: drawn whole, never cut.
+    EXPECT_EQ(number_text(1e63), "1" + std::string(63, '0'));
+    EXPECT_EQ(number_text(1.7976931348623157e308).size(), 309u);
+    EXPECT_EQ(number_text(-1.7976931348623157e308).size(), 310u);
+
     double ten_steps = 0;
     for (int i = 0; i < 10; ++i) ten_steps += 0.1;
     EXPECT_EQ(number_text(ten_steps), "1");  // 0.9999999999999999 is shown as the whole it is

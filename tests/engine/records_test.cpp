@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <vector>
 #include <random>
 #include <string>
 
@@ -189,6 +195,219 @@ TEST_F(RecordFilesTest, NoFolderOrAPathForANameFailsWithoutHarm) {
     for (const char* name : {"../escape.ini", "a/b.ini", "", "..", "."})
         EXPECT_FALSE(records.write(name, "s", "k", 1)) << name;
     EXPECT_FALSE(fs::exists(folder.parent_path() / "escape.ini"));
+}
+
+}  // namespace
+}  // namespace engine
+
+// --- hostile records, failing system calls, the write protocol, crashes ---
+
+namespace engine {
+namespace {
+
+// System calls that fail on demand: the nth call of one kind fails with an error number.
+class FailingCalls : public FileCalls {
+  public:
+    std::string kind;  // "open", "make_temporary", "write", "fsync", "close", "rename", ...
+    int nth = 1;       // counting from 1
+    int error = EIO;
+    std::vector<std::pair<std::string, std::string>> log;  // (call, what it was given)
+
+    bool fails(const std::string& call, const std::string& what) {
+        log.emplace_back(call, what);
+        if (call != kind) return false;
+        if (--nth != 0) return false;
+        errno = error;
+        return true;
+    }
+    std::map<int, std::string> names;  // what each open descriptor is
+
+    int open(const char* path, int flags) override {
+        if (fails("open", path)) return -1;
+        const int fd = FileCalls::open(path, flags);
+        names[fd] = path;
+        return fd;
+    }
+    int make_temporary(char* path_template) override {
+        if (fails("make_temporary", path_template)) return -1;
+        const int fd = FileCalls::make_temporary(path_template);
+        names[fd] = path_template;
+        return fd;
+    }
+    ssize_t write(int fd, const void* data, std::size_t size) override {
+        if (fails("write", names[fd])) return -1;
+        return FileCalls::write(fd, data, size);
+    }
+    int fsync(int fd) override {
+        if (fails("fsync", names[fd])) return -1;
+        return FileCalls::fsync(fd);
+    }
+    int close(int fd) override {
+        const std::string name = names[fd];
+        if (fails("close", name)) {
+            FileCalls::close(fd);
+            return -1;
+        }
+        return FileCalls::close(fd);
+    }
+    int rename(const char* from, const char* to) override {
+        if (fails("rename", std::string(from) + " -> " + to)) return -1;
+        return FileCalls::rename(from, to);
+    }
+};
+
+TEST_F(RecordFilesTest, EveryFailingStepOfAWriteBeforeTheRenameLeavesTheOldRecord) {
+    struct Case {
+        const char* kind;
+        int nth;
+        bool stored;  // whether the new value is the record afterwards
+    };
+    const Case cases[] = {{"make_temporary", 1, false}, {"write", 1, false}, {"fsync", 1, false},
+                          {"close", 1, false},          {"rename", 1, false},
+                          // After the rename the record is the new one, whole: a folder that
+                          // cannot be opened or synced does not undo it.
+                          {"open", 1, true},            {"fsync", 2, true}};
+    for (const Case& c : cases) {
+        for (int error : {EIO, ENOSPC, EDQUOT}) {
+            put("inifile3.ini", "[Number3]\nNumber one3=41\n");
+            FailingCalls calls;
+            calls.kind = c.kind;
+            calls.nth = c.nth;
+            calls.error = error;
+            RecordFiles records(folder, &calls);
+            EXPECT_EQ(records.write("inifile3.ini", "Number3", "Number one3", 42), c.stored)
+                << c.kind << " " << c.nth;
+            EXPECT_EQ(contents("inifile3.ini"),
+                      std::string("[Number3]\nNumber one3=") + (c.stored ? "42" : "41") + "\n")
+                << c.kind << " " << c.nth;
+            EXPECT_EQ(files_in_folder(), 1u) << "a temporary file was left: " << c.kind;
+            // The game plays on with the value, whatever the disk did.
+            EXPECT_EQ(records.read("inifile3.ini", "Number3", "Number one3", 0), 42);
+        }
+    }
+    // A write interrupted by a signal is tried again.
+    FailingCalls calls;
+    calls.kind = "write";
+    calls.error = EINTR;
+    RecordFiles records(folder, &calls);
+    EXPECT_TRUE(records.write("inifile3.ini", "Number3", "Number one3", 43));
+    EXPECT_EQ(contents("inifile3.ini"), "[Number3]\nNumber one3=43\n");
+}
+
+// The record itself is only ever the target of a rename, and the temporary is on storage
+// before it: so whenever a crash comes, the record is the old one or the new one, whole.
+TEST_F(RecordFilesTest, AWriteGoesTemporaryWriteFsyncCloseRenameFolderFsync) {
+    put("inifile3.ini", "[Number3]\nNumber one3=41\n");
+    FailingCalls calls;  // fails nothing, records everything
+    RecordFiles records(folder, &calls);
+    ASSERT_TRUE(records.write("inifile3.ini", "Number3", "Number one3", 42));
+    const std::string record = (folder / "inifile3.ini").string(), dir = folder.string();
+    std::vector<std::string> steps;
+    for (const auto& [call, what] : calls.log) {
+        EXPECT_NE(what, record) << call << " on the record itself";
+        const bool on_temporary = what.find("/.inifile3.ini.") != std::string::npos;
+        const std::string place = what == dir ? "folder" : (on_temporary ? "temporary" : what);
+        steps.push_back(call + " " + (call == "rename" ? "temporary -> record" : place));
+        if (call == "rename") {
+            EXPECT_EQ(what.substr(what.size() - record.size()), record);
+        }
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"make_temporary temporary", "write temporary",
+                                               "fsync temporary", "close temporary",
+                                               "rename temporary -> record", "open folder",
+                                               "fsync folder", "close folder"}));
+}
+
+// Records that exist but cannot be read as records: each reads as the default, and no
+// write of the launch touches it (it may hold a best the game could not read).
+TEST_F(RecordFilesTest, ARecordThatCannotBeReadIsLeftAsItWasForTheLaunch) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"a link loop",
+         [](const fs::path& p) {
+             fs::create_symlink(p.string() + ".other", p);
+             fs::create_symlink(p, p.string() + ".other");
+         }},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path record = folder / "inifile3.ini";
+        c.make(record);
+        const auto type_before = fs::symlink_status(record).type();
+        RecordFiles records(folder);
+        EXPECT_EQ(records.read("inifile3.ini", "Number3", "Number one3", 7), 7) << c.what;
+        EXPECT_FALSE(records.write("inifile3.ini", "Number3", "Number one3", 9)) << c.what;
+        EXPECT_EQ(fs::symlink_status(record).type(), type_before) << c.what;
+        EXPECT_EQ(records.read("inifile3.ini", "Number3", "Number one3", 7), 9) << c.what;
+    }
+    // No permission to read (the test may run as root, who reads anything: the refusal is
+    // the system's answer, so it is given here as the system would give it).
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    put("inifile3.ini", "[Number3]\nNumber one3=57\n");
+    FailingCalls denied;
+    denied.kind = "open";
+    denied.error = EACCES;
+    RecordFiles records(folder, &denied);
+    EXPECT_EQ(records.read("inifile3.ini", "Number3", "Number one3", 0), 0);
+    EXPECT_FALSE(records.write("inifile3.ini", "Number3", "Number one3", 0));
+    EXPECT_EQ(contents("inifile3.ini"), "[Number3]\nNumber one3=57\n");
+    // A record that reads but holds no number is replaced, as its default says.
+    put("inifile3.ini", "[Number3]\nNumber one3=twelve\n");
+    RecordFiles plain(folder);
+    EXPECT_EQ(plain.read("inifile3.ini", "Number3", "Number one3", 0), 0);
+    EXPECT_TRUE(plain.write("inifile3.ini", "Number3", "Number one3", 5));
+}
+
+TEST_F(RecordFilesTest, ALaunchRemovesTheGamesOwnLeftoverTemporaryFilesOnly) {
+    const std::pair<const char*, bool> names[] = {
+        {".inifile3.ini.AbC123", true}, {".zen.ini.000000", true},   {".inifile3.ini.AbC12", false},
+        {".inifile3.ini.AbC12_", false}, {"inifile3.ini", false},     {"x.ini.ABCDEF", false},
+        {".notes.txt.ABCDEF", false},    {".inifile3.ini", false}};
+    for (const auto& [name, leftover] : names) {
+        EXPECT_EQ(RecordFiles::is_leftover(name), leftover) << name;
+        put(name, "[Number3]\nNumber one3=");
+    }
+    fs::create_directory(folder / ".data.ini.QWERTY");  // a folder of that name stays
+    RecordFiles(folder).remove_leftovers();
+    for (const auto& [name, leftover] : names) EXPECT_EQ(fs::exists(folder / name), !leftover) << name;
+    EXPECT_TRUE(fs::exists(folder / ".data.ini.QWERTY"));
+}
+
+// A child writes records in a loop and is killed at a random instant, many times: after each
+// kill the record holds a whole value, never less than one seen before; what the kills leave
+// behind is only the game's own temporary files, which the next launch removes.
+TEST_F(RecordFilesTest, KillsDuringWritesLeaveEveryRecordWhole) {
+    std::mt19937 random(7);
+    double seen = 0;
+    for (int kill = 0; kill < 200; ++kill) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RecordFiles records(folder);
+            for (double v = seen + 1;; ++v) records.write("inifile3.ini", "Number3", "Number one3", v);
+        }
+        usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::string text = contents("inifile3.ini");
+        if (text.empty() && seen == 0) continue;  // killed before the first rename
+        ASSERT_EQ(text.rfind("[Number3]\nNumber one3=", 0), 0u) << text;
+        const double value = RecordFiles(folder).read("inifile3.ini", "Number3", "Number one3", -1);
+        ASSERT_GE(value, seen) << text;
+        ASSERT_EQ(text, RecordFiles::file_text("Number3", "Number one3", value));
+        seen = value;
+    }
+    RecordFiles(folder).remove_leftovers();
+    EXPECT_EQ(files_in_folder(), 1u);
 }
 
 }  // namespace
