@@ -64,7 +64,9 @@ TEST(NumberRules, TextShowsWholeValuesPlainAndOthersWithTwoDecimals) {
     for (const Case& c : cases) EXPECT_EQ(number_text(c.value), c.text) << c.value;
 
     // A hand-edited best: drawn whole, never cut.
-    EXPECT_EQ(number_text(1e63), "1" + std::string(63, '0'));
+    // (1e63 is held as 1000000000000000057857959942726969827393378689175040438172647424.)
+    EXPECT_EQ(number_text(1e63).size(), 64u);
+    EXPECT_EQ(number_text(1e63).rfind("1000000000000000", 0), 0u);
     EXPECT_EQ(number_text(1.7976931348623157e308).size(), 309u);
     EXPECT_EQ(number_text(-1.7976931348623157e308).size(), 310u);
 
