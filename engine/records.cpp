@@ -150,6 +150,11 @@ double RecordFiles::read(std::string_view file, std::string_view section, std::s
         case Contents::read:
             break;
     }
+    return parse_file(data, section, key, fallback);
+}
+
+double RecordFiles::parse_file(std::string_view data, std::string_view section,
+                               std::string_view key, double fallback) {
     if (data.empty()) return fallback;
     CSimpleIniCaseA ini;
     if (ini.LoadData(data.data(), data.size()) < 0) return fallback;
