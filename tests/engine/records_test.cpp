@@ -91,6 +91,8 @@ TEST_F(RecordFilesTest, MalformedFilesReadTheDefaultOrTheValueNeverCrash) {
         {"not a finite number", "[Number3]\nNumber one3=nan\n", -1},
         {"infinite", "[Number3]\nNumber one3=inf\n", -1},
         {"overflowing", "[Number3]\nNumber one3=1e999\n", -1},
+        {"very large", "[Number3]\nNumber one3=1e308\n", 1e308},
+        {"very negative", "[Number3]\nNumber one3=-1e308\n", -1e308},
         {"very long line before", "[Number3]\n; " + std::string(100000, 'x') + "\nNumber one3=12\n",
          12},
         {"very long value", "[Number3]\nNumber one3=" + std::string(100000, '7') + "\n", -1},
@@ -316,6 +318,81 @@ TEST_F(RecordFilesTest, AWriteGoesTemporaryWriteFsyncCloseRenameFolderFsync) {
                                                "fsync temporary", "close temporary",
                                                "rename temporary -> record", "open folder",
                                                "fsync folder", "close folder"}));
+}
+
+// A model of what storage keeps through a crash: a file's content is kept only once it was
+// fsynced, a folder's names only once the folder was. Every write is played through it; at
+// every point between two calls, every state a crash could leave (the rename kept or not)
+// must show the record old or new, whole.
+class CrashModel : public FileCalls {
+  public:
+    struct File {
+        std::string written, kept;  // as written, and as storage keeps it
+    };
+    std::map<std::string, int> names, kept_names;  // path -> file, in memory and kept
+    std::vector<File> files;
+    std::map<int, int> open_files;  // descriptor -> file
+    std::vector<std::string> failures;
+    std::string old_text, new_text, record;
+
+    void check(const std::string& after) {
+        for (bool rename_kept : {false, true}) {
+            auto where = kept_names;
+            if (rename_kept) where = names;
+            const auto it = where.find(record);
+            const std::string text = it == where.end() ? "" : files[std::size_t(it->second)].kept;
+            if (text != old_text && text != new_text)
+                failures.push_back("after " + after + ": \"" + text + "\"");
+        }
+    }
+    int make_temporary(char* path_template) override {
+        const int fd = FileCalls::make_temporary(path_template);
+        files.push_back({});
+        names[path_template] = open_files[fd] = int(files.size()) - 1;
+        check("make_temporary");
+        return fd;
+    }
+    ssize_t write(int fd, const void* data, std::size_t size) override {
+        const ssize_t n = FileCalls::write(fd, data, size);
+        if (open_files.count(fd)) files[std::size_t(open_files[fd])].written.append(static_cast<const char*>(data), std::size_t(n));
+        check("write");
+        return n;
+    }
+    int fsync(int fd) override {
+        if (open_files.count(fd)) {
+            File& f = files[std::size_t(open_files[fd])];
+            f.kept = f.written;
+        } else {
+            kept_names = names;  // the folder
+        }
+        check("fsync");
+        return FileCalls::fsync(fd);
+    }
+    int rename(const char* from, const char* to) override {
+        names[to] = names[from];
+        names.erase(from);
+        check("rename");
+        return FileCalls::rename(from, to);
+    }
+    int close(int fd) override {
+        open_files.erase(fd);
+        check("close");
+        return FileCalls::close(fd);
+    }
+};
+
+TEST_F(RecordFilesTest, EveryStateACrashCouldLeaveShowsTheRecordOldOrNewWhole) {
+    put("inifile3.ini", "[Number3]\nNumber one3=41\n");
+    CrashModel model;
+    model.record = (folder / "inifile3.ini").string();
+    model.files.push_back({"[Number3]\nNumber one3=41\n", "[Number3]\nNumber one3=41\n"});
+    model.names[model.record] = model.kept_names[model.record] = 0;
+    model.old_text = model.files[0].kept;
+    model.new_text = RecordFiles::file_text("Number3", "Number one3", 42);
+    RecordFiles records(folder, &model);
+    ASSERT_TRUE(records.write("inifile3.ini", "Number3", "Number one3", 42));
+    EXPECT_TRUE(model.failures.empty()) << model.failures.front();
+    EXPECT_EQ(model.files[std::size_t(model.kept_names[model.record])].kept, model.new_text);
 }
 
 // Records that exist but cannot be read as records: each reads as the default, and no
