@@ -12,10 +12,10 @@ using engine::Face;
 
 // The four colour faces the target shows. Their animation is Medium's countdown (the
 // Classic target does not animate), drawn as a ring around the disc that empties.
-extern const Face sprite14;  // green
-extern const Face sprite15;  // red
-extern const Face sprite16;  // yellow
-extern const Face sprite12;  // blue
+extern const Face sprite14;                    // green
+extern const Face sprite15;                    // red
+extern const Face sprite16;                    // yellow
+extern const Face sprite12;                    // blue
 inline constexpr int countdown_frames = 2700;  // 45 s at 60 frames a second, at speed 1
 
 // Medium's timer faces: each stands for the colour face of its colour and is replaced by it
@@ -47,16 +47,16 @@ extern const Face fill_bar;
 inline constexpr double fill_bar_start = -1.2;  // 20 presses of +0.16 to reach 2
 
 // Menu and result buttons.
-extern const Face button_play;    // "Play"
-extern const Face button_again;   // "Again"
-extern const Face button_menu;    // "Menu"
-extern const Face button_levels;  // "Levels"
-extern const Face button_go;      // a small "Play" beside a best on the level pickers
-extern const Face button_eight;   // "8 Colours"
+extern const Face button_play;      // "Play"
+extern const Face button_again;     // "Again"
+extern const Face button_menu;      // "Menu"
+extern const Face button_levels;    // "Levels"
+extern const Face button_go;        // a small "Play" beside a best on the level pickers
+extern const Face button_eight;     // "8 Colours"
 extern const Face button_surprise;  // "Surprise": the button that turns into the warm-up
 extern const Face button_warmup;    // "Warm-up": leads to the Extreme warm-up
 extern const Face button_zen, button_word, button_relay;  // the menu's mode buttons
-extern const Face button_start;  // "Start" on a start screen
+extern const Face button_start;                           // "Start" on a start screen
 extern const Face title_zen, title_word, title_relay;     // start screens' titles
 extern const Face hint_zen, hint_word, hint_relay;        // and what to do
 

@@ -23,44 +23,70 @@ constexpr Colour darker(Colour c) {
 void add_colour_looks(std::vector<Look>& looks) {
     for (const ColourRow& row : colour_rows) {
         for (const Face* face : {row.target, row.timer})
-            looks.push_back({.face = face, .shape = Shape::disc, .fill = row.paint,
-                             .symbol = row.symbol, .symbol_ink = row.symbol_ink,
-                             .disc_size = 0.88, .countdown = {.shown = true}});
-        looks.push_back({.face = row.button, .shape = Shape::rounded_box, .fill = row.paint,
-                         .symbol = row.symbol, .symbol_ink = row.symbol_ink});
-        looks.push_back({.face = row.pressed, .shape = Shape::rounded_box,
-                         .fill = darker(row.paint), .symbol = row.symbol,
+            looks.push_back({.face = face,
+                             .shape = Shape::disc,
+                             .fill = row.paint,
+                             .symbol = row.symbol,
+                             .symbol_ink = row.symbol_ink,
+                             .disc_size = 0.88,
+                             .countdown = {.shown = true}});
+        looks.push_back({.face = row.button,
+                         .shape = Shape::rounded_box,
+                         .fill = row.paint,
+                         .symbol = row.symbol,
+                         .symbol_ink = row.symbol_ink});
+        looks.push_back({.face = row.pressed,
+                         .shape = Shape::rounded_box,
+                         .fill = darker(row.paint),
+                         .symbol = row.symbol,
                          .symbol_ink = row.symbol_ink});
     }
 }
 
 void add_eight_looks(std::vector<Look>& looks) {
     for (const EightRow& row : eight_rows) {
-        looks.push_back({.face = row.face, .shape = Shape::disc, .fill = row.paint,
-                         .symbol = row.symbol, .symbol_ink = row.symbol_ink});
-        looks.push_back({.face = row.button, .shape = Shape::rounded_box, .fill = row.paint,
-                         .symbol = row.symbol, .symbol_ink = row.symbol_ink});
+        looks.push_back({.face = row.face,
+                         .shape = Shape::disc,
+                         .fill = row.paint,
+                         .symbol = row.symbol,
+                         .symbol_ink = row.symbol_ink});
+        looks.push_back({.face = row.button,
+                         .shape = Shape::rounded_box,
+                         .fill = row.paint,
+                         .symbol = row.symbol,
+                         .symbol_ink = row.symbol_ink});
     }
 }
 
 Look button(const engine::Face& face, std::string_view text, Colour fill, Colour colour,
             double size) {
-    return {.face = &face, .shape = Shape::rounded_box, .fill = fill, .label = text,
-            .label_colour = colour, .label_size = size};
+    return {.face = &face,
+            .shape = Shape::rounded_box,
+            .fill = fill,
+            .label = text,
+            .label_colour = colour,
+            .label_size = size};
 }
 
 Look caption(const engine::Face& face, std::string_view text) {
-    return {.face = &face, .shape = Shape::label, .label = text, .label_colour = caption_grey,
-            .label_size = 30, .label_at_left = true};
+    return {.face = &face,
+            .shape = Shape::label,
+            .label = text,
+            .label_colour = caption_grey,
+            .label_size = 30,
+            .label_at_left = true};
 }
 
 std::vector<Look> make_looks() {
     std::vector<Look> looks;
     add_colour_looks(looks);
     add_eight_looks(looks);
-    looks.push_back({.face = &countdown_ring, .shape = Shape::none,
+    looks.push_back({.face = &countdown_ring,
+                     .shape = Shape::none,
                      .countdown = {.shown = true, .inner = 0.9}});
-    looks.push_back({.face = &timer_bar, .shape = Shape::bar, .fill = {70, 74, 90},
+    looks.push_back({.face = &timer_bar,
+                     .shape = Shape::bar,
+                     .fill = {70, 74, 90},
                      .bar = {.empty_at = 0.1, .full_at = 2}});
     looks.push_back(button(button_play, "Play", slate, paper, 52));
     looks.push_back(button(button_again, "Again", paper, ink, 34));
@@ -71,30 +97,42 @@ std::vector<Look> make_looks() {
     looks.push_back(button(button_word, "Word", slate, paper, 34));
     looks.push_back(button(button_relay, "Relay", slate, paper, 34));
     looks.push_back(button(button_start, "Start", slate, paper, 52));
-    for (const auto& [face, text] : {std::pair{&title_zen, "Zen"}, {&title_word, "Word"},
-                                     {&title_relay, "Relay"}})
-        looks.push_back({.face = face, .shape = Shape::label, .label = text,
-                         .label_colour = paper, .label_size = 64});
     for (const auto& [face, text] :
-         {std::pair{&hint_zen, "Fill the bar: the right colours, fast"},
-          {&hint_word, "Tap the colour the word names"},
-          {&hint_relay, "As many points as you can in 10 s"}})
-        looks.push_back({.face = face, .shape = Shape::label, .label = text,
-                         .label_colour = caption_grey, .label_size = 28});
+         {std::pair{&title_zen, "Zen"}, {&title_word, "Word"}, {&title_relay, "Relay"}})
+        looks.push_back({.face = face,
+                         .shape = Shape::label,
+                         .label = text,
+                         .label_colour = paper,
+                         .label_size = 64});
+    for (const auto& [face, text] : {std::pair{&hint_zen, "Fill the bar: the right colours, fast"},
+                                     {&hint_word, "Tap the colour the word names"},
+                                     {&hint_relay, "As many points as you can in 10 s"}})
+        looks.push_back({.face = face,
+                         .shape = Shape::label,
+                         .label = text,
+                         .label_colour = caption_grey,
+                         .label_size = 28});
     // The word label draws the word; the holder's faces show nothing of their own.
     for (const Face* word : {&word_green, &word_blue, &word_red, &word_yellow})
         looks.push_back({.face = word, .shape = Shape::none});
     // Zen's bar fills its track over the presses of a run, from its starting scale to 2.
-    looks.push_back({.face = &fill_bar, .shape = Shape::fill, .fill = paint_green,
-                     .bar = {.empty_at = fill_bar_start, .full_at = 2, .track = {70, 74, 90},
+    looks.push_back({.face = &fill_bar,
+                     .shape = Shape::fill,
+                     .fill = paint_green,
+                     .bar = {.empty_at = fill_bar_start,
+                             .full_at = 2,
+                             .track = {70, 74, 90},
                              .full = paint_green}});
     looks.push_back(button(button_eight, "8 Colours", paper, ink, 30));
     looks.push_back(button(button_surprise, "Surprise", paper, ink, 30));
     looks.push_back(button(button_warmup, "Warm-up", paint_yellow, ink, 30));
-    looks.push_back({.face = &sprite38, .shape = Shape::spinner, .fill = paint_blue,
-                     .ring = {220, 222, 228}});
-    looks.push_back({.face = &title, .shape = Shape::label, .label = "Colour Reflex",
-                     .label_colour = ink, .label_size = 56});
+    looks.push_back(
+        {.face = &sprite38, .shape = Shape::spinner, .fill = paint_blue, .ring = {220, 222, 228}});
+    looks.push_back({.face = &title,
+                     .shape = Shape::label,
+                     .label = "Colour Reflex",
+                     .label_colour = ink,
+                     .label_size = 56});
     looks.push_back(caption(label_score, "SCORE"));
     looks.push_back(caption(label_best, "BEST"));
     looks.push_back(caption(label_classic, "CLASSIC"));
@@ -112,17 +150,28 @@ struct RoomColour {
 // numbers are drawn in white and the colours).
 constexpr Colour night{40, 43, 54};
 constexpr std::array room_colours{
-    RoomColour{"room40", paper},          RoomColour{"Menu", Colour{236, 238, 242}},
-    RoomColour{"Play", Colour{242, 242, 242}}, RoomColour{"EndMenu", night},
-    RoomColour{"LevelPicker", night},     RoomColour{"NewLevelPicker", night},
-    RoomColour{"Medium", Colour{242, 242, 242}}, RoomColour{"Extreme", Colour{242, 242, 242}},
-    RoomColour{"x2room", Colour{242, 242, 242}}, RoomColour{"x39", Colour{242, 242, 242}},
-    RoomColour{"EndMenuMedium", night},   RoomColour{"EndMenuExtreme", night},
-    RoomColour{"zentostart", night},      RoomColour{"Zen", night},
-    RoomColour{"zenmenu", night},         RoomColour{"zenfail", night},
-    RoomColour{"wordtostart", night},     RoomColour{"WordRoom", Colour{242, 242, 242}},
-    RoomColour{"wordend", night},         RoomColour{"RelayToStart", night},
-    RoomColour{"Relay", night},           RoomColour{"relayend", night},
+    RoomColour{"room40", paper},
+    RoomColour{"Menu", Colour{236, 238, 242}},
+    RoomColour{"Play", Colour{242, 242, 242}},
+    RoomColour{"EndMenu", night},
+    RoomColour{"LevelPicker", night},
+    RoomColour{"NewLevelPicker", night},
+    RoomColour{"Medium", Colour{242, 242, 242}},
+    RoomColour{"Extreme", Colour{242, 242, 242}},
+    RoomColour{"x2room", Colour{242, 242, 242}},
+    RoomColour{"x39", Colour{242, 242, 242}},
+    RoomColour{"EndMenuMedium", night},
+    RoomColour{"EndMenuExtreme", night},
+    RoomColour{"zentostart", night},
+    RoomColour{"Zen", night},
+    RoomColour{"zenmenu", night},
+    RoomColour{"zenfail", night},
+    RoomColour{"wordtostart", night},
+    RoomColour{"WordRoom", Colour{242, 242, 242}},
+    RoomColour{"wordend", night},
+    RoomColour{"RelayToStart", night},
+    RoomColour{"Relay", night},
+    RoomColour{"relayend", night},
 };
 
 }  // namespace

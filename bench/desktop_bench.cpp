@@ -101,9 +101,8 @@ int main(int argc, char** argv) {
         world.enter_room_now("Play");
         // The empty loop: the same surface, cleared and presented, with nothing drawn.
         static const engine::Room empty_room{"empty", 540, 1200, 60, {}};
-        static const engine::Game empty_game{{&empty_room}, {}, {}, [] {
-                                                 return std::make_unique<game::Globals>();
-                                             }};
+        static const engine::Game empty_game{
+            {&empty_room}, {}, {}, [] { return std::make_unique<game::Globals>(); }};
         host::Host empty_host(empty_game, {save, 1, nullptr, nullptr, w, h});
         empty_host.world().start();
         const engine::ObjectType* buttons[] = {&colour::object1, &colour::object2, &colour::object0,

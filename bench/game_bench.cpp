@@ -52,7 +52,8 @@ void frame_in(benchmark::State& state, const Room& room) {
 }
 
 const Room play{"Play", {&colour::object1, &colour::object2, &colour::object0, &colour::object3}};
-const Room extreme{"Extreme", {&timed::object48, &timed::object49, &timed::object47, &timed::object50}};
+const Room extreme{"Extreme",
+                   {&timed::object48, &timed::object49, &timed::object47, &timed::object50}};
 
 void BM_FramePlay(benchmark::State& state) {
     frame_in(state, play);

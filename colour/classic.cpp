@@ -45,19 +45,19 @@ const ColourButton blue_button{.name = "object3", .colour = art::blue_row,
 
 // The timer is set back before the test, so a wrong press sets it back too.
 ObjectType colour_button(const ColourButton& button) {
-    return answers_every_press(
-        ObjectType(button.name).with_face(*button.colour.button), button.effects,
-        [&button](World& world, Instance&, bool plays_effects) {
-            set_timers_back(world, object227, [&] {
-                if (plays_effects) world.haptic(2);
-            });
-            if (target_shows(world, object4, button.colour.target)) {
-                score_and_give_target(world, object4, button.next);
-            } else {
-                if (plays_effects) world.haptic(53);
-                world.go_to_room(rooms::EndMenu);
-            }
-        });
+    return answers_every_press(ObjectType(button.name).with_face(*button.colour.button),
+                               button.effects,
+                               [&button](World& world, Instance&, bool plays_effects) {
+                                   set_timers_back(world, object227, [&] {
+                                       if (plays_effects) world.haptic(2);
+                                   });
+                                   if (target_shows(world, object4, button.colour.target)) {
+                                       score_and_give_target(world, object4, button.next);
+                                   } else {
+                                       if (plays_effects) world.haptic(53);
+                                       world.go_to_room(rooms::EndMenu);
+                                   }
+                               });
 }
 
 enum class GrowthRates { set_back, left_alone };
@@ -116,8 +116,8 @@ const ObjectType object172 = ObjectType("object172").on(Event::create, [](World&
 });
 
 std::span<const ObjectType* const> classic_types() {
-    static const ObjectType* const types[] = {&object4, &object0, &object1, &object2,
-                                              &object3, &object5, &object6, &object7,
+    static const ObjectType* const types[] = {&object4, &object0, &object1,   &object2,
+                                              &object3, &object5, &object6,   &object7,
                                               &object8, &score1,  &object203, &object172};
     return types;
 }

@@ -28,7 +28,6 @@ int colour_code_of(const Face* face);
 // The colour face of a code; nullptr when the value records no colour.
 const Face* colour_face(double code);
 
-
 // A uniform choice among the listed faces.
 const Face& pick(World& world, std::initializer_list<const Face*> faces);
 

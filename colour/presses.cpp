@@ -1,6 +1,5 @@
 #include "colour/presses.h"
 
-
 namespace colour {
 
 bool target_shows(World& world, const ObjectType& target, const Face* face) {

@@ -21,8 +21,8 @@
 
 #include "art/colours.h"
 #include "colour/play_state.h"
-#include "engine/number.h"
 #include "colour/timers.h"
+#include "engine/number.h"
 
 namespace colour {
 

@@ -37,13 +37,13 @@ const Write end_colour{&records::number2, &Globals::number2};
 const Write best_colour{&records::number4, &Globals::number4};
 
 enum class Flag { read_then_tested, stored_before_test };  // object86 stores it early
-enum class Interstitial { none, after_parent_release };     // play again asks for an ad
+enum class Interstitial { none, after_parent_release };    // play again asks for an ad
 
 struct ResultButton {
     std::string_view name;
     const engine::Face* look;
     std::string_view room;
-    double flag_default;        // the default with which the release reads the stored flag
+    double flag_default;  // the default with which the release reads the stored flag
     Flag flag;
     std::vector<Write> writes;  // after the test, in this order
     Interstitial interstitial = Interstitial::none;
@@ -132,9 +132,9 @@ const ObjectType object109 =
     });
 
 std::span<const ObjectType* const> result_button_types() {
-    static const ObjectType* const types[] = {&object10, &object12, &object94,  &object61,
-                                              &object93, &object86, &object92,  &object100,
-                                              &object109};
+    static const ObjectType* const types[] = {&object10, &object12,  &object94,
+                                              &object61, &object93,  &object86,
+                                              &object92, &object100, &object109};
     return types;
 }
 

@@ -145,11 +145,26 @@ const ObjectType ScoreForLPExtreme =
     level_picker_best("ScoreForLPExtreme", &Globals::numberbsb, records::numberbsb, script19);
 
 std::span<const ObjectType* const> result_types() {
-    static const ObjectType* const types[] = {
-        &obj_green, &obj_red,  &obj_yellow, &obj_blue,   &bestscoreGreen3,  &bestscoreRED2,
-        &bestscoreYellow4,     &bestscoreblue1,          &MBSG3,            &MBSR2,
-        &MBSY4,     &MBSB1,    &BSG3,       &BSR2,       &BSY4,             &BSB1,
-        &endscore,  &ScoreForLPNormal,      &ScoreForLPMedium,              &ScoreForLPExtreme};
+    static const ObjectType* const types[] = {&obj_green,
+                                              &obj_red,
+                                              &obj_yellow,
+                                              &obj_blue,
+                                              &bestscoreGreen3,
+                                              &bestscoreRED2,
+                                              &bestscoreYellow4,
+                                              &bestscoreblue1,
+                                              &MBSG3,
+                                              &MBSR2,
+                                              &MBSY4,
+                                              &MBSB1,
+                                              &BSG3,
+                                              &BSR2,
+                                              &BSY4,
+                                              &BSB1,
+                                              &endscore,
+                                              &ScoreForLPNormal,
+                                              &ScoreForLPMedium,
+                                              &ScoreForLPExtreme};
     return types;
 }
 

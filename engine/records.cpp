@@ -77,7 +77,8 @@ RecordFiles::RecordFiles(std::filesystem::path folder, FileCalls* calls)
 RecordFiles::Contents RecordFiles::read_whole(const std::filesystem::path& path,
                                               std::string& data) const {
     const int fd = calls_->open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Contents::missing : Contents::unreadable;
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? Contents::missing : Contents::unreadable;
     struct stat info {};
     Contents result = Contents::unreadable;
     if (calls_->fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
@@ -236,7 +237,8 @@ void RecordFiles::remove_leftovers() const {
     for (const auto& entry : std::filesystem::directory_iterator(folder_, unreadable)) {
         const std::string name = entry.path().filename().string();
         std::error_code ignored;
-        if (is_leftover(name) && entry.is_regular_file(ignored)) calls_->unlink(entry.path().c_str());
+        if (is_leftover(name) && entry.is_regular_file(ignored))
+            calls_->unlink(entry.path().c_str());
     }
 }
 

@@ -69,8 +69,8 @@ class RecordFiles {
     // anything else that is not a whole finite number is unreadable.
     static std::optional<double> parse_value(std::string_view text);
     // A record file's bytes read for one section and key, as a read does.
-    static double parse_file(std::string_view data, std::string_view section,
-                             std::string_view key, double fallback);
+    static double parse_file(std::string_view data, std::string_view section, std::string_view key,
+                             double fallback);
 
     // Files larger than this are not record files; they read as their default.
     static constexpr std::size_t max_file_size = 1 << 20;

@@ -1,6 +1,8 @@
 // Any bytes as runner commands, one a line, over a real world of the game: every answer is
 // valid JSON, nothing crashes. Frame counts above 100 are skipped so that an input cannot
 // make a run that takes minutes; a quit starts a fresh runner.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -8,8 +10,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <unistd.h>
 
 #include "menus/game.h"
 #include "tools/sim/runner.h"

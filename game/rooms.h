@@ -30,10 +30,10 @@ inline constexpr std::string_view RelayToStart = "RelayToStart";
 inline constexpr std::string_view Relay = "Relay";
 inline constexpr std::string_view relayend = "relayend";
 
-inline constexpr std::array all{room40, Menu,          Play,    EndMenu,        LevelPicker,
-                                NewLevelPicker, Medium, EndMenuMedium, Extreme, EndMenuExtreme,
-                                x2room,         x39,    zentostart,    Zen,     zenmenu,
-                                zenfail,        wordtostart, WordRoom, wordend, RelayToStart,
+inline constexpr std::array all{room40,         Menu,        Play,          EndMenu, LevelPicker,
+                                NewLevelPicker, Medium,      EndMenuMedium, Extreme, EndMenuExtreme,
+                                x2room,         x39,         zentostart,    Zen,     zenmenu,
+                                zenfail,        wordtostart, WordRoom,      wordend, RelayToStart,
                                 Relay,          relayend};
 
 }  // namespace game::rooms

@@ -122,30 +122,30 @@ const ObjectType object27 =
             });
     });
 
-const ObjectType object202 = ObjectType("object202").on(Event::room_start, [](World& world, Instance&) {
-    Globals& g = game::globals(world);
-    g.c = g.com = g.clp = g.g = 0;
-    g.f = g.fom = g.pop = step_size;
-    g.a = g.s = 0;
-    g.bdp = 0;
-    g.relay = 0;
-    for (const char* name : {"object24", "object25", "object26", "object27"})
-        if (const engine::ObjectType* t = world.game().type(name))
-            world.for_each(*t, [](Instance& it) { it.alpha = 1; });
-});
+const ObjectType object202 =
+    ObjectType("object202").on(Event::room_start, [](World& world, Instance&) {
+        Globals& g = game::globals(world);
+        g.c = g.com = g.clp = g.g = 0;
+        g.f = g.fom = g.pop = step_size;
+        g.a = g.s = 0;
+        g.bdp = 0;
+        g.relay = 0;
+        for (const char* name : {"object24", "object25", "object26", "object27"})
+            if (const engine::ObjectType* t = world.game().type(name))
+                world.for_each(*t, [](Instance& it) { it.alpha = 1; });
+    });
 
-const ObjectType object181 = ObjectType("object181")
-                                 .with_face(art::button_menu)
-                                 .on(Event::primary_press,
-                                     [](World&, Instance& self) {
-                                         if (engine::at_most(self.xscale, 0.06)) {
-                                             self.xscale += 0.02;
-                                             self.yscale += 0.01;
-                                         }
-                                     })
-                                 .on(Event::primary_release, [](World& world, Instance&) {
-                                     world.go_to_room(rooms::Menu);
-                                 });
+const ObjectType object181 =
+    ObjectType("object181")
+        .with_face(art::button_menu)
+        .on(Event::primary_press,
+            [](World&, Instance& self) {
+                if (engine::at_most(self.xscale, 0.06)) {
+                    self.xscale += 0.02;
+                    self.yscale += 0.01;
+                }
+            })
+        .on(Event::primary_release, [](World& world, Instance&) { world.go_to_room(rooms::Menu); });
 
 std::span<const ObjectType* const> menu_button_types() {
     static const ObjectType* const types[] = {&object25, &object26, &object27, &object202,

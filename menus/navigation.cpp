@@ -17,8 +17,9 @@ engine::Handler go_to(std::string_view room) {
 }
 }  // namespace
 
-const ObjectType object44 =
-    ObjectType("object44").with_face(art::button_play).on(Event::primary_release, go_to(rooms::Play));
+const ObjectType object44 = ObjectType("object44")
+                                .with_face(art::button_play)
+                                .on(Event::primary_release, go_to(rooms::Play));
 const ObjectType object45 = ObjectType("object45")
                                 .with_face(art::button_go)
                                 .on(Event::primary_release, go_to(rooms::Medium));
@@ -34,13 +35,12 @@ ObjectType on_every_release(ObjectType type, const engine::Handler& h) {
 }
 }  // namespace
 
-const ObjectType x2 = on_every_release(ObjectType("x2").with_face(art::button_eight),
-                                       go_to(rooms::x2room));
+const ObjectType x2 =
+    on_every_release(ObjectType("x2").with_face(art::button_eight), go_to(rooms::x2room));
 // Turns into object143 as soon as the pointer leaves it: a finger that slides off it, or a
 // mouse that passes over it, leaves a button that leads to the warm-up instead.
 const ObjectType object141 =
-    on_every_release(ObjectType("object141").with_face(art::button_surprise),
-                     go_to(rooms::x2room))
+    on_every_release(ObjectType("object141").with_face(art::button_surprise), go_to(rooms::x2room))
         .on(Event::pointer_leave,
             [](World& world, Instance& self) { world.change_type(self, object143); });
 const ObjectType object143 = ObjectType("object143")
@@ -81,10 +81,9 @@ const ObjectType loader =
 const ObjectType caption = ObjectType("caption").with_depth(1);
 
 std::span<const ObjectType* const> navigation_types() {
-    static const ObjectType* const types[] = {&object44,  &object45,  &object46, &x2,
-                                              &object141, &object143, &fakeg,      &object183,
-                                              &object192, &object200, &object232,  &backbutton,
-                                              &loader,    &caption};
+    static const ObjectType* const types[] = {
+        &object44,  &object45,  &object46,  &x2,        &object141,  &object143, &fakeg,
+        &object183, &object192, &object200, &object232, &backbutton, &loader,    &caption};
     return types;
 }
 

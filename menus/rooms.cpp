@@ -16,6 +16,8 @@
 // The best reset object109 stands in no room, so bests survive launches. The pressed
 // forms and the run-end recorder are built but placed nowhere: a button that started as a
 // pressed form would ignore taps until its animation ended.
+#include "game/rooms.h"
+
 #include <memory>
 
 #include "art/faces.h"
@@ -23,9 +25,8 @@
 #include "colour/types.h"
 #include "device/device.h"
 #include "menus/game.h"
-#include "game/rooms.h"
-#include "menus/navigation.h"
 #include "menus/menu_buttons.h"
+#include "menus/navigation.h"
 #include "modes/alternative/types.h"
 #include "modes/timed/types.h"
 
@@ -98,8 +99,11 @@ Room level_picker(std::string_view name) {
 std::vector<Placement> with_grid(std::vector<Placement> room, const ObjectType& green,
                                  const ObjectType& red, const ObjectType& yellow,
                                  const ObjectType& blue) {
-    room.insert(room.end(), {{&green, 150, 720}, {&red, 390, 720}, {&yellow, 150, 960},
-                             {&blue, 390, 960}, {&backbutton}});
+    room.insert(room.end(), {{&green, 150, 720},
+                             {&red, 390, 720},
+                             {&yellow, 150, 960},
+                             {&blue, 390, 960},
+                             {&backbutton}});
     return room;
 }
 
@@ -156,10 +160,10 @@ Room eight_colour_room() {
 
 Room first_room() {
     Room r = make_room(rooms::room40, {{&device::ads},
-                                  {&device::resulation_check},
-                                  {&device::loadingscreen},
-                                  {&endscore},
-                                  {&loader, 270, 600}});
+                                       {&device::resulation_check},
+                                       {&device::loadingscreen},
+                                       {&endscore},
+                                       {&loader, 270, 600}});
     r.on_create = device::mark_screenshot_room;
     return r;
 }
@@ -174,50 +178,52 @@ struct Rooms {
                                         {&object26, 270, 800},
                                         {&object27, 430, 800},
                                         {&backbutton}});
-    Room play = make_room(rooms::Play, {
-                                      {&device::object107},
-                                      {&score1},
-                                      {&object4, 270, 260},
-                                      {.type = &object227, .x = 270, .y = 540, .xscale = 0.1, .yscale = 0.1},
-                                      {&object1, 150, 720},
-                                      {&object2, 390, 720},
-                                      {&object0, 150, 960},
-                                      {&object3, 390, 960},
-                                      {&backbutton},
-                                  });
+    Room play = make_room(
+        rooms::Play, {
+                         {&device::object107},
+                         {&score1},
+                         {&object4, 270, 260},
+                         {.type = &object227, .x = 270, .y = 540, .xscale = 0.1, .yscale = 0.1},
+                         {&object1, 150, 720},
+                         {&object2, 390, 720},
+                         {&object0, 150, 960},
+                         {&object3, 390, 960},
+                         {&backbutton},
+                     });
     Room end_menu = make_room(rooms::EndMenu, {
-                                             {&device::object108},
-                                             label(art::label_score, 192, 150),
-                                             {&obj_blue},
-                                             label(art::label_best, 192, 342),
-                                             {&bestscoreblue1},
-                                             {&object10, 110, 530},
-                                             {&object12, 270, 530},
-                                             {&object94, 430, 530},
-                                             {&backbutton},
-                                         });
+                                                  {&device::object108},
+                                                  label(art::label_score, 192, 150),
+                                                  {&obj_blue},
+                                                  label(art::label_best, 192, 342),
+                                                  {&bestscoreblue1},
+                                                  {&object10, 110, 530},
+                                                  {&object12, 270, 530},
+                                                  {&object94, 430, 530},
+                                                  {&backbutton},
+                                              });
     Room levels = level_picker(rooms::LevelPicker);
     Room new_levels = level_picker(rooms::NewLevelPicker);
     Room medium = medium_room();
     Room end_medium = result_room(rooms::EndMenuMedium, MBSB1, object86, object92);
-    Room extreme = make_room(rooms::Extreme, with_grid(extreme_clocks(), timed::object48,
-                                                       timed::object49, timed::object47,
-                                                       timed::object50));
+    Room extreme =
+        make_room(rooms::Extreme, with_grid(extreme_clocks(), timed::object48, timed::object49,
+                                            timed::object47, timed::object50));
     Room end_extreme = result_room(rooms::EndMenuExtreme, BSB1, object61, object93);
     Room eight = eight_colour_room();
     Room zen_start = start_screen(rooms::zentostart, art::title_zen, art::hint_zen, fakeg);
-    Room zen = make_room(rooms::Zen,
-                         with_grid({{&device::object107},
-                                    {&alternative::object177, -1000, 0},
-                                    {&object4, 270, 220},
-                                    {&alternative::speedtest},
-                                    {&alternative::zenscore},
-                                    {.type = &alternative::object178, .x = 270, .y = 540,
-                                     .xscale = art::fill_bar_start},
-                                    {&alternative::Zenrest}},
-                                   alternative::object174, alternative::object175,
-                                   alternative::object173, alternative::object176),
-                         hundredths);
+    Room zen = make_room(
+        rooms::Zen,
+        with_grid(
+            {{&device::object107},
+             {&alternative::object177, -1000, 0},
+             {&object4, 270, 220},
+             {&alternative::speedtest},
+             {&alternative::zenscore},
+             {.type = &alternative::object178, .x = 270, .y = 540, .xscale = art::fill_bar_start},
+             {&alternative::Zenrest}},
+            alternative::object174, alternative::object175, alternative::object173,
+            alternative::object176),
+        hundredths);
     Room zen_done = alternative_result(rooms::zenmenu,
                                        {{&alternative::ZenGame},
                                         {&alternative::zensscore},
@@ -228,21 +234,22 @@ struct Rooms {
         rooms::zenfail, {{&alternative::FailZenscore}, label(art::label_best, 289, 405)},
         {{&object183, 150, 900}, {&object181, 390, 900}});
     Room word_start = start_screen(rooms::wordtostart, art::title_word, art::hint_word, object192);
-    Room word = make_room(rooms::WordRoom,
-                          with_grid({{&device::object107},
-                                     {&alternative::wordpick},
-                                     {&alternative::object189, 270, 480},
-                                     {&alternative::object238},
-                                     {&object4, 270, 260}},
-                                    alternative::object196, alternative::object198,
-                                    alternative::object199, alternative::object197));
+    Room word =
+        make_room(rooms::WordRoom, with_grid({{&device::object107},
+                                              {&alternative::wordpick},
+                                              {&alternative::object189, 270, 480},
+                                              {&alternative::object238},
+                                              {&object4, 270, 260}},
+                                             alternative::object196, alternative::object198,
+                                             alternative::object199, alternative::object197));
     Room word_done = alternative_result(rooms::wordend,
                                         {{&alternative::WordGame},
                                          {&alternative::wordscorek},
                                          label(art::label_score, 155, 195),
                                          label(art::label_best, 289, 405)},
                                         {{&object200, 150, 900}, {&object181, 390, 900}});
-    Room relay_start = start_screen(rooms::RelayToStart, art::title_relay, art::hint_relay, object232);
+    Room relay_start =
+        start_screen(rooms::RelayToStart, art::title_relay, art::hint_relay, object232);
     Room relay = make_room(rooms::Relay,
                            with_grid({{&device::object107},
                                       {&alternative::object201},
@@ -257,26 +264,25 @@ struct Rooms {
                                           label(art::label_score, 155, 195),
                                           label(art::label_best, 289, 405)},
                                          {{&object181, 270, 900}});
-    Room warm_up = make_room(rooms::x39, with_grid(extreme_clocks(), timed::object30,
-                                                   timed::object33, timed::object43,
-                                                   timed::object31));
+    Room warm_up =
+        make_room(rooms::x39, with_grid(extreme_clocks(), timed::object30, timed::object33,
+                                        timed::object43, timed::object31));
 };
 
 engine::Game build() {
     static const Rooms map;
     engine::Game g;
-    g.rooms = {&map.room40,     &map.menu,    &map.play,        &map.end_menu,
-               &map.levels,     &map.new_levels, &map.medium,   &map.end_medium,
-               &map.extreme,    &map.end_extreme, &map.eight,   &map.warm_up,
-               &map.zen_start,  &map.zen,       &map.zen_done,  &map.zen_failed,
-               &map.word_start, &map.word,      &map.word_done, &map.relay_start,
+    g.rooms = {&map.room40,     &map.menu,       &map.play,       &map.end_menu,  &map.levels,
+               &map.new_levels, &map.medium,     &map.end_medium, &map.extreme,   &map.end_extreme,
+               &map.eight,      &map.warm_up,    &map.zen_start,  &map.zen,       &map.zen_done,
+               &map.zen_failed, &map.word_start, &map.word,       &map.word_done, &map.relay_start,
                &map.relay,      &map.relay_done};
-    for (auto family : {colour::classic_types(), colour::timer_types(), colour::result_types(),
-                        colour::result_button_types(), timed::medium_types(),
-                        timed::extreme_types(), timed::eight_types(), alternative::zen_types(),
-                        alternative::word_types(), alternative::relay_types(),
-                        alternative::record_types(), navigation_types(), menu_button_types(),
-                        device::device_types()})
+    for (auto family :
+         {colour::classic_types(), colour::timer_types(), colour::result_types(),
+          colour::result_button_types(), timed::medium_types(), timed::extreme_types(),
+          timed::eight_types(), alternative::zen_types(), alternative::word_types(),
+          alternative::relay_types(), alternative::record_types(), navigation_types(),
+          menu_button_types(), device::device_types()})
         g.types.insert(g.types.end(), family.begin(), family.end());
     const auto faces = art::all_faces();
     g.faces.assign(faces.begin(), faces.end());

@@ -70,10 +70,11 @@ ObjectType best_keeper(std::string_view name, double Globals::*best, const recor
 // --- the two further records and their panels ---
 
 const ObjectType PlayGame = best_keeper("PlayGame", &Globals::play, records::play, Better::higher);
-const ObjectType scoredisplay = ObjectType("scoredisplay").on(Event::draw, [](World& world, Instance&) {
-    endmenus(world);
-    draw(world, playscoress);
-});
+const ObjectType scoredisplay =
+    ObjectType("scoredisplay").on(Event::draw, [](World& world, Instance&) {
+        endmenus(world);
+        draw(world, playscoress);
+    });
 const ObjectType object239 =
     best_keeper("object239", &Globals::complex, records::complex, Better::higher);
 const ObjectType object240 = ObjectType("object240").on(Event::draw, [](World& world, Instance&) {

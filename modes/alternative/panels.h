@@ -45,6 +45,6 @@ void endmenus(engine::World& world);
 // (strictly), write it back whether or not it changed.
 enum class Better { higher, lower };
 engine::ObjectType best_keeper(std::string_view name, double game::Globals::*best,
-                       const records::Record& record, Better better);
+                               const records::Record& record, Better better);
 
 }  // namespace alternative

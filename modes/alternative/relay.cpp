@@ -68,8 +68,9 @@ const ObjectType object205 = relay_button(relay_red);
 const ObjectType object206 = relay_button(relay_yellow);
 const ObjectType object207 = relay_button(relay_blue);
 
-const ObjectType relayscore =
-    ObjectType("relayscore").on(Event::draw, [](World& world, Instance&) { draw(world, zenss_new); });
+const ObjectType relayscore = ObjectType("relayscore").on(Event::draw, [](World& world, Instance&) {
+    draw(world, zenss_new);
+});
 
 const ObjectType RelayGame =
     best_keeper("RelayGame", &Globals::relay, records::relay, Better::higher);
@@ -80,7 +81,7 @@ const ObjectType object223 = ObjectType("object223").on(Event::draw, [](World& w
 });
 
 std::span<const ObjectType* const> relay_types() {
-    static const ObjectType* const types[] = {&object201, &object204, &object205, &object206,
+    static const ObjectType* const types[] = {&object201, &object204,  &object205, &object206,
                                               &object207, &relayscore, &RelayGame, &object223};
     return types;
 }

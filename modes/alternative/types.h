@@ -11,23 +11,23 @@ namespace alternative {
 using engine::ObjectType;
 
 // Zen (zen.cpp)
-extern const ObjectType object177;                               // Zen starter
+extern const ObjectType object177;                                   // Zen starter
 extern const ObjectType object173, object174, object175, object176;  // yellow, green, red, blue
-extern const ObjectType object178;                               // fill bar
-extern const ObjectType speedtest;                               // stopwatch
-extern const ObjectType zenscore;                                // the Zen time
-extern const ObjectType ZenGame, Zenrest;                        // the best time's keepers
-extern const ObjectType zensscore, FailZenscore;                 // result panels
+extern const ObjectType object178;                                   // fill bar
+extern const ObjectType speedtest;                                   // stopwatch
+extern const ObjectType zenscore;                                    // the Zen time
+extern const ObjectType ZenGame, Zenrest;                            // the best time's keepers
+extern const ObjectType zensscore, FailZenscore;                     // result panels
 
 // Word (word.cpp)
-extern const ObjectType wordpick;                                // Word starter
-extern const ObjectType object189;                               // word holder
+extern const ObjectType wordpick;                                    // Word starter
+extern const ObjectType object189;                                   // word holder
 extern const ObjectType object196, object197, object198, object199;  // green, blue, red, yellow
-extern const ObjectType object238;                               // word label
+extern const ObjectType object238;                                   // word label
 extern const ObjectType WordGame, wordscorek;
 
 // Relay (relay.cpp)
-extern const ObjectType object201;                               // countdown
+extern const ObjectType object201;                                   // countdown
 extern const ObjectType object204, object205, object206, object207;  // green, red, yellow, blue
 extern const ObjectType relayscore, RelayGame, object223;
 

@@ -82,12 +82,14 @@ const Word words[] = {{blue,   "Blue",   225, 455, &art::font6},
 
 }  // namespace
 
-const ObjectType wordpick = ObjectType("wordpick").on(Event::room_start, [](World& world, Instance&) {
-    Globals& g = game::globals(world);
-    g.h = 0.016;
-    g.v = 0.029;
-    world.set_face(object189, colour::pick(world, {green.word, blue.word, red.word, yellow.word}));
-});
+const ObjectType wordpick =
+    ObjectType("wordpick").on(Event::room_start, [](World& world, Instance&) {
+        Globals& g = game::globals(world);
+        g.h = 0.016;
+        g.v = 0.029;
+        world.set_face(object189,
+                       colour::pick(world, {green.word, blue.word, red.word, yellow.word}));
+    });
 
 const ObjectType object189 = ObjectType("object189").with_face(*green.word);
 
@@ -113,9 +115,9 @@ const ObjectType wordscorek = ObjectType("wordscorek").on(Event::draw, [](World&
 });
 
 std::span<const ObjectType* const> word_types() {
-    static const ObjectType* const types[] = {&wordpick,  &object189, &object196, &object197,
-                                              &object198, &object199, &object238, &WordGame,
-                                              &wordscorek};
+    static const ObjectType* const types[] = {&wordpick,  &object189, &object196,
+                                              &object197, &object198, &object199,
+                                              &object238, &WordGame,  &wordscorek};
     return types;
 }
 

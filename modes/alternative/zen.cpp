@@ -66,33 +66,32 @@ ObjectType zen_button(const ZenButton& button) {
 
 // The target's own room start, but for the face, which is the starter's own (nothing reads
 // it; the starter stands outside the room, so it is never seen).
-const ObjectType object177 = ObjectType("object177").on(Event::room_start, [](World& world, Instance&) {
-    colour::set_timers_back(world, colour::object171, [&] { world.set_room_speed(60); });
-    game::globals(world).score = 0;
-    world.set_face(object177, colour::pick(world, {blue.target, yellow.target, red.target, green.target}));
-});
+const ObjectType object177 =
+    ObjectType("object177").on(Event::room_start, [](World& world, Instance&) {
+        colour::set_timers_back(world, colour::object171, [&] { world.set_room_speed(60); });
+        game::globals(world).score = 0;
+        world.set_face(object177,
+                       colour::pick(world, {blue.target, yellow.target, red.target, green.target}));
+    });
 
 const ObjectType object173 = zen_button(zen_yellow);
 const ObjectType object174 = zen_button(zen_green);
 const ObjectType object175 = zen_button(zen_red);
 const ObjectType object176 = zen_button(zen_blue);
 
-const ObjectType object178 = ObjectType("object178")
-                                 .with_face(art::fill_bar)
-                                 .on(Event::step, [](World& world, Instance& self) {
-                                     if (!engine::at_least(self.xscale, 2)) return;
-                                     colour::record_target_colour(world, colour::object4,
-                                                                  {&Globals::number1});
-                                     world.go_to_room(rooms::zenmenu);
-                                 });
+const ObjectType object178 =
+    ObjectType("object178")
+        .with_face(art::fill_bar)
+        .on(Event::step, [](World& world, Instance& self) {
+            if (!engine::at_least(self.xscale, 2)) return;
+            colour::record_target_colour(world, colour::object4, {&Globals::number1});
+            world.go_to_room(rooms::zenmenu);
+        });
 
-const ObjectType speedtest = ObjectType("speedtest")
-                                 .on(Event::step, [](World& world, Instance&) {
-                                     game::globals(world).score += 1;
-                                 })
-                                 .on(Event::draw, [](World& world, Instance&) {
-                                     draw(world, script0_new);
-                                 });
+const ObjectType speedtest =
+    ObjectType("speedtest")
+        .on(Event::step, [](World& world, Instance&) { game::globals(world).score += 1; })
+        .on(Event::draw, [](World& world, Instance&) { draw(world, script0_new); });
 
 const ObjectType zenscore =
     ObjectType("zenscore").on(Event::draw, [](World& world, Instance&) { draw(world, zenss); });

@@ -26,9 +26,9 @@ const art::EightRow& row_of(const engine::Face& face) {
 
 struct EightButton {
     std::string_view name;
-    const engine::Face& own;         // the target face it answers
-    std::vector<Event> answers;      // the kinds of press (and release) it answers
-    const ObjectType& speeds_up;     // whose animation its speed step sets
+    const engine::Face& own;      // the target face it answers
+    std::vector<Event> answers;   // the kinds of press (and release) it answers
+    const ObjectType& speeds_up;  // whose animation its speed step sets
 };
 
 const std::vector<Event> primary_only{Event::primary_press};

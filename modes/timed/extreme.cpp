@@ -167,13 +167,12 @@ const ObjectType extremedeer =
 const ObjectType object39 = colour::pressed_form("object39", *blue.pressed, object50);
 const ObjectType object40 = colour::pressed_form("object40", *green.pressed, object48);
 // Shuffles the Extreme buttons already there as a yellow press would, then becomes red.
-const ObjectType object41 =
-    ObjectType("object41")
-        .with_face(*red.pressed)
-        .on(Event::animation_end, [](World& world, Instance& self) {
-            colour::shuffle(world, extreme_yellow.shuffle);
-            world.change_type(self, object49);
-        });
+const ObjectType object41 = ObjectType("object41")
+                                .with_face(*red.pressed)
+                                .on(Event::animation_end, [](World& world, Instance& self) {
+                                    colour::shuffle(world, extreme_yellow.shuffle);
+                                    world.change_type(self, object49);
+                                });
 const ObjectType object42 = colour::pressed_form("object42", *yellow.pressed, object47);
 
 const ObjectType object30 = precursor_button(precursor_green);

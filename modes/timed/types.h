@@ -29,8 +29,8 @@ extern const ObjectType object30, object43, object33, object31;  // precursor bu
 
 // The eight-colour run (eight.cpp)
 extern const ObjectType object169;  // target
-extern const ObjectType object161, object162, object163, object164, object165, object166,
-    object167, object168;
+extern const ObjectType object161, object162, object163, object164, object165, object166, object167,
+    object168;
 
 // The rooms' creation code: the targets' starting faces, which no handler sets (a colour
 // face for Medium's countdown target, one of the eight for the eight-colour target, each as

@@ -138,8 +138,8 @@ void lower_bar(Operations& out, const engine::FaceDraw& f, const art::Look& look
     const double track_top = f.y - face.origin_y * track_h / face.height;
     out.push_back(rectangle(rule.track, f.alpha, fit.out_x(track_left), fit.out_y(track_top),
                             face.width * rule.full_at * fit.scale, track_h * fit.scale));
-    const double filled =
-        std::clamp((std::fabs(f.xscale) - rule.empty_at) / (rule.full_at - rule.empty_at), 0.0, 1.0);
+    const double filled = std::clamp(
+        (std::fabs(f.xscale) - rule.empty_at) / (rule.full_at - rule.empty_at), 0.0, 1.0);
     const Colour c{mix(look.fill.r, rule.full.r, filled), mix(look.fill.g, rule.full.g, filled),
                    mix(look.fill.b, rule.full.b, filled)};
     const double left = std::min(f.x - face.origin_x * f.xscale,
@@ -285,8 +285,8 @@ Operations lower_face_image(const FaceImage& image) {
     if (!look->label.empty()) {
         const bool left = look->label_at_left;
         out.push_back(Text{std::string(look->label), pixels(look->label_size * image.label_scale),
-                           true, look->label_colour, look->label_colour, 0, left ? 0 : w / 2,
-                           h / 2, left ? 0 : 0.5, 0.5, 1});
+                           true, look->label_colour, look->label_colour, 0, left ? 0 : w / 2, h / 2,
+                           left ? 0 : 0.5, 0.5, 1});
     }
     return out;
 }

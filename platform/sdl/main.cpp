@@ -151,7 +151,7 @@ int screenshot(const Options& o, SDL_Renderer* sdl_renderer, platform::Renderer&
 }
 
 int run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
-                platform::Renderer& renderer, engine::Haptics& haptics, engine::Ads& ads) {
+               platform::Renderer& renderer, engine::Haptics& haptics, engine::Ads& ads) {
     host::Host host(menus::game(),
                     host_config(o, sdl_renderer, SDL_GetPerformanceCounter(), haptics, ads));
     host.world().calls().set_enabled(false);  // nobody reads the log in a player's game

@@ -52,8 +52,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void colour_reflex_start(const char* save_folder, double seed, int width,
                                               int height) {
     game = std::make_unique<host::Host>(
-        menus::game(), host::Host::Config{save_folder, static_cast<std::uint64_t>(seed),
-                                          &haptics, &ads, width, height});
+        menus::game(), host::Host::Config{save_folder, static_cast<std::uint64_t>(seed), &haptics,
+                                          &ads, width, height});
     // The call log stays on (it keeps only the newest calls, and says how many it let go),
     // so automation's "print calls" sees the calls from the start.
     runner = std::make_unique<sim::Runner>(game->driver());
@@ -118,7 +118,8 @@ EMSCRIPTEN_KEEPALIVE const double* colour_reflex_presentation() {
     static double fit[6];
     const host::Fit f = game ? game->presentation() : host::Fit{};
     const engine::Colour border = art::window_border;
-    const double values[6] = {f.scale, f.x, f.y, double(border.r), double(border.g), double(border.b)};
+    const double values[6] = {f.scale,         f.x, f.y, double(border.r), double(border.g),
+                              double(border.b)};
     std::copy(std::begin(values), std::end(values), fit);
     return fit;
 }

@@ -184,7 +184,8 @@ TEST(GrowthTimers, BothRatesRiseEveryFrameAndBothScalesGrowByThem) {
     };
     const Case cases[] = {{&object227, 0.000008, 0.0000145}, {&object171, 0.000016, 0.000029}};
     for (const Case& c : cases) {
-        const engine::Room room{"TimerRoom", 540, 1200, 60, {{&score1}, {c.timer, 270, 540, 0.1, 0.1}}};
+        const engine::Room room{
+            "TimerRoom", 540, 1200, 60, {{&score1}, {c.timer, 270, 540, 0.1, 0.1}}};
         Scenario t(Scenario::Options{.rooms_after = {&room}});
         t.launch();
         t.enter("TimerRoom");

@@ -204,7 +204,7 @@ TEST(ClassicBestKeeper, LeavesARecordItCannotReadAsItWas) {
         s.launch();  // game start reads it, room start would write it
         s.g().score = 30;
         s.enter("EndMenu");
-        s.world().quit();  // game end would write it again
+        s.world().quit();              // game end would write it again
         EXPECT_EQ(s.g().number3, 30);  // in memory, the game plays on
     }
     EXPECT_TRUE(std::filesystem::is_fifo(folder / "inifile3.ini"));

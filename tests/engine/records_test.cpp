@@ -10,9 +10,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <vector>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -146,7 +146,8 @@ TEST_F(RecordFilesTest, WrittenFilesReadWithAnyIniReaderShape) {
     for (const Case& c : wholes) {
         ASSERT_TRUE(records.write("relay.ini", "scores", "highest", c.value));
         const std::string text = contents("relay.ini");
-        const std::string digits = text.substr(text.find('=') + 1, text.size() - text.find('=') - 2);
+        const std::string digits =
+            text.substr(text.find('=') + 1, text.size() - text.find('=') - 2);
         if (c.text) {
             EXPECT_EQ(digits, c.text);
         }
@@ -264,11 +265,15 @@ TEST_F(RecordFilesTest, EveryFailingStepOfAWriteBeforeTheRenameLeavesTheOldRecor
         int nth;
         bool stored;  // whether the new value is the record afterwards
     };
-    const Case cases[] = {{"make_temporary", 1, false}, {"write", 1, false}, {"fsync", 1, false},
-                          {"close", 1, false},          {"rename", 1, false},
+    const Case cases[] = {{"make_temporary", 1, false},
+                          {"write", 1, false},
+                          {"fsync", 1, false},
+                          {"close", 1, false},
+                          {"rename", 1, false},
                           // After the rename the record is the new one, whole: a folder that
                           // cannot be opened or synced does not undo it.
-                          {"open", 1, true},            {"fsync", 2, true}};
+                          {"open", 1, true},
+                          {"fsync", 2, true}};
     for (const Case& c : cases) {
         for (int error : {EIO, ENOSPC, EDQUOT}) {
             put("inifile3.ini", "[Number3]\nNumber one3=41\n");
@@ -354,7 +359,9 @@ class CrashModel : public FileCalls {
     }
     ssize_t write(int fd, const void* data, std::size_t size) override {
         const ssize_t n = FileCalls::write(fd, data, size);
-        if (open_files.count(fd)) files[std::size_t(open_files[fd])].written.append(static_cast<const char*>(data), std::size_t(n));
+        if (open_files.count(fd))
+            files[std::size_t(open_files[fd])].written.append(static_cast<const char*>(data),
+                                                              std::size_t(n));
         check("write");
         return n;
     }
@@ -445,8 +452,8 @@ TEST_F(RecordFilesTest, ARecordThatCannotBeReadIsLeftAsItWasForTheLaunch) {
 
 TEST_F(RecordFilesTest, ALaunchRemovesTheGamesOwnLeftoverTemporaryFilesOnly) {
     const std::pair<const char*, bool> names[] = {
-        {".inifile3.ini.AbC123", true}, {".zen.ini.000000", true},   {".inifile3.ini.AbC12", false},
-        {".inifile3.ini.AbC12_", false}, {"inifile3.ini", false},     {"x.ini.ABCDEF", false},
+        {".inifile3.ini.AbC123", true},  {".zen.ini.000000", true}, {".inifile3.ini.AbC12", false},
+        {".inifile3.ini.AbC12_", false}, {"inifile3.ini", false},   {"x.ini.ABCDEF", false},
         {".notes.txt.ABCDEF", false},    {".inifile3.ini", false}};
     for (const auto& [name, leftover] : names) {
         EXPECT_EQ(RecordFiles::is_leftover(name), leftover) << name;
@@ -454,7 +461,8 @@ TEST_F(RecordFilesTest, ALaunchRemovesTheGamesOwnLeftoverTemporaryFilesOnly) {
     }
     fs::create_directory(folder / ".data.ini.QWERTY");  // a folder of that name stays
     RecordFiles(folder).remove_leftovers();
-    for (const auto& [name, leftover] : names) EXPECT_EQ(fs::exists(folder / name), !leftover) << name;
+    for (const auto& [name, leftover] : names)
+        EXPECT_EQ(fs::exists(folder / name), !leftover) << name;
     EXPECT_TRUE(fs::exists(folder / ".data.ini.QWERTY"));
 }
 
@@ -469,7 +477,8 @@ TEST_F(RecordFilesTest, KillsDuringWritesLeaveEveryRecordWhole) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             RecordFiles records(folder);
-            for (double v = seen + 1;; ++v) records.write("inifile3.ini", "Number3", "Number one3", v);
+            for (double v = seen + 1;; ++v)
+                records.write("inifile3.ini", "Number3", "Number one3", v);
         }
         usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
         ::kill(child, SIGKILL);

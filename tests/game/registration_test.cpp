@@ -21,7 +21,8 @@ const engine::Game& the_game() {
 TEST(Registration, EveryPlacedTypeIsRegisteredAndEveryNameIsUnique) {
     const engine::Game& g = the_game();
     std::set<std::string_view> names;
-    for (const engine::ObjectType* t : g.types) EXPECT_TRUE(names.insert(t->name).second) << t->name;
+    for (const engine::ObjectType* t : g.types)
+        EXPECT_TRUE(names.insert(t->name).second) << t->name;
     for (const engine::Room* r : g.rooms)
         for (const engine::Placement& p : r->placements)
             EXPECT_NE(std::find(g.types.begin(), g.types.end(), p.type), g.types.end())

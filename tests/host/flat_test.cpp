@@ -19,14 +19,16 @@ TEST(FlatOperations, EachOperationIsItsCodeThenItsFieldsInOrder) {
     host::FlatOperations flat;
     flat.numbers.push_back(99);  // replaced, not appended to
     host::flatten(ops, flat);
-    const std::vector<double> expected{
-        1, 1, 2, 3,                                                           // clear
-        2, 4, 5, 6, 7,                                                        // clip
-        4, 8, 9, 10, 0.5, 1, 3, 1, 2, 3, 4, 5, 6,                             // fill
-        5, 42, 1.5, 2.5, 30, 40, 0.25,                                        // blit
-        6, 0, 3, 20, 1, 11, 12, 13, 14, 15, 16, 2, 100, 200, 0.5, 0, 0.75,    // text, 3 bytes
-        6, 3, 1, 10, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0.5, 1,                 // text
-        3};                                                                   // unclip
+    const std::vector<double> expected{1,  1,  2,   3,       // clear
+                                       2,  4,  5,   6,   7,  // clip
+                                       4,  8,  9,   10,  0.5, 1,   3,    1,    2,
+                                       3,  4,  5,   6,                    // fill
+                                       5,  42, 1.5, 2.5, 30,  40,  0.25,  // blit
+                                       6,  0,  3,   20,  1,   11,  12,   13,   14,
+                                       15, 16, 2,   100, 200, 0.5, 0,    0.75,  // text, 3 bytes
+                                       6,  3,  1,   10,  0,   0,   0,    0,    0,
+                                       0,  0,  0,   1,   2,   0,   0.5,  1,  // text
+                                       3};                                   // unclip
     EXPECT_EQ(flat.numbers, expected);
     EXPECT_EQ(flat.text, "Hé7");
 }

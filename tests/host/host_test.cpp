@@ -33,15 +33,12 @@ TEST_F(HostTest, AdvanceRunsWholeFramesAtTheRoomsRateAndAtMostFourAfterAStall) {
         int frames;
     };
     const Step steps[] = {
-        {60, 1.0 / 120, 0},  // half a frame: none yet
-        {60, 1.0 / 120, 1},  // the other half
-        {60, 3.0 / 60, 3},
-        {60, 10, 4},  // a stall: four, and the rest is dropped
-        {60, 1.0 / 120, 0},
-        {60, 1.0 / 120, 1},
+        {60, 1.0 / 120, 0},               // half a frame: none yet
+        {60, 1.0 / 120, 1},               // the other half
+        {60, 3.0 / 60, 3},  {60, 10, 4},  // a stall: four, and the rest is dropped
+        {60, 1.0 / 120, 0}, {60, 1.0 / 120, 1},
         {30, 0.02, 0},  // a slower room: a frame takes longer
-        {30, 0.02, 1},
-        {30, 0.02, 0},
+        {30, 0.02, 1},      {30, 0.02, 0},
     };
     for (const Step& s : steps) {
         host.world().set_room_speed(s.speed);

@@ -207,7 +207,8 @@ TEST(Lowering, BarShowsItsTrackAndMixesItsColourAsItFills) {
     for (const Surface& s : surfaces) {
         for (const Case& c : cases) {
             host::FaceImages images;
-            const Operations ops = lowered({face(art::timer_bar, 270, 540, c.scale)}, s.w, s.h, images);
+            const Operations ops =
+                lowered({face(art::timer_bar, 270, 540, c.scale)}, s.w, s.h, images);
             ASSERT_EQ(ops.size(), 2u);
             const Fill& track = std::get<Fill>(ops[0]);
             const Fill& bar = std::get<Fill>(ops[1]);
@@ -221,7 +222,8 @@ TEST(Lowering, BarShowsItsTrackAndMixesItsColourAsItFills) {
             EXPECT_NEAR(bar.colour.g, c.colour.g, 1);
             EXPECT_NEAR(bar.colour.b, c.colour.b, 1);
             EXPECT_NEAR(b.right - b.left, art::timer_bar.width * c.scale * s.scale, 1e-3);
-            EXPECT_NEAR((b.left + b.right) / 2, s.x + 270 * s.scale, 1e-3);  // grows about its middle
+            EXPECT_NEAR((b.left + b.right) / 2, s.x + 270 * s.scale,
+                        1e-3);  // grows about its middle
             EXPECT_GE(t.bottom - t.top, art::timer_bar.height * s.scale - 1e-3);
         }
     }
@@ -234,8 +236,8 @@ TEST(Lowering, FillBarFillsItsTrackOverTheRunsPresses) {
     struct Case {
         double scale, share;
     };
-    for (const Case& c : {Case{rule.empty_at, 0}, Case{(rule.empty_at + 2) / 2, 0.5}, Case{2, 1},
-                          Case{2.3, 1}}) {
+    for (const Case& c :
+         {Case{rule.empty_at, 0}, Case{(rule.empty_at + 2) / 2, 0.5}, Case{2, 1}, Case{2.3, 1}}) {
         host::FaceImages images;
         const auto fills =
             all_of<Fill>(lowered({face(art::fill_bar, 270, 540, c.scale)}, 1080, 1200, images));
@@ -362,7 +364,8 @@ TEST(Lowering, TextsAreSizedPlacedAndOutlinedInTheOppositeLightness) {
         }
     }
     host::FaceImages images;
-    const engine::TextDraw empty{"", 0, 0, &art::font0, {}, 1}, hidden{"3", 0, 0, &art::font0, {}, 0};
+    const engine::TextDraw empty{"", 0, 0, &art::font0, {}, 1},
+        hidden{"3", 0, 0, &art::font0, {}, 0};
     EXPECT_TRUE(lowered({empty, hidden}, 540, 1200, images).empty());
 }
 
@@ -410,17 +413,17 @@ std::string describe(const host::Operation& op) {
         out << "unclip";
     } else if (const auto* f = std::get_if<Fill>(&op)) {
         const Bounds b = bounds_of(*f);
-        out << "fill " << hex(f->colour) << " alpha " << f->alpha << (f->strip ? " strip " : " convex ")
-            << f->points.size() << " points in " << b.left << " " << b.top << " " << b.right << " "
-            << b.bottom;
+        out << "fill " << hex(f->colour) << " alpha " << f->alpha
+            << (f->strip ? " strip " : " convex ") << f->points.size() << " points in " << b.left
+            << " " << b.top << " " << b.right << " " << b.bottom;
     } else if (const auto* b = std::get_if<Blit>(&op)) {
         out << "blit " << b->image << " at " << b->x << " " << b->y << " " << b->w << "x" << b->h
             << " alpha " << b->alpha;
     } else if (const auto* t = std::get_if<Text>(&op)) {
         out << "text \"" << t->text << "\" " << t->size << (t->bold ? " bold " : " regular ")
-            << hex(t->colour) << " outline " << hex(t->outline) << " " << t->outline_width
-            << " at " << t->x << " " << t->y << " align " << t->align_x << " " << t->align_y
-            << " alpha " << t->alpha;
+            << hex(t->colour) << " outline " << hex(t->outline) << " " << t->outline_width << " at "
+            << t->x << " " << t->y << " align " << t->align_x << " " << t->align_y << " alpha "
+            << t->alpha;
     }
     return out.str();
 }
@@ -440,11 +443,13 @@ TEST(Lowering, FirstFrameOfPlayMatchesItsGoldenList) {
     for (const auto& op : ops)
         if (const auto* b = std::get_if<Blit>(&op)) {
             const host::FaceImage* image = images.find(b->image);
-            text += "image " + std::to_string(b->image) + " " + std::string(image->face->name) +
-                    "\n";
-            for (const auto& part : host::lower_face_image(*image)) text += "  " + describe(part) + "\n";
+            text +=
+                "image " + std::to_string(b->image) + " " + std::string(image->face->name) + "\n";
+            for (const auto& part : host::lower_face_image(*image))
+                text += "  " + describe(part) + "\n";
         }
-    const std::string path = std::string(COLOUR_REFLEX_SOURCE_DIR) + "/tests/host/play_first_frame.txt";
+    const std::string path =
+        std::string(COLOUR_REFLEX_SOURCE_DIR) + "/tests/host/play_first_frame.txt";
     if (std::getenv("COLOUR_REFLEX_WRITE_GOLDEN")) std::ofstream(path) << text;
     std::ifstream in(path);
     std::stringstream golden;

@@ -172,7 +172,8 @@ TEST_F(WordRun, TheButtonOfTheWordScoresWhateverColourTheTargetShows) {
         ASSERT_EQ(s.room(), "WordRoom") << b.word->name;
         EXPECT_EQ(s.g().score, before + 1);
         EXPECT_NE(s.world().face_of(object189), b.colour->word);  // another word
-        EXPECT_NE(s.world().face_of(colour::object4), b.colour->target);  // never the colour answered
+        EXPECT_NE(s.world().face_of(colour::object4),
+                  b.colour->target);  // never the colour answered
         EXPECT_NE(colour::colour_code_of(s.world().face_of(colour::object4)), 0);
     }
     // The button of the target's colour, when the word names another, ends the run.
@@ -226,7 +227,8 @@ TEST(WordBest, AHigherScoreReplacesTheBestAndThePanelDrawsBoth) {
         std::optional<double> stored;
         double score, best;
     };
-    for (const Case& c : {Case{std::nullopt, 0, 0}, Case{7, 7, 7}, Case{7, 12, 12}, Case{7, 3, 7}}) {
+    for (const Case& c :
+         {Case{std::nullopt, 0, 0}, Case{7, 7, 7}, Case{7, 12, 12}, Case{7, 3, 7}}) {
         Scenario s;
         s.launch();
         if (c.stored) s.put(records::word, *c.stored);
@@ -321,8 +323,8 @@ TEST(Routines, EachDrawsItsValueInWhiteAtItsPlaceInItsFont) {
 }
 
 TEST(ModeRecords, PlayAndComplexKeepTheHigherScoreAndDrawIt) {
-    const engine::Room room{"Records", 540, 1200, 60,
-                            {{&PlayGame}, {&scoredisplay}, {&object239}, {&object240}}};
+    const engine::Room room{
+        "Records", 540, 1200, 60, {{&PlayGame}, {&scoredisplay}, {&object239}, {&object240}}};
     struct Case {
         double stored, score, best;
     };
@@ -348,8 +350,9 @@ TEST(MenuModeButtons, LeadToTheStartScreensOnARelease) {
         const ObjectType* button;
         const char* room;
     };
-    for (const Case& c : {Case{&menus::object25, "zentostart"}, Case{&menus::object26, "wordtostart"},
-                          Case{&menus::object27, "RelayToStart"}}) {
+    for (const Case& c :
+         {Case{&menus::object25, "zentostart"}, Case{&menus::object26, "wordtostart"},
+          Case{&menus::object27, "RelayToStart"}}) {
         Scenario s;
         s.launch();
         s.enter("Menu");
@@ -416,12 +419,10 @@ TEST(AlternativeResults, LeadBackToTheStartScreenAndToTheMenu) {
         const ObjectType* button;
         const char* to;
     };
-    const Case cases[] = {{"zenmenu", &menus::object183, "zentostart"},
-                          {"zenfail", &menus::object183, "zentostart"},
-                          {"wordend", &menus::object200, "wordtostart"},
-                          {"zenmenu", &menus::object181, "Menu"},
-                          {"wordend", &menus::object181, "Menu"},
-                          {"relayend", &menus::object181, "Menu"}};
+    const Case cases[] = {
+        {"zenmenu", &menus::object183, "zentostart"},  {"zenfail", &menus::object183, "zentostart"},
+        {"wordend", &menus::object200, "wordtostart"}, {"zenmenu", &menus::object181, "Menu"},
+        {"wordend", &menus::object181, "Menu"},        {"relayend", &menus::object181, "Menu"}};
     for (const Case& c : cases) {
         Scenario s;
         s.launch();

@@ -27,7 +27,8 @@ const art::ColourRow& blue = art::blue_row;
 // The type standing at each of the four places of the grid: green, red, yellow, blue.
 std::vector<const ObjectType*> arrangement(Scenario& s) {
     std::vector<const ObjectType*> out;
-    for (const auto& [x, y] : {std::pair{150.0, 720.0}, {390.0, 720.0}, {150.0, 960.0}, {390.0, 960.0}})
+    for (const auto& [x, y] :
+         {std::pair{150.0, 720.0}, {390.0, 720.0}, {150.0, 960.0}, {390.0, 960.0}})
         for (const auto& it : s.world().instances())
             if (!it->removed && it->x == x && it->y == y) out.push_back(it->type);
     return out;
@@ -73,7 +74,8 @@ TEST_F(MediumRun, RoomHoldsItsPartsAndStartsAtScoreZeroWithACountdown) {
     EXPECT_EQ(s.first(MediumTimer)->image_speed, 1);
     EXPECT_NE(s.first(MediumChange), nullptr);
     EXPECT_EQ(s.first(colour::object171), nullptr);  // no growth timer: see the room map
-    EXPECT_EQ(arrangement(s), (std::vector<const ObjectType*>{&object77, &object78, &object76, &object79}));
+    EXPECT_EQ(arrangement(s),
+              (std::vector<const ObjectType*>{&object77, &object78, &object76, &object79}));
 }
 
 TEST_F(MediumRun, FirstPhasePressesOfEveryKindScoreOrEndTheRun) {
@@ -118,13 +120,14 @@ TEST_F(MediumRun, TheSwitchAtExactlyTenTurnsTheButtonsKeepingColourAndPlace) {
     s.press(object76);  // the press that makes 10 is followed by the held test of its frame
     s.frames();
     EXPECT_EQ(s.g().score, 10);
-    EXPECT_EQ(arrangement(s), (std::vector<const ObjectType*>{&object71, &object72, &object70, &object73}));
+    EXPECT_EQ(arrangement(s),
+              (std::vector<const ObjectType*>{&object71, &object72, &object70, &object73}));
     EXPECT_EQ(s.first(object71)->face, green.button);
 }
 
 TEST(MediumPhase, TheHeldTestIsWhatSwitchesAndOtherScoresDoNothing) {
-    const engine::Room room{"Held", 540, 1200, 60,
-                            {{&MediumChange}, {&object76, 100, 100}, {&object88, 300, 100}}};
+    const engine::Room room{
+        "Held", 540, 1200, 60, {{&MediumChange}, {&object76, 100, 100}, {&object88, 300, 100}}};
     Scenario s(Scenario::Options{.rooms_after = {&room}});
     s.launch();
     s.g().score = 11;
@@ -256,18 +259,34 @@ struct ExtremeCase {
     const ObjectType* button;
     const art::ColourRow* colour;
     std::set<const Face*> next;
-    std::array<const ObjectType*, 4> into;  // what object47, 48, 49, 50 turn into
+    std::array<const ObjectType*, 4> into;               // what object47, 48, 49, 50 turn into
     std::vector<double> correct_effects, wrong_effects;  // primary press, one growth timer
 };
 const ExtremeCase extreme_cases[] = {
-    {&object47, &yellow, {blue.target, green.target, red.target},
-     {&object49, &object47, &object50, &object48}, {2}, {2, 53}},
-    {&object48, &green, {blue.target, red.target, yellow.target},
-     {&object50, &object47, &object49, &object48}, {2}, {53, 2}},
-    {&object49, &red, {green.target, yellow.target, blue.target},
-     {&object47, &object49, &object48, &object50}, {2}, {2, 53}},
-    {&object50, &blue, {green.target, yellow.target, red.target},
-     {&object48, &object50, &object47, &object49}, {2}, {2, 53}},
+    {&object47,
+     &yellow,
+     {blue.target, green.target, red.target},
+     {&object49, &object47, &object50, &object48},
+     {2},
+     {2, 53}},
+    {&object48,
+     &green,
+     {blue.target, red.target, yellow.target},
+     {&object50, &object47, &object49, &object48},
+     {2},
+     {53, 2}},
+    {&object49,
+     &red,
+     {green.target, yellow.target, blue.target},
+     {&object47, &object49, &object48, &object50},
+     {2},
+     {2, 53}},
+    {&object50,
+     &blue,
+     {green.target, yellow.target, red.target},
+     {&object48, &object50, &object47, &object49},
+     {2},
+     {2, 53}},
 };
 
 TEST(ExtremeRun, EveryPressSetsTheTimerBackShufflesThenTestsTheButtonsOwnColour) {
@@ -282,9 +301,9 @@ TEST(ExtremeRun, EveryPressSetsTheTimerBackShufflesThenTestsTheButtonsOwnColour)
                 std::map<const ObjectType*, std::pair<double, double>> place;
                 for (const ObjectType* t : types) place[t] = {s.first(*t)->x, s.first(*t)->y};
                 s.first(extremething)->xscale = 1.5;
-                s.world().set_face(colour::object4,
-                                   correct ? *c.colour->target
-                                           : *(c.colour == &green ? red : green).target);
+                s.world().set_face(
+                    colour::object4,
+                    correct ? *c.colour->target : *(c.colour == &green ? red : green).target);
                 s.press(*c.button, b);
                 s.frames();
                 SCOPED_TRACE(std::string(c.button->name) + (correct ? " right" : " wrong"));
@@ -329,7 +348,8 @@ TEST(ExtremeRun, EveryShuffleRowIsAPermutationAndRedTwiceRestores) {
 
 TEST(ExtremeRun, TheCountdownEndsEveryRunAfterTheSameNumberOfFrames) {
     // The countdown alone, so no growth timer ends the run first.
-    const engine::Room room{"Countdown", 540, 1200, 60, {{&colour::object4, 270, 260}, {&extremedeer, 270, 260}}};
+    const engine::Room room{
+        "Countdown", 540, 1200, 60, {{&colour::object4, 270, 260}, {&extremedeer, 270, 260}}};
     for (int run = 0; run < 2; ++run) {
         Scenario s(Scenario::Options{.rooms_after = {&room}, .seed = std::uint64_t(run + 3)});
         s.launch();
@@ -359,9 +379,14 @@ TEST(ExtremeRun, TheGrowthTimerHasTheFastIncrementsAndEndsInItsResultRoom) {
 }
 
 TEST(ExtremeRun, PressedFormsBecomeButtonsAndObject41ShufflesFirst) {
-    const engine::Room room{"Forms", 540, 1200, 60,
-                            {{&colour::object4, 270, 260}, {&object47, 150, 720},
-                             {&object48, 390, 720}, {&object41, 150, 960}}};
+    const engine::Room room{"Forms",
+                            540,
+                            1200,
+                            60,
+                            {{&colour::object4, 270, 260},
+                             {&object47, 150, 720},
+                             {&object48, 390, 720},
+                             {&object41, 150, 960}}};
     Scenario s(Scenario::Options{.rooms_after = {&room}});
     s.launch();
     s.enter("Forms");
@@ -389,7 +414,8 @@ TEST(WarmUp, PrecursorsTestTheirColourThenBecomeExtremeButtons) {
             s.launch();
             s.enter("x39");
             s.g().number1 = 0;
-            const Face* shown = correct ? c.colour->target : (c.colour == &red ? green : red).target;
+            const Face* shown =
+                correct ? c.colour->target : (c.colour == &red ? green : red).target;
             s.world().set_face(colour::object4, *shown);
             s.press(*c.button, Button::secondary);
             s.frames();
@@ -417,12 +443,14 @@ TEST(WarmUp, Object30AndObject43SwapTheirPairsTheOthersDoNot) {
     Scenario s;
     s.launch();
     s.enter("x39");
-    EXPECT_EQ(arrangement(s), (std::vector<const ObjectType*>{&object30, &object33, &object43, &object31}));
+    EXPECT_EQ(arrangement(s),
+              (std::vector<const ObjectType*>{&object30, &object33, &object43, &object31}));
     s.world().set_face(colour::object4, *green.target);
     s.press(object30);
     s.frames();
     // object30 (green place) became object43, then the pressed one its form object40.
-    EXPECT_EQ(arrangement(s), (std::vector<const ObjectType*>{&object40, &object31, &object30, &object33}));
+    EXPECT_EQ(arrangement(s),
+              (std::vector<const ObjectType*>{&object40, &object31, &object30, &object33}));
 }
 
 // --- the eight-colour run ---
@@ -437,12 +465,21 @@ using engine::Event;
 const EightCase eight_cases[] = {
     {&object161, &art::sprite147, {Event::primary_press}, &object168},
     {&object162, &art::sprite150, {Event::primary_press}, &object168},
-    {&object163, &art::sprite151, {Event::primary_press, Event::secondary_press, Event::middle_release}, &object168},
-    {&object164, &art::sprite149, {Event::primary_press, Event::secondary_press, Event::middle_press}, &object168},
+    {&object163,
+     &art::sprite151,
+     {Event::primary_press, Event::secondary_press, Event::middle_release},
+     &object168},
+    {&object164,
+     &art::sprite149,
+     {Event::primary_press, Event::secondary_press, Event::middle_press},
+     &object168},
     {&object165, &art::sprite148, {Event::primary_press}, &object168},
     {&object166, &art::sprite144, {Event::primary_press}, &object168},
     {&object167, &art::sprite146, {Event::primary_press}, &object168},
-    {&object168, &art::sprite145, {Event::primary_press, Event::secondary_press, Event::middle_press}, &object169},
+    {&object168,
+     &art::sprite145,
+     {Event::primary_press, Event::secondary_press, Event::middle_press},
+     &object169},
 };
 
 TEST(EightColourRun, EachButtonAnswersItsOwnKindsOfPressOnly) {
@@ -528,7 +565,8 @@ TEST(TimedResultRooms, ANewBestIsOnStorageTheMomentItIsShown) {
         const char* room;
         records::Record best;
     };
-    for (const Case& c : {Case{"EndMenuMedium", records::numberMbsb}, Case{"EndMenuExtreme", records::numberbsb}}) {
+    for (const Case& c :
+         {Case{"EndMenuMedium", records::numberMbsb}, Case{"EndMenuExtreme", records::numberbsb}}) {
         Scenario s;
         s.launch();
         s.put(c.best, 4);

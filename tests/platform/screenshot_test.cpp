@@ -7,8 +7,8 @@
 
 #include <array>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -183,7 +183,8 @@ double seconds_for(const std::string& room, int frames, const fs::path& save) {
 }
 
 TEST(WindowLoop, RunsEachRoomAtItsOwnFrameRate) {
-    const fs::path save = fs::temp_directory_path() / ("rate-" + std::to_string(std::random_device{}()));
+    const fs::path save =
+        fs::temp_directory_path() / ("rate-" + std::to_string(std::random_device{}()));
     const double relay = seconds_for("Relay", 300, save);  // 100 frames a second
     const double play = seconds_for("Menu", 180, save);    // 60 frames a second
     EXPECT_GT(relay, 2.9);

@@ -111,20 +111,34 @@ TEST_F(RunnerTest, StateListsEveryGlobalAndInstanceField) {
 }
 
 TEST_F(RunnerTest, BadCommandsAnswerAnErrorAndTheRunnerGoesOn) {
-    const char* bad[] = {"jump",          "frames many",
-                         "frames -1",     "press thumb 1 2",
-                         "press primary", "press primary @nothing",
-                         "tap @object1",  "move 1",
-                         "room Nowhere",  "set nothing 1",
-                         "set score x",   "print everything",
-                         "back now",      "frames 1 2",
-                         "quit now",      "print state please",
-                         "room Menu now", "set score 0x10",
-                         "set score 1 2", "tap @object44 9",
-                         "create",        "create nothing 1 2",
-                         "destroy",       "destroy @loader#0",
-                         "destroy #999",  "set @loader colour 1",
-                         "set @loader face nothing", "set @loader#2 x 1"};
+    const char* bad[] = {"jump",
+                         "frames many",
+                         "frames -1",
+                         "press thumb 1 2",
+                         "press primary",
+                         "press primary @nothing",
+                         "tap @object1",
+                         "move 1",
+                         "room Nowhere",
+                         "set nothing 1",
+                         "set score x",
+                         "print everything",
+                         "back now",
+                         "frames 1 2",
+                         "quit now",
+                         "print state please",
+                         "room Menu now",
+                         "set score 0x10",
+                         "set score 1 2",
+                         "tap @object44 9",
+                         "create",
+                         "create nothing 1 2",
+                         "destroy",
+                         "destroy @loader#0",
+                         "destroy #999",
+                         "set @loader colour 1",
+                         "set @loader face nothing",
+                         "set @loader#2 x 1"};
     for (const char* line : bad) {
         const json answer = ask(line);
         EXPECT_TRUE(answer.contains("error")) << line;
@@ -215,7 +229,7 @@ TEST_F(RunnerTest, CallsAreAllAnsweredAndTheDisplaySizeIsShown) {
     const std::size_t visits = engine::CallLog::max_kept / 2 + 10;
     for (std::size_t i = 0; i < visits; ++i) say("room EndMenu");
     const json calls = ask("print calls");
-    EXPECT_EQ(calls.size(), visits * 2);  // two slot ads a visit
+    EXPECT_EQ(calls.size(), visits * 2);    // two slot ads a visit
     EXPECT_EQ(calls[0]["service"], "ads");  // and none let go
 
     sim::Runner fresh(menus::game(), folder, 1);

@@ -39,7 +39,8 @@ std::optional<engine::Button> parse_button(std::string_view token) {
 
 std::string joined_room_names(const engine::Game& game) {
     std::string names;
-    for (const engine::Room* r : game.rooms) names.append(names.empty() ? "" : ", ").append(r->name);
+    for (const engine::Room* r : game.rooms)
+        names.append(names.empty() ? "" : ", ").append(r->name);
     return names;
 }
 
@@ -151,8 +152,7 @@ using Position = std::pair<double, double>;
 
 // A position: "X Y" in room coordinates, or the centre of an instance as above.
 Found<Position> position_at(const engine::Driver& driver, std::optional<std::string> first,
-                            std::optional<std::string> second_if_numbers,
-                            bool& used_second) {
+                            std::optional<std::string> second_if_numbers, bool& used_second) {
     used_second = false;
     if (!first) return Found<Position>::fail("missing position: give X Y, @TYPE, @TYPE#N or #ID");
     if ((*first)[0] == '@' || (*first)[0] == '#') {
@@ -215,21 +215,20 @@ json state_json(engine::World& world) {
         if (it->removed) continue;
         engine::Box box{};
         const bool has_box = it->box(box);
-        instances.push_back(
-            {{"id", it->id},
-             {"type", std::string(it->type->name)},
-             {"x", num(it->x)},
-             {"y", num(it->y)},
-             {"face", it->face ? json(std::string(it->face->name)) : json(nullptr)},
-             {"image_index", num(it->image_index)},
-             {"image_speed", num(it->image_speed)},
-             {"xscale", num(it->xscale)},
-             {"yscale", num(it->yscale)},
-             {"alpha", num(it->alpha)},
-             {"box", has_box ? json::array({num(box.left), num(box.top), num(box.right),
-                                            num(box.bottom)})
-                             : json(nullptr)},
-             {"frames", it->face ? json(it->face->frames) : json(nullptr)}});
+        instances.push_back({{"id", it->id},
+                             {"type", std::string(it->type->name)},
+                             {"x", num(it->x)},
+                             {"y", num(it->y)},
+                             {"face", it->face ? json(std::string(it->face->name)) : json(nullptr)},
+                             {"image_index", num(it->image_index)},
+                             {"image_speed", num(it->image_speed)},
+                             {"xscale", num(it->xscale)},
+                             {"yscale", num(it->yscale)},
+                             {"alpha", num(it->alpha)},
+                             {"box", has_box ? json::array({num(box.left), num(box.top),
+                                                            num(box.right), num(box.bottom)})
+                                             : json(nullptr)},
+                             {"frames", it->face ? json(it->face->frames) : json(nullptr)}});
     }
     return json{{"frame", world.frame_count()},
                 {"room", std::string(world.room().name)},
@@ -381,8 +380,8 @@ std::optional<std::string> Runner::dispatch(Words& words) {
         const auto name = words.take();
         if (!name || !words.done()) return error_json("room takes a room name");
         if (!world.enter_room_now(*name))
-            return error_json("unknown room " + *name + "; the rooms: " +
-                              joined_room_names(world.game()));
+            return error_json("unknown room " + *name +
+                              "; the rooms: " + joined_room_names(world.game()));
         return std::nullopt;
     }
     if (command == "set") {
