@@ -59,6 +59,22 @@ inline void shuffle(World& world, const World::TypeMap& row) {
     world.remap_types(row);
 }
 
+// The row of a colour button's table in the modes whose buttons differ only by their colour
+// and the target's next faces.
+struct PlainColourButton {
+    std::string_view name;
+    const art::ColourRow& colour;
+    std::array<const Face*, 3> next;  // the target's next face after a right press, 1/3 each
+};
+
+// The four rows of the colour table, by name, for the buttons' tables.
+namespace colours {
+inline constexpr const art::ColourRow& green = art::green_row;
+inline constexpr const art::ColourRow& red = art::red_row;
+inline constexpr const art::ColourRow& yellow = art::yellow_row;
+inline constexpr const art::ColourRow& blue = art::blue_row;
+}  // namespace colours
+
 // Which kinds of press play haptic effects.
 enum class Effects { primary_press_only, every_press };
 

@@ -18,25 +18,17 @@ namespace rooms = game::rooms;
 
 namespace {
 
-const art::ColourRow& yellow = art::yellow_row;
-const art::ColourRow& green = art::green_row;
-const art::ColourRow& red = art::red_row;
-const art::ColourRow& blue = art::blue_row;
-
-struct RelayButton {
-    std::string_view name;
-    const art::ColourRow& colour;
-    std::array<const engine::Face*, 3> next;  // the target's next face, 1/3 each
-};
+using namespace colour::colours;
+using Button = colour::PlainColourButton;
 
 // clang-format off
-const RelayButton relay_green{"object204", green, {blue.target, yellow.target, red.target}};
-const RelayButton relay_red{"object205", red, {blue.target, yellow.target, green.target}};
-const RelayButton relay_yellow{"object206", yellow, {blue.target, green.target, red.target}};
-const RelayButton relay_blue{"object207", blue, {green.target, yellow.target, red.target}};
+const Button relay_green{"object204", green, {blue.target, yellow.target, red.target}};
+const Button relay_red{"object205", red, {blue.target, yellow.target, green.target}};
+const Button relay_yellow{"object206", yellow, {blue.target, green.target, red.target}};
+const Button relay_blue{"object207", blue, {green.target, yellow.target, red.target}};
 // clang-format on
 
-ObjectType relay_button(const RelayButton& button) {
+ObjectType relay_button(const Button& button) {
     return ObjectType(button.name)
         .with_face(*button.colour.button)
         .on(Event::primary_press, [&button](World& world, Instance&) {

@@ -19,10 +19,7 @@ namespace rooms = game::rooms;
 
 namespace {
 
-const art::ColourRow& yellow = art::yellow_row;
-const art::ColourRow& green = art::green_row;
-const art::ColourRow& red = art::red_row;
-const art::ColourRow& blue = art::blue_row;
+using namespace colour::colours;
 
 enum class OnWrongPress { failure_effect, no_failure_effect };
 

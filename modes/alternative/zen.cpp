@@ -23,28 +23,20 @@ namespace {
 
 inline constexpr double empty_zen_best = 999999;
 
-const art::ColourRow& yellow = art::yellow_row;
-const art::ColourRow& green = art::green_row;
-const art::ColourRow& red = art::red_row;
-const art::ColourRow& blue = art::blue_row;
-
-struct ZenButton {
-    std::string_view name;
-    const art::ColourRow& colour;
-    std::array<const engine::Face*, 3> next;  // the target's next face, 1/3 each
-};
+using namespace colour::colours;
+using Button = colour::PlainColourButton;
 
 // clang-format off
-const ZenButton zen_yellow{"object173", yellow, {blue.target, green.target, red.target}};
-const ZenButton zen_green{"object174", green, {blue.target, yellow.target, red.target}};
-const ZenButton zen_red{"object175", red, {blue.target, yellow.target, green.target}};
-const ZenButton zen_blue{"object176", blue, {green.target, yellow.target, red.target}};
+const Button zen_yellow{"object173", yellow, {blue.target, green.target, red.target}};
+const Button zen_green{"object174", green, {blue.target, yellow.target, red.target}};
+const Button zen_red{"object175", red, {blue.target, yellow.target, green.target}};
+const Button zen_blue{"object176", blue, {green.target, yellow.target, red.target}};
 // clang-format on
 
 // Only the primary press: the short effect, the bar up, then the colour test (which gives no
 // point). A wrong press also scales the bar up before the run fails; if that filled it, the
 // failure still wins, since the press's room change comes before the bar's next test.
-ObjectType zen_button(const ZenButton& button) {
+ObjectType zen_button(const Button& button) {
     return ObjectType(button.name)
         .with_face(*button.colour.button)
         .on(Event::primary_press, [&button](World& world, Instance&) {

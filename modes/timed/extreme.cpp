@@ -22,10 +22,7 @@ namespace rooms = game::rooms;
 
 namespace {
 
-const art::ColourRow& yellow = art::yellow_row;
-const art::ColourRow& green = art::green_row;
-const art::ColourRow& red = art::red_row;
-const art::ColourRow& blue = art::blue_row;
+using namespace colour::colours;
 
 // Where the short press effect of a primary press falls among the steps (the steps touch
 // different things, so only the order of the two effects tells them apart).

@@ -20,28 +20,20 @@ namespace rooms = game::rooms;
 
 namespace {
 
-const art::ColourRow& yellow = art::yellow_row;
-const art::ColourRow& green = art::green_row;
-const art::ColourRow& red = art::red_row;
-const art::ColourRow& blue = art::blue_row;
+using namespace colour::colours;
+using Button = colour::PlainColourButton;
 
 // --- the first phase ---
 
-struct FirstPhaseButton {
-    std::string_view name;
-    const art::ColourRow& colour;
-    std::array<const engine::Face*, 3> next;  // the target's next face, 1/3 each
-};
-
 // clang-format off
-const FirstPhaseButton first_yellow{"object76", yellow, {blue.target, green.target, red.target}};
-const FirstPhaseButton first_green{"object77", green, {blue.target, yellow.target, red.target}};
-const FirstPhaseButton first_red{"object78", red, {blue.target, yellow.target, green.target}};
-const FirstPhaseButton first_blue{"object79", blue, {yellow.target, green.target, red.target}};
+const Button first_yellow{"object76", yellow, {blue.target, green.target, red.target}};
+const Button first_green{"object77", green, {blue.target, yellow.target, red.target}};
+const Button first_red{"object78", red, {blue.target, yellow.target, green.target}};
+const Button first_blue{"object79", blue, {yellow.target, green.target, red.target}};
 // clang-format on
 
 // Only the primary press sets a fast growth timer back (Medium's room holds none).
-ObjectType first_phase_button(const FirstPhaseButton& button) {
+ObjectType first_phase_button(const Button& button) {
     return colour::answers_every_press(
         ObjectType(button.name).with_face(*button.colour.button), Effects::primary_press_only,
         [&button](World& world, Instance&, bool primary) {
