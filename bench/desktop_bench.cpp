@@ -1,7 +1,8 @@
 // The desktop program's costs, measured in one run:
-//   frame   update plus render of the busiest room (Play, with its growing timer and the
-//           score) with the software renderer offscreen, p50 and p99, beside an empty loop
-//           that only clears and presents the same surface;
+//   frame   the game's whole turn in Play (frame, lowering, drawing, present) beside a bare
+//           loop that only clears and presents a window of the same size with the same
+//           renderer, at 540x1200 and 1080x2400, as the game runs on a machine without a GPU
+//           (SDL's software renderer, no emulated GL framebuffer);
 //   start   process start to exit after the first frame, the program started afresh;
 //   idle    CPU time per second of wall time while the menu runs at 60 Hz;
 //   memory  peak resident memory of that run.
@@ -84,59 +85,66 @@ int main(int argc, char** argv) {
     const auto save = std::filesystem::temp_directory_path() / "colour-reflex-bench";
     std::filesystem::create_directories(save);
 
-    // --- frame cost, in this process ---
+    // --- frame cost, in this process, as the game runs on this machine ---
+    // The floor a user would compare with is a bare loop that only clears and presents a
+    // window of the same size with the same renderer; the game's frame is its whole turn:
+    // a game frame, the lowering, the drawing and the present. Both alternate in one run.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) return 1;
-    const int w = 1080, h = 2400;  // a phone's screen
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    double game_p50 = 0, game_p99 = 0, empty_p50 = 0, empty_p99 = 0;
-    {
-        platform::Renderer renderer(sdl, {COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf",
-                                          COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"});
-        host::Host game_host(menus::game(), {save, 1, nullptr, nullptr, w, h});
-        engine::World& world = game_host.world();
-        world.calls().set_enabled(false);
-        world.start();
-        world.enter_room_now("Play");
-        // The empty loop: the same surface, cleared and presented, with nothing drawn.
-        static const engine::Room empty_room{"empty", 540, 1200, 60, {}};
-        static const engine::Game empty_game{
-            {&empty_room}, {}, {}, [] { return std::make_unique<game::Globals>(); }};
-        host::Host empty_host(empty_game, {save, 1, nullptr, nullptr, w, h});
-        empty_host.world().start();
-        const engine::ObjectType* buttons[] = {&colour::object1, &colour::object2, &colour::object0,
-                                               &colour::object3};
-        std::vector<double> game, empty;
-        for (int i = 0; i < 1500; ++i) {
-            if (i % 20 == 0) {  // answer the target, so the run goes on and the score grows
-                const int code = colour::colour_code_of(world.face_of(colour::object4));
-                double x = 0, y = 0;
-                world.first(*buttons[std::max(code, 1) - 1])->centre(x, y);
-                game_host.driver().press(engine::Button::primary, x, y);
-                game_host.driver().release(engine::Button::primary, x, y);
-            }
-            auto t0 = Clock::now();
-            game_host.driver().frames(1);
-            renderer.draw(game_host);
-            renderer.present(game_host.presentation());
-            auto t1 = Clock::now();
-            empty_host.redraw();
-            renderer.draw(empty_host);
-            renderer.present(empty_host.presentation());
-            auto t2 = Clock::now();
-            if (i >= 100) {  // after the caches are warm
-                game.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-                empty.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{540, 1200}, Size{1080, 2400}}) {
+        SDL_Window* window = SDL_CreateWindow("bench", 0, 0, size.w, size.h, SDL_WINDOW_HIDDEN);
+        SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        std::vector<double> game, bare;
+        {
+            platform::Renderer renderer(sdl, {COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf",
+                                              COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"});
+            host::Host game_host(menus::game(), {save, 1, nullptr, nullptr, size.w, size.h});
+            engine::World& world = game_host.world();
+            world.calls().set_enabled(false);
+            world.start();
+            world.enter_room_now("Play");
+            const engine::ObjectType* buttons[] = {&colour::object1, &colour::object2,
+                                                   &colour::object0, &colour::object3};
+            for (int i = 0; i < 1500; ++i) {
+                if (i % 20 == 0) {  // answer the target, so the run goes on and the score grows
+                    const int code = colour::colour_code_of(world.face_of(colour::object4));
+                    double x = 0, y = 0;
+                    world.first(*buttons[std::max(code, 1) - 1])->centre(x, y);
+                    game_host.driver().press(engine::Button::primary, x, y);
+                    game_host.driver().release(engine::Button::primary, x, y);
+                }
+                auto t0 = Clock::now();
+                game_host.driver().frames(1);
+                if (game_host.picture_changed()) {
+                    renderer.draw(game_host);
+                    renderer.present(game_host.presentation());
+                }
+                auto t1 = Clock::now();
+                SDL_SetRenderTarget(sdl, nullptr);
+                SDL_SetRenderDrawColor(sdl, 40, 40, 40, 255);
+                SDL_RenderClear(sdl);
+                SDL_RenderPresent(sdl);
+                auto t2 = Clock::now();
+                if (i >= 100) {  // after the caches are warm
+                    game.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+                    bare.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+                }
             }
         }
-        game_p50 = percentile(game, 0.5);
-        game_p99 = percentile(game, 0.99);
-        empty_p50 = percentile(empty, 0.5);
-        empty_p99 = percentile(empty, 0.99);
+        std::printf("frame in Play at %dx%d: p50 %.0f us, p99 %.0f us; bare clear + present "
+                    "p50 %.0f us, p99 %.0f us; ratio p50 %.2f, p99 %.2f (goal 1.3)\n",
+                    size.w, size.h, percentile(game, 0.5), percentile(game, 0.99),
+                    percentile(bare, 0.5), percentile(bare, 0.99),
+                    percentile(game, 0.5) / percentile(bare, 0.5),
+                    percentile(game, 0.99) / percentile(bare, 0.99));
+        SDL_DestroyRenderer(sdl);
+        SDL_DestroyWindow(window);
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
     TTF_Quit();
     SDL_Quit();
 
@@ -159,11 +167,6 @@ int main(int argc, char** argv) {
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     const Child plain = run({program, "--save-dir", save.string(), "--frames", "600"});
 
-    std::printf("frame (Play, 1080x2400 software): p50 %.0f us, p99 %.0f us\n", game_p50, game_p99);
-    std::printf("empty loop (clear + present):     p50 %.0f us, p99 %.0f us\n", empty_p50,
-                empty_p99);
-    std::printf("ratio p50 %.2f, p99 %.2f (goal within 1.3)\n", game_p50 / empty_p50,
-                game_p99 / empty_p99);
     std::printf("start to first frame and exit: median %.0f ms (goal under 150 ms)\n",
                 percentile(starts, 0.5));
     std::printf(

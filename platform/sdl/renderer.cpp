@@ -214,15 +214,20 @@ void Renderer::drop_unused() {
 }
 
 void Renderer::draw(host::Host& host) {
-    set_surface_size(host.surface_width(), host.surface_height());
-    if (!surface_) return;
+    // While the surface is the window's own size, the picture is drawn straight into the
+    // window: no surface to clear and copy again at every present.
+    direct_ = host.surface_is_output();
+    if (!direct_) {
+        set_surface_size(host.surface_width(), host.surface_height());
+        if (!surface_) return;
+    }
     if (host.images_generation() != images_generation_) {
         for (auto& [key, t] : images_) SDL_DestroyTexture(t.texture);
         images_.clear();
         images_generation_ = host.images_generation();
     }
     ++frame_;
-    SDL_SetRenderTarget(renderer_, surface_);
+    SDL_SetRenderTarget(renderer_, direct_ ? nullptr : surface_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     execute(host.picture(), host);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -230,24 +235,30 @@ void Renderer::draw(host::Host& host) {
 }
 
 void Renderer::present(const host::Fit& where) {
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, art::window_border.r, art::window_border.g,
-                           art::window_border.b, 255);
-    SDL_RenderClear(renderer_);
-    if (surface_) {
-        const SDL_FRect dst{float(where.x), float(where.y), float(surface_w_ * where.scale),
-                            float(surface_h_ * where.scale)};
-        SDL_RenderCopyF(renderer_, surface_, nullptr, &dst);
+    if (!direct_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, art::window_border.r, art::window_border.g,
+                               art::window_border.b, 255);
+        SDL_RenderClear(renderer_);
+        if (surface_) {
+            const SDL_FRect dst{float(where.x), float(where.y), float(surface_w_ * where.scale),
+                                float(surface_h_ * where.scale)};
+            SDL_RenderCopyF(renderer_, surface_, nullptr, &dst);
+        }
     }
     SDL_RenderPresent(renderer_);
 }
 
 SDL_Surface* Renderer::capture() {
-    if (!surface_) return nullptr;
-    SDL_Surface* shot =
-        SDL_CreateRGBSurfaceWithFormat(0, surface_w_, surface_h_, 32, SDL_PIXELFORMAT_ARGB8888);
+    int w = surface_w_, h = surface_h_;
+    if (direct_) {
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    } else if (!surface_) {
+        return nullptr;
+    }
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!shot) return nullptr;
-    SDL_SetRenderTarget(renderer_, surface_);
+    SDL_SetRenderTarget(renderer_, direct_ ? nullptr : surface_);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
                              shot->pitch) != 0) {
         SDL_FreeSurface(shot);

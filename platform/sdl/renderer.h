@@ -1,6 +1,6 @@
-// Executes the frame host's operations with SDL2 and SDL2_ttf: into a render surface (a
-// texture of the size the game asks for), which present() then shows in the window where
-// the host places it. Face images are drawn once from the host's operations and kept as
+// Executes the frame host's operations with SDL2 and SDL2_ttf: straight into the window while
+// the render surface is the window's size, else into a render surface (a texture of the size
+// the game asks for), which present() then shows in the window where the host places it. Face images are drawn once from the host's operations and kept as
 // textures; texts are kept as textures while they are in use. It knows no look and no room.
 #pragma once
 
@@ -59,7 +59,8 @@ class Renderer {
     SDL_Renderer* renderer_;
     FontFiles fonts_;
     std::string error_;
-    SDL_Texture* surface_ = nullptr;
+    SDL_Texture* surface_ = nullptr;  // the render surface, when it is not the window's size
+    bool direct_ = false;             // the last picture went straight into the window
     int surface_w_ = 0, surface_h_ = 0;
     std::uint64_t images_generation_ = 0;
 

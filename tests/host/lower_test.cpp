@@ -52,8 +52,11 @@ std::vector<Op> all_of(const Operations& ops) {
 // The operations of the draws themselves: after the clear, background and clip.
 Operations lowered(const engine::DrawList& list, int w, int h, host::FaceImages& images) {
     Operations ops = host::lower_frame(list, room, w, h, images);
-    EXPECT_GE(ops.size(), 4u);
-    return Operations(ops.begin() + 3, ops.end() - 1);
+    const auto clip = std::find_if(ops.begin(), ops.end(), [](const host::Operation& op) {
+        return std::holds_alternative<host::Clip>(op);
+    });
+    EXPECT_NE(clip, ops.end());
+    return Operations(clip + 1, ops.end() - 1);
 }
 
 engine::FaceDraw face(const engine::Face& f, double x, double y, double scale = 1,
@@ -73,22 +76,31 @@ const Surface surfaces[] = {{540, 1200, 1, 0, 0},
                             {600, 600, 0.5, 165, 0},
                             {1080, 3000, 2, 0, 300}};
 
+// One pass paints the room's colour; the letterbox's bars (none on a surface of the room's
+// shape) cover exactly what lies outside the room; then drawing is clipped to the room.
 TEST(Lowering, FrameClearsLetterboxesPaintsTheRoomAndClipsToIt) {
     for (const Surface& s : surfaces) {
         host::FaceImages images;
         const Operations ops = host::lower_frame({}, room, s.w, s.h, images);
-        ASSERT_EQ(ops.size(), 4u);
-        EXPECT_EQ(std::get<host::Clear>(ops[0]).colour, art::letterbox);
-        const Fill& ground = std::get<Fill>(ops[1]);
-        EXPECT_EQ(ground.colour, art::background_of("Play"));
-        const Bounds b = bounds_of(ground);
-        EXPECT_NEAR(b.left, s.x, 1e-3) << s.w << "x" << s.h;
-        EXPECT_NEAR(b.top, s.y, 1e-3);
-        EXPECT_NEAR(b.right, s.x + 540 * s.scale, 1e-3);
-        EXPECT_NEAR(b.bottom, s.y + 1200 * s.scale, 1e-3);
-        EXPECT_EQ(std::get<host::Clip>(ops[2]),
+        ASSERT_GE(ops.size(), 3u);
+        EXPECT_EQ(std::get<host::Clear>(ops[0]).colour, art::background_of("Play"));
+        double bars = 0;
+        std::size_t i = 1;
+        for (; i < ops.size() && std::holds_alternative<Fill>(ops[i]); ++i) {
+            const Fill& bar = std::get<Fill>(ops[i]);
+            EXPECT_EQ(bar.colour, art::letterbox);
+            const Bounds b = bounds_of(bar);
+            bars += (b.right - b.left) * (b.bottom - b.top);
+            // No bar reaches into the room.
+            EXPECT_TRUE(b.right <= s.x + 1e-3 || b.left >= s.x + 540 * s.scale - 1e-3 ||
+                        b.bottom <= s.y + 1e-3 || b.top >= s.y + 1200 * s.scale - 1e-3);
+        }
+        EXPECT_NEAR(bars + 540 * s.scale * 1200 * s.scale, double(s.w) * s.h, 1) << s.w << "x" << s.h;
+        EXPECT_EQ(i, s.x == 0 && s.y == 0 ? 1u : 3u);
+        ASSERT_EQ(ops.size(), i + 2);
+        EXPECT_EQ(std::get<host::Clip>(ops[i]),
                   (host::Clip{int(s.x), int(s.y), int(540 * s.scale), int(1200 * s.scale)}));
-        EXPECT_TRUE(std::holds_alternative<host::Unclip>(ops[3]));
+        EXPECT_TRUE(std::holds_alternative<host::Unclip>(ops[i + 1]));
     }
 }
 
