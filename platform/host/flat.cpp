@@ -30,7 +30,7 @@ struct Writer {
     }
     void operator()(const Blit& b) {
         code(FlatCode::blit);
-        put(b.image, b.x, b.y, b.w, b.h, b.alpha);
+        put(b.image, b.x, b.y, b.w, b.h, b.alpha, b.opaque ? 1 : 0);
     }
     void operator()(const Text& t) {
         code(FlatCode::text);

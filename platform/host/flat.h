@@ -6,7 +6,7 @@
 //   2 Clip    x y w h
 //   3 Unclip
 //   4 Fill    r g b alpha strip n  x1 y1 ... xn yn
-//   5 Blit    image x y w h alpha
+//   5 Blit    image x y w h alpha opaque
 //   6 Text    offset length size bold  r g b  outline-r g b  outline-width  x y  align-x
 //             align-y alpha      (offset and length: the string's bytes in the text)
 #pragma once

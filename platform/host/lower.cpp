@@ -184,14 +184,18 @@ void lower_face(Operations& out, const engine::FaceDraw& f, const engine::Room& 
     // A face wholly outside the room (the image warm-up draws far to its left) costs nothing.
     if (x0 + w <= 0 || y0 + h <= 0 || x0 >= room.width || y0 >= room.height) return;
     const double px = fit.out_x(x0), py = fit.out_y(y0);
+    if (!look || look->shape != art::Shape::none) {
+        // The image is drawn on the room's own colour, so an opaque face is a plain copy
+        // (faces stand on the room's ground, not on one another).
+        const int frame = look && look->frames_differ() ? f.frame : 0;
+        const std::uint32_t image = images.number_of(
+            FaceImage{&face, frame, pw, ph, fit.scale, art::background_of(room.name)});
+        out.push_back(Blit{image, px, py, double(pw), double(ph), f.alpha, f.alpha >= 1});
+    }
     // A face still at its first frame has no countdown running (the colour target of the
     // modes that do not count down stands still there), so it shows no ring.
     if (look && look->countdown.shown && f.frame > 0)
         lower_countdown(out, f, look->countdown, px, py, pw, ph);
-    if (look && look->shape == art::Shape::none) return;
-    const int frame = look && look->frames_differ() ? f.frame : 0;
-    const std::uint32_t image = images.number_of(FaceImage{&face, frame, pw, ph, fit.scale});
-    out.push_back(Blit{image, px, py, double(pw), double(ph), f.alpha});
 }
 
 void lower_text(Operations& out, const engine::TextDraw& t, const Fit& fit) {
@@ -214,7 +218,8 @@ Fit Fit::of(double inner_w, double inner_h, double outer_w, double outer_h) {
 }
 
 std::uint32_t FaceImages::number_of(const FaceImage& image) {
-    const Key key{image.face, image.frame, image.width, image.height, image.label_scale};
+    const Key key{image.face,        image.frame,    image.width,   image.height,
+                  image.label_scale, image.ground.r, image.ground.g, image.ground.b};
     if (auto it = by_key_.find(key); it != by_key_.end()) return it->second;
     const std::uint32_t number = next_++;
     by_key_.emplace(key, number);
@@ -264,7 +269,7 @@ Operations lower_frame(const engine::DrawList& list, const engine::Room& room, i
 }
 
 Operations lower_face_image(const FaceImage& image) {
-    Operations out;
+    Operations out{Clear{image.ground}};
     const double w = image.width, h = image.height;
     const art::Look* look = art::look_of(*image.face);
     if (!look) {

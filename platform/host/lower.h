@@ -38,7 +38,7 @@ class FaceImages {
     std::size_t size() const { return by_number_.size(); }
 
   private:
-    using Key = std::tuple<const engine::Face*, int, int, int, double>;
+    using Key = std::tuple<const engine::Face*, int, int, int, double, int, int, int>;
     std::map<Key, std::uint32_t> by_key_;
     std::map<std::uint32_t, FaceImage> by_number_;
     std::uint32_t next_ = 1;
@@ -48,7 +48,7 @@ class FaceImages {
 Operations lower_frame(const engine::DrawList& list, const engine::Room& room, int surface_w,
                        int surface_h, FaceImages& images);
 
-// One face image, in its own pixels (0..width, 0..height), on a transparent ground.
+// One face image, in its own pixels (0..width, 0..height), on the ground it stands on.
 Operations lower_face_image(const FaceImage& image);
 
 }  // namespace host

@@ -6,7 +6,8 @@
 //   Clip    later operations draw only inside the rectangle; Unclip ends it
 //   Fill    a convex polygon (points in order) or a triangle strip, in one colour
 //   Blit    a face image, identified by its number, stretched to a rectangle; the platform
-//           draws each image once from Host::face_image() and keeps it
+//           draws each image once from Host::face_image() and keeps it. An image is opaque
+//           (drawn on the room's colour), so at full opacity it is a plain copy
 //   Text    a string at a point: its box's left or middle (align_x 0 or 0.5) and top or
 //           middle (align_y 0 or 0.5) stand there; an outline of the given width, if any,
 //           is drawn under the letters
@@ -50,6 +51,7 @@ struct Blit {
     std::uint32_t image;
     double x, y, w, h;
     double alpha;
+    bool opaque;  // a plain copy will do: the image is opaque and drawn at full opacity
     friend bool operator==(const Blit&, const Blit&) = default;
 };
 struct Text {
@@ -75,6 +77,7 @@ struct FaceImage {
     int frame;  // 0 for looks whose frames all look alike
     int width, height;
     double label_scale;
+    Colour ground;  // the room's colour, under the look's shape
     friend bool operator==(const FaceImage&, const FaceImage&) = default;
 };
 

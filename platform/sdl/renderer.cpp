@@ -133,6 +133,7 @@ SDL_Texture* Renderer::face_image(std::uint32_t number, int w, int h, host::Host
 void Renderer::blit(const host::Blit& b, host::Host& host) {
     SDL_Texture* tex = face_image(b.image, int(b.w), int(b.h), host);
     if (!tex) return;
+    SDL_SetTextureBlendMode(tex, b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(tex, alpha_byte(b.alpha));
     const SDL_FRect dst{float(b.x), float(b.y), float(b.w), float(b.h)};
     SDL_RenderCopyF(renderer_, tex, nullptr, &dst);

@@ -142,7 +142,7 @@
           g.globalAlpha = ops[i + 6];
           g.drawImage(image, ops[i + 2], ops[i + 3], ops[i + 4], ops[i + 5]);
           g.globalAlpha = 1;
-          i += 7;
+          i += 8;
           break;
         }
         case 6: {  // text

@@ -11,7 +11,7 @@ TEST(FlatOperations, EachOperationIsItsCodeThenItsFieldsInOrder) {
         host::Clear{{1, 2, 3}},
         host::Clip{4, 5, 6, 7},
         host::Fill{{8, 9, 10}, 0.5, true, {{1, 2}, {3, 4}, {5, 6}}},
-        host::Blit{42, 1.5, 2.5, 30, 40, 0.25},
+        host::Blit{42, 1.5, 2.5, 30, 40, 0.25, false},
         host::Text{"Hé", 20, true, {11, 12, 13}, {14, 15, 16}, 2, 100, 200, 0.5, 0, 0.75},
         host::Text{"7", 10, false, {}, {}, 0, 1, 2, 0, 0.5, 1},
         host::Unclip{},
@@ -23,7 +23,7 @@ TEST(FlatOperations, EachOperationIsItsCodeThenItsFieldsInOrder) {
                                        2,  4,  5,   6,   7,  // clip
                                        4,  8,  9,   10,  0.5, 1,   3,    1,    2,
                                        3,  4,  5,   6,                    // fill
-                                       5,  42, 1.5, 2.5, 30,  40,  0.25,  // blit
+                                       5,  42, 1.5, 2.5, 30,  40,  0.25, 0,  // blit
                                        6,  0,  3,   20,  1,   11,  12,   13,   14,
                                        15, 16, 2,   100, 200, 0.5, 0,    0.75,  // text, 3 bytes
                                        6,  3,  1,   10,  0,   0,   0,    0,    0,

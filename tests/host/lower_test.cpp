@@ -59,6 +59,14 @@ Operations lowered(const engine::DrawList& list, int w, int h, host::FaceImages&
     return Operations(clip + 1, ops.end() - 1);
 }
 
+// A face image's operations after its ground: the image is first filled with the colour of
+// the room it stands on.
+Operations image_ops(const host::FaceImage& image) {
+    Operations ops = host::lower_face_image(image);
+    EXPECT_EQ(std::get<host::Clear>(ops.at(0)).colour, image.ground);
+    return Operations(ops.begin() + 1, ops.end());
+}
+
 engine::FaceDraw face(const engine::Face& f, double x, double y, double scale = 1,
                       double alpha = 1) {
     return engine::FaceDraw{&f, 0, x, y, scale, scale, alpha};
@@ -138,7 +146,7 @@ TEST(Lowering, EveryFaceWithAnImageBlitsItOverItsBoxAtEverySurface) {
 TEST(Lowering, ColourFacesCarryTheirPaintAndSymbol) {
     for (const art::ColourRow& row : art::colour_rows) {
         for (const engine::Face* f : {row.target, row.timer, row.button, row.pressed}) {
-            const Operations ops = host::lower_face_image({f, 0, 240, 240, 1});
+            const Operations ops = image_ops({f, 0, 240, 240, 1, {}});
             ASSERT_EQ(ops.size(), 2u) << f->name;
             const Fill& ground = std::get<Fill>(ops[0]);
             const Fill& symbol = std::get<Fill>(ops[1]);
@@ -164,7 +172,7 @@ TEST(Lowering, ColourFacesCarryTheirPaintAndSymbol) {
 // triangle with its point up, a square, a diamond.
 TEST(Lowering, SymbolsHaveTheirShapes) {
     const auto symbol = [](const art::ColourRow& row) {
-        return std::get<Fill>(host::lower_face_image({row.button, 0, 200, 200, 1})[1]);
+        return std::get<Fill>(image_ops({row.button, 0, 200, 200, 1, {}})[1]);
     };
     const Fill ring = symbol(art::green_row);
     EXPECT_TRUE(ring.strip);
@@ -268,7 +276,7 @@ TEST(Lowering, FillBarFillsItsTrackOverTheRunsPresses) {
 
 TEST(Lowering, SpinnerLightsMoreOfItsRingFrameByFrame) {
     const auto lit_points = [](int frame) {
-        const Operations ops = host::lower_face_image({&art::sprite38, frame, 160, 160, 1});
+        const Operations ops = image_ops({&art::sprite38, frame, 160, 160, 1, {}});
         EXPECT_EQ(std::get<Fill>(ops[0]).colour, art::look_of(art::sprite38)->ring);
         return std::get<Fill>(ops[1]).points.size();
     };
@@ -322,7 +330,7 @@ TEST(Lowering, CountdownRingsEmptyAsTheAnimationRuns) {
 }
 
 TEST(Lowering, LabelsAreCentredOrLeftAlignedTextOnTheirFace) {
-    const Operations button = host::lower_face_image({&art::button_play, 0, 600, 240, 2});
+    const Operations button = image_ops({&art::button_play, 0, 600, 240, 2, {1, 2, 3}});
     const Text label = std::get<Text>(button.back());
     EXPECT_EQ(label.text, "Play");
     EXPECT_EQ(label.size, 104);  // 52 room units at twice the room's size
@@ -331,7 +339,7 @@ TEST(Lowering, LabelsAreCentredOrLeftAlignedTextOnTheirFace) {
     EXPECT_EQ(label.align_x, 0.5);
     EXPECT_EQ(label.align_y, 0.5);
     const Text caption =
-        std::get<Text>(host::lower_face_image({&art::label_best, 0, 200, 36, 1}).back());
+        std::get<Text>(image_ops({&art::label_best, 0, 200, 36, 1, {}}).back());
     EXPECT_EQ(caption.text, "BEST");
     EXPECT_EQ(caption.x, 0);
     EXPECT_EQ(caption.align_x, 0);
@@ -395,13 +403,13 @@ TEST(Lowering, RectanglesFillTheirAreaInTheirColourAndOpacity) {
 
 TEST(Lowering, FaceImageNumbersAreNeverGivenTwice) {
     host::FaceImages images;
-    const std::uint32_t a = images.number_of({&art::sprite14, 0, 240, 240, 1});
-    EXPECT_EQ(images.number_of({&art::sprite14, 0, 240, 240, 1}), a);
-    const std::uint32_t b = images.number_of({&art::sprite14, 0, 120, 120, 0.5});
+    const std::uint32_t a = images.number_of({&art::sprite14, 0, 240, 240, 1, {}});
+    EXPECT_EQ(images.number_of({&art::sprite14, 0, 240, 240, 1, {}}), a);
+    const std::uint32_t b = images.number_of({&art::sprite14, 0, 120, 120, 0.5, {}});
     EXPECT_NE(a, b);
     images.forget();
     EXPECT_EQ(images.find(a), nullptr);
-    const std::uint32_t c = images.number_of({&art::sprite14, 0, 240, 240, 1});
+    const std::uint32_t c = images.number_of({&art::sprite14, 0, 240, 240, 1, {}});
     EXPECT_NE(c, a);
     EXPECT_NE(c, b);
 }
@@ -430,7 +438,7 @@ std::string describe(const host::Operation& op) {
             << " " << b.top << " " << b.right << " " << b.bottom;
     } else if (const auto* b = std::get_if<Blit>(&op)) {
         out << "blit " << b->image << " at " << b->x << " " << b->y << " " << b->w << "x" << b->h
-            << " alpha " << b->alpha;
+            << " alpha " << b->alpha << (b->opaque ? " opaque" : "");
     } else if (const auto* t = std::get_if<Text>(&op)) {
         out << "text \"" << t->text << "\" " << t->size << (t->bold ? " bold " : " regular ")
             << hex(t->colour) << " outline " << hex(t->outline) << " " << t->outline_width << " at "
@@ -457,7 +465,7 @@ TEST(Lowering, FirstFrameOfPlayMatchesItsGoldenList) {
             const host::FaceImage* image = images.find(b->image);
             text +=
                 "image " + std::to_string(b->image) + " " + std::string(image->face->name) + "\n";
-            for (const auto& part : host::lower_face_image(*image))
+            for (const auto& part : image_ops(*image))
                 text += "  " + describe(part) + "\n";
         }
     const std::string path =
