@@ -97,8 +97,11 @@ int main(int argc, char** argv) {
         int w, h;
     };
     for (const Size size : {Size{540, 1200}, Size{1080, 2400}}) {
+        // Each loop has a window of its own, as each would be the only one on the screen.
         SDL_Window* window = SDL_CreateWindow("bench", 0, 0, size.w, size.h, SDL_WINDOW_HIDDEN);
         SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        SDL_Window* bare_window = SDL_CreateWindow("bare", 0, 0, size.w, size.h, SDL_WINDOW_HIDDEN);
+        SDL_Renderer* bare_sdl = SDL_CreateRenderer(bare_window, -1, SDL_RENDERER_SOFTWARE);
         std::vector<double> game, bare;
         {
             platform::Renderer renderer(sdl, {COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf",
@@ -125,10 +128,9 @@ int main(int argc, char** argv) {
                     renderer.present(game_host.presentation());
                 }
                 auto t1 = Clock::now();
-                SDL_SetRenderTarget(sdl, nullptr);
-                SDL_SetRenderDrawColor(sdl, 40, 40, 40, 255);
-                SDL_RenderClear(sdl);
-                SDL_RenderPresent(sdl);
+                SDL_SetRenderDrawColor(bare_sdl, 40, 40, 40, 255);
+                SDL_RenderClear(bare_sdl);
+                SDL_RenderPresent(bare_sdl);
                 auto t2 = Clock::now();
                 if (i >= 100) {  // after the caches are warm
                     game.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
@@ -136,14 +138,16 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        std::printf("frame in Play at %dx%d: p50 %.0f us, p99 %.0f us; bare clear + present "
-                    "p50 %.0f us, p99 %.0f us; ratio p50 %.2f, p99 %.2f (goal 1.3)\n",
-                    size.w, size.h, percentile(game, 0.5), percentile(game, 0.99),
-                    percentile(bare, 0.5), percentile(bare, 0.99),
-                    percentile(game, 0.5) / percentile(bare, 0.5),
-                    percentile(game, 0.99) / percentile(bare, 0.99));
+        std::printf(
+            "frame in Play at %dx%d: p50 %.0f us, p99 %.0f us; bare clear + present "
+            "p50 %.0f us, p99 %.0f us; ratio p50 %.2f, p99 %.2f (goal 1.3)\n",
+            size.w, size.h, percentile(game, 0.5), percentile(game, 0.99), percentile(bare, 0.5),
+            percentile(bare, 0.99), percentile(game, 0.5) / percentile(bare, 0.5),
+            percentile(game, 0.99) / percentile(bare, 0.99));
         SDL_DestroyRenderer(sdl);
         SDL_DestroyWindow(window);
+        SDL_DestroyRenderer(bare_sdl);
+        SDL_DestroyWindow(bare_window);
     }
     TTF_Quit();
     SDL_Quit();

@@ -235,11 +235,13 @@ int run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
                     case SDL_WINDOWEVENT_EXPOSED:
                         paused = false;
                         host.redraw();
+                        renderer.invalidate();
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: {
                         const auto [w, h] = output_size(sdl_renderer);
                         host.set_output_size(w, h);
                         host.redraw();
+                        renderer.invalidate();
                         break;
                     }
                     default:

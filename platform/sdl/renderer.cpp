@@ -40,6 +40,9 @@ bool upright_rectangle(const host::Fill& f, SDL_FRect& out) {
 
 Renderer::Renderer(SDL_Renderer* renderer, FontFiles fonts)
     : renderer_(renderer), fonts_(std::move(fonts)) {
+    SDL_RendererInfo info{};
+    keeps_pixels_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     for (const std::string* path : {&fonts_.regular, &fonts_.bold}) {
         TTF_Font* probe = TTF_OpenFont(path->c_str(), 12);
         if (!probe) {
@@ -123,7 +126,7 @@ SDL_Texture* Renderer::face_image(std::uint32_t number, int w, int h, host::Host
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    execute(host.face_image(number), host);
+    execute(host.face_image(number), host, nullptr);
     SDL_SetRenderTarget(renderer_, was);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     images_[number] = Cached{tex, w, h, 0, frame_};
@@ -180,8 +183,20 @@ void Renderer::text(const host::Text& t) {
     SDL_RenderCopyF(renderer_, c->texture, nullptr, &dst);
 }
 
-void Renderer::execute(const host::Operations& ops, host::Host& host) {
+// Executes operations; with a damage rectangle, only what falls in it (the rest of the
+// target already shows the same picture): every clip is cut down to it, and a clear fills it.
+void Renderer::execute(const host::Operations& ops, host::Host& host, const SDL_Rect* damage) {
+    const auto clip_to = [&](const SDL_Rect* r) {
+        SDL_Rect cut;
+        if (damage && r && !SDL_IntersectRect(r, damage, &cut)) cut = SDL_Rect{0, 0, 0, 0};
+        SDL_RenderSetClipRect(renderer_, damage ? (r ? &cut : damage) : r);
+    };
+    if (damage) clip_to(nullptr);
     for (const host::Operation& op : ops) {
+        if (damage) {
+            SDL_Rect bounds;
+            if (bounds_of(op, bounds) && !SDL_HasIntersection(&bounds, damage)) continue;
+        }
         if (const auto* f = std::get_if<host::Fill>(&op)) {
             fill(*f);
         } else if (const auto* b = std::get_if<host::Blit>(&op)) {
@@ -191,15 +206,68 @@ void Renderer::execute(const host::Operations& ops, host::Host& host) {
         } else if (const auto* c = std::get_if<host::Clear>(&op)) {
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, c->colour.r, c->colour.g, c->colour.b, 255);
-            SDL_RenderClear(renderer_);
+            if (damage)
+                SDL_RenderFillRect(renderer_, damage);  // a clear would ignore the clip
+            else
+                SDL_RenderClear(renderer_);
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         } else if (const auto* clip = std::get_if<host::Clip>(&op)) {
             const SDL_Rect r{clip->x, clip->y, clip->w, clip->h};
-            SDL_RenderSetClipRect(renderer_, &r);
+            clip_to(&r);
         } else if (std::holds_alternative<host::Unclip>(op)) {
-            SDL_RenderSetClipRect(renderer_, nullptr);
+            clip_to(nullptr);
         }
     }
+}
+
+// Where an operation draws, in whole pixels; false for those that draw everywhere or nothing
+// (clear, clip).
+bool Renderer::bounds_of(const host::Operation& op, SDL_Rect& out) {
+    const auto rect = [&](double x0, double y0, double x1, double y1) {
+        const int left = int(std::floor(x0)) - 1, top = int(std::floor(y0)) - 1;
+        out = SDL_Rect{left, top, int(std::ceil(x1)) + 1 - left, int(std::ceil(y1)) + 1 - top};
+        return true;
+    };
+    if (const auto* f = std::get_if<host::Fill>(&op)) {
+        if (f->points.empty()) return false;
+        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        for (const host::Point& p : f->points) {
+            x0 = std::min(x0, double(p.x)), y0 = std::min(y0, double(p.y));
+            x1 = std::max(x1, double(p.x)), y1 = std::max(y1, double(p.y));
+        }
+        return rect(x0, y0, x1, y1);
+    }
+    if (const auto* b = std::get_if<host::Blit>(&op))
+        return rect(b->x, b->y, b->x + b->w, b->y + b->h);
+    if (const auto* t = std::get_if<host::Text>(&op)) {
+        const Cached* c = text_texture(*t);
+        if (!c) return false;
+        const double left = t->x - t->align_x * c->w - c->pad,
+                     top = t->y - t->align_y * c->h - c->pad;
+        return rect(left, top, left + c->w + 2 * c->pad, top + c->h + 2 * c->pad);
+    }
+    return false;
+}
+
+// The part of the target whose picture differs from the one drawn before: the bounds of
+// every operation that changed, before and after. Nothing when it cannot say (a different
+// number of operations, a clear or clip that changed): then everything is drawn.
+std::optional<SDL_Rect> Renderer::damage_between(const host::Operations& before,
+                                                 const host::Operations& after) {
+    if (before.size() != after.size()) return std::nullopt;
+    SDL_Rect damage{0, 0, 0, 0};
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (before[i] == after[i]) continue;
+        for (const host::Operation* op : {&before[i], &after[i]}) {
+            SDL_Rect r;
+            if (!bounds_of(*op, r)) return std::nullopt;
+            if (SDL_RectEmpty(&damage))
+                damage = r;
+            else
+                SDL_UnionRect(&damage, &r, &damage);
+        }
+    }
+    return damage;
 }
 
 void Renderer::drop_unused() {
@@ -217,8 +285,8 @@ void Renderer::drop_unused() {
 void Renderer::draw(host::Host& host) {
     // While the surface is the window's own size, the picture is drawn straight into the
     // window: no surface to clear and copy again at every present.
-    direct_ = host.surface_is_output();
-    if (!direct_) {
+    const bool direct = host.surface_is_output();
+    if (!direct) {
         set_surface_size(host.surface_width(), host.surface_height());
         if (!surface_) return;
     }
@@ -226,13 +294,25 @@ void Renderer::draw(host::Host& host) {
         for (auto& [key, t] : images_) SDL_DestroyTexture(t.texture);
         images_.clear();
         images_generation_ = host.images_generation();
+        shown_.reset();
     }
     ++frame_;
-    SDL_SetRenderTarget(renderer_, direct_ ? nullptr : surface_);
+    SDL_SetRenderTarget(renderer_, direct ? nullptr : surface_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    execute(host.picture(), host);
+    const host::Operations& picture = host.picture();
+    // SDL's software renderer keeps the window's pixels from one present to the next: then
+    // only what changed is drawn again (the bar, the score), the rest is already there.
+    std::optional<SDL_Rect> damage;
+    if (direct && direct_ && keeps_pixels_ && shown_) damage = damage_between(*shown_, picture);
+    if (!damage || !SDL_RectEmpty(&*damage)) execute(picture, host, damage ? &*damage : nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    direct_ = direct;
+    shown_ = picture;
     drop_unused();
+}
+
+void Renderer::invalidate() {
+    shown_.reset();
 }
 
 void Renderer::present(const host::Fit& where) {

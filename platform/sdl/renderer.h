@@ -1,7 +1,8 @@
 // Executes the frame host's operations with SDL2 and SDL2_ttf: straight into the window while
 // the render surface is the window's size, else into a render surface (a texture of the size
-// the game asks for), which present() then shows in the window where the host places it. Face images are drawn once from the host's operations and kept as
-// textures; texts are kept as textures while they are in use. It knows no look and no room.
+// the game asks for), which present() then shows in the window where the host places it. Face
+// images are drawn once from the host's operations and kept as textures; texts are kept as textures
+// while they are in use. It knows no look and no room.
 #pragma once
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -33,6 +35,8 @@ class Renderer {
 
     // Draws the host's picture into the render surface (sized as the host's).
     void draw(host::Host& host);
+    // The window lost its pixels (it was exposed): the next picture is drawn whole.
+    void invalidate();
     // Shows the render surface in the window (the renderer's default target).
     void present(const host::Fit& where);
     // The render surface's pixels as they stand (the caller frees the SDL surface).
@@ -47,7 +51,10 @@ class Renderer {
     using TextKey = std::tuple<std::string, int, bool, std::uint32_t, std::uint32_t, int>;
 
     void set_surface_size(int width, int height);
-    void execute(const host::Operations& ops, host::Host& host);
+    void execute(const host::Operations& ops, host::Host& host, const SDL_Rect* damage);
+    bool bounds_of(const host::Operation& op, SDL_Rect& out);
+    std::optional<SDL_Rect> damage_between(const host::Operations& before,
+                                           const host::Operations& after);
     void fill(const host::Fill& f);
     void blit(const host::Blit& b, host::Host& host);
     void text(const host::Text& t);
@@ -59,8 +66,10 @@ class Renderer {
     SDL_Renderer* renderer_;
     FontFiles fonts_;
     std::string error_;
-    SDL_Texture* surface_ = nullptr;  // the render surface, when it is not the window's size
-    bool direct_ = false;             // the last picture went straight into the window
+    SDL_Texture* surface_ = nullptr;         // the render surface, when it is not the window's size
+    bool direct_ = false;                    // the last picture went straight into the window
+    bool keeps_pixels_ = false;              // the window keeps its pixels between presents
+    std::optional<host::Operations> shown_;  // the picture the window shows
     int surface_w_ = 0, surface_h_ = 0;
     std::uint64_t images_generation_ = 0;
 

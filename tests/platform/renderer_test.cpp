@@ -1,0 +1,125 @@
+// The desktop renderer on SDL's software renderer (offscreen): a picture drawn again only
+// where it changed, frame after frame, must be the very picture drawn whole.
+#include "platform/sdl/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "art/colours.h"
+#include "colour/play_state.h"
+#include "colour/types.h"
+#include "game/globals.h"
+#include "menus/game.h"
+
+namespace {
+
+std::vector<Uint32> pixels(platform::Renderer& renderer) {
+    SDL_Surface* shot = renderer.capture();
+    EXPECT_NE(shot, nullptr);
+    if (!shot) return {};
+    std::vector<Uint32> out;
+    for (int y = 0; y < shot->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const char*>(shot->pixels) +
+                                                          y * shot->pitch);
+        out.insert(out.end(), row, row + shot->w);
+    }
+    SDL_FreeSurface(shot);
+    return out;
+}
+
+// The button showing the target's colour, to keep a run going (its bar set back, shrinking).
+void tap_right_button(host::Host& h) {
+    engine::World& world = h.world();
+    const int code = colour::colour_code_of(world.face_of(colour::object4));
+    if (!code) return;
+    const engine::Face* button = art::colour_rows[std::size_t(code - 1)].button;
+    for (const auto& it : world.instances())
+        if (!it->removed && it->face == button) {
+            double x = 0, y = 0;
+            it->centre(x, y);
+            h.driver().press(engine::Button::primary, x, y);
+            h.driver().release(engine::Button::primary, x, y);
+            return;
+        }
+}
+
+// A face that shrinks and slides every frame, alone in a room: what it covered before must be
+// drawn again too.
+const engine::ObjectType shrinking =
+    engine::ObjectType("shrinking")
+        .with_face(art::button_green)
+        .on(engine::Event::step, [](engine::World&, engine::Instance& it) {
+            it.xscale = std::max(0.2, it.xscale - 0.05);
+            it.x -= 3;
+        });
+const engine::Room shrink_room{"Play", 540, 1200, 60, {{&shrinking, 300, 600, 2, 2}}};
+const engine::Game shrink_game{
+    {&shrink_room}, {&shrinking}, {}, [] { return std::make_unique<game::Globals>(); }};
+
+TEST(SoftwareRenderer, DrawingOnlyWhatChangedGivesThePictureDrawnWhole) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    ASSERT_EQ(TTF_Init(), 0);
+    // Two windows: one drawn only where the picture changed, one drawn whole every frame.
+    SDL_Window* windows[2];
+    SDL_Renderer* sdl[2];
+    for (int i = 0; i < 2; ++i) {
+        windows[i] = SDL_CreateWindow("test", 0, 0, 540, 1200, SDL_WINDOW_HIDDEN);
+        sdl[i] = SDL_CreateRenderer(windows[i], -1, SDL_RENDERER_SOFTWARE);
+        ASSERT_NE(sdl[i], nullptr);
+    }
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("renderer-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    {
+        const platform::FontFiles fonts{COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf",
+                                        COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"};
+        platform::Renderer in_parts(sdl[0], fonts), whole(sdl[1], fonts);
+        ASSERT_TRUE(in_parts.error().empty()) << in_parts.error();
+        const auto compare = [&](host::Host& h, const std::string& where, int frame) {
+            in_parts.draw(h);
+            in_parts.present(h.presentation());
+            whole.invalidate();
+            h.redraw();
+            whole.draw(h);
+            whole.present(h.presentation());
+            return pixels(in_parts) == pixels(whole) ? ""
+                                                     : where + ", frame " + std::to_string(frame);
+        };
+        {
+            host::Host alone(shrink_game, {folder, 3, nullptr, nullptr, 540, 1200});
+            alone.world().start();
+            for (int frame = 0; frame < 30; ++frame) {
+                alone.driver().frames(1);
+                ASSERT_EQ(compare(alone, "a shrinking face", frame), "");
+            }
+        }
+        host::Host h(menus::game(), {folder, 3, nullptr, nullptr, 540, 1200});
+        h.world().start();
+        // A run (the bar grows and is set back, the score), Extreme (buttons turning, the
+        // countdown ring), Medium (its ring emptying).
+        for (const char* room : {"Play", "Extreme", "Medium"}) {
+            h.world().enter_room_now(room);
+            for (int frame = 0; frame < 60; ++frame) {
+                if (frame % 12 == 5) tap_right_button(h);
+                h.driver().frames(1);
+                ASSERT_EQ(compare(h, std::string(h.world().room().name), frame), "");
+            }
+        }
+    }
+    std::filesystem::remove_all(folder);
+    for (int i = 0; i < 2; ++i) {
+        SDL_DestroyRenderer(sdl[i]);
+        SDL_DestroyWindow(windows[i]);
+    }
+    TTF_Quit();
+    SDL_Quit();
+}
+
+}  // namespace
