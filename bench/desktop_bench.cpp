@@ -89,7 +89,9 @@ int main(int argc, char** argv) {
     // The floor a user would compare with is a bare loop that only clears and presents a
     // window of the same size with the same renderer; the game's frame is its whole turn:
     // a game frame, the lowering, the drawing and the present. Both alternate in one run.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // In a real window where there is a display (an X server, Xvfb), else offscreen, where a
+    // present costs nothing and only the drawing is measured.
+    if (!SDL_getenv("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) return 1;
@@ -113,6 +115,7 @@ int main(int argc, char** argv) {
             world.enter_room_now("Play");
             const engine::ObjectType* buttons[] = {&colour::object1, &colour::object2,
                                                    &colour::object0, &colour::object3};
+            int presents = 0;
             for (int i = 0; i < 1500; ++i) {
                 if (i % 20 == 0) {  // answer the target, so the run goes on and the score grows
                     const int code = colour::colour_code_of(world.face_of(colour::object4));
@@ -126,6 +129,7 @@ int main(int argc, char** argv) {
                 if (game_host.picture_changed()) {
                     renderer.draw(game_host);
                     renderer.present(game_host.presentation());
+                    ++presents;
                 }
                 auto t1 = Clock::now();
                 SDL_SetRenderDrawColor(bare_sdl, 40, 40, 40, 255);
@@ -166,6 +170,12 @@ int main(int argc, char** argv) {
     const double idle_share =
         (idle.cpu_ms - percentile(start_cpu, 0.5)) / (idle.wall_ms - percentile(starts, 0.5));
 
+    // A phone's window through a run and its result room (the run ends by its timer).
+    const Child phone = run({program, "--save-dir", save.string(), "--window", "1080x2400",
+                             "--room", "Play", "--frames", "400"});
+    const Child big = run({program, "--save-dir", save.string(), "--window", "1440x3200",
+                           "--room", "Play", "--frames", "400"});
+
     // The same with SDL's software renderer forced, straight to the window, no GL driver.
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
@@ -183,6 +193,9 @@ int main(int argc, char** argv) {
     std::printf(
         "peak memory: %.1f MB with SDL's software renderer forced (idle %.1f%% incl. start-up)\n",
         plain.max_rss_mb, 100 * plain.cpu_ms / plain.wall_ms);
+    std::printf("peak memory through Play and its result room: %.1f MB at 1080x2400 (goal 35 MB), "
+                "%.1f MB at 1440x3200 (goal 50 MB)\n",
+                phone.max_rss_mb, big.max_rss_mb);
     std::filesystem::remove_all(save);
     return 0;
 }

@@ -198,6 +198,10 @@ bool RecordFiles::write(std::string_view file, std::string_view section, std::st
 bool RecordFiles::replace_file(const std::filesystem::path& path, std::string_view file,
                                std::string_view section, std::string_view key, double value) const {
     const std::string text = file_text(section, key, value);
+    // Storage that already holds exactly these bytes is left alone: rewriting them would
+    // change nothing a reader could see, and costs two fsyncs.
+    std::string current;
+    if (read_whole(path, current) == Contents::read && current == text) return true;
 
     // A hidden temporary beside the record, so the rename stays within one file system.
     std::string temp_leaf(".");

@@ -9,7 +9,8 @@
 // A record that exists but cannot be read (no permission, an I/O error, not a regular file:
 // a folder, a FIFO, a device) is never written during the launch: the game plays with the
 // default in memory and leaves the file as it was, so a best it could not read is not lost.
-// A record that reads but holds no number is replaced by the next write, as before.
+// A record that reads but holds no number is replaced by the next write, as before. A write
+// of exactly the bytes the file already holds touches nothing (and costs no fsync).
 #pragma once
 
 #include <sys/stat.h>

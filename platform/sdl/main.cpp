@@ -3,7 +3,7 @@
 // picture changed; vsync paces the drawing, a sleep the idle turns. Nothing runs while the
 // window is minimised or hidden.
 //
-//   colour-reflex [--save-dir DIR] [--seed N] [--frames N] [--room NAME]
+//   colour-reflex [--save-dir DIR] [--seed N] [--frames N] [--room NAME] [--window WxH]
 //   colour-reflex --screenshot FILE --frames N [--save-dir DIR] [--seed N] [SCRIPT]
 //
 // In a window, --frames N quits after N game frames (for timing start-up and idling), and
@@ -43,10 +43,12 @@ struct Options {
     long frames = -1;  // -1: no limit
     std::string script;
     std::string room;
+    int window_w = 0, window_h = 0;  // --window WxH: the window's size, else from the screen
 };
 
 int usage() {
-    std::cerr << "usage: colour-reflex [--save-dir DIR] [--seed N] [--frames N] [--room NAME]\n"
+    std::cerr << "usage: colour-reflex [--save-dir DIR] [--seed N] [--frames N] [--room NAME] "
+                 "[--window WxH]\n"
                  "       colour-reflex --screenshot FILE --frames N [--save-dir DIR] [--seed N] "
                  "[SCRIPT]\n";
     return 2;
@@ -66,6 +68,10 @@ bool parse(int argc, char** argv, Options& o) {
             o.screenshot = argv[++i];
         } else if (arg == "--room" && has_value) {
             o.room = argv[++i];
+        } else if (arg == "--window" && has_value) {
+            if (std::sscanf(argv[++i], "%dx%d", &o.window_w, &o.window_h) != 2 ||
+                o.window_w <= 0 || o.window_h <= 0)
+                return false;
         } else if (arg == "--frames" && has_value) {
             o.frames = std::strtol(argv[++i], &end, 10);
             if (*end || o.frames < 0) return false;
@@ -160,6 +166,7 @@ int run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
         std::cerr << "colour-reflex: no room " << o.room << "\n";
         return 2;
     }
+    host.driver().frames(1);  // the first picture shown is a frame of the game, not a blank
 
     const double frequency = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
@@ -318,7 +325,10 @@ int main(int argc, char** argv) {
     if (offscreen) IMG_Init(IMG_INIT_PNG);
 
     int width = int(menus::room_width), height = int(menus::room_height);
-    if (!offscreen) {
+    if (!offscreen && o.window_w > 0) {
+        width = o.window_w;
+        height = o.window_h;
+    } else if (!offscreen) {
         SDL_Rect usable{0, 0, 1920, 1080};
         SDL_GetDisplayUsableBounds(0, &usable);
         height = int(usable.h * 0.9);

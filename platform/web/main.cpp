@@ -57,6 +57,7 @@ EMSCRIPTEN_KEEPALIVE void colour_reflex_start(const char* save_folder, double se
     // The call log stays on (it keeps only the newest calls, and says how many it let go),
     // so automation's "print calls" sees the calls from the start.
     runner = std::make_unique<sim::Runner>(game->driver());
+    game->driver().frames(1);  // the first picture shown is a frame of the game, not a blank
 }
 
 EMSCRIPTEN_KEEPALIVE void colour_reflex_resize(int width, int height) {

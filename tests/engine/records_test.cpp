@@ -265,14 +265,18 @@ TEST_F(RecordFilesTest, EveryFailingStepOfAWriteBeforeTheRenameLeavesTheOldRecor
         int nth;
         bool stored;  // whether the new value is the record afterwards
     };
+    // The first open and close read the record (does it hold these bytes already?); a
+    // record that cannot be read then is written all the same.
     const Case cases[] = {{"make_temporary", 1, false},
                           {"write", 1, false},
                           {"fsync", 1, false},
-                          {"close", 1, false},
+                          {"close", 2, false},
                           {"rename", 1, false},
+                          {"open", 1, true},
+                          {"close", 1, true},
                           // After the rename the record is the new one, whole: a folder that
                           // cannot be opened or synced does not undo it.
-                          {"open", 1, true},
+                          {"open", 2, true},
                           {"fsync", 2, true}};
     for (const Case& c : cases) {
         for (int error : {EIO, ENOSPC, EDQUOT}) {
@@ -301,8 +305,9 @@ TEST_F(RecordFilesTest, EveryFailingStepOfAWriteBeforeTheRenameLeavesTheOldRecor
     EXPECT_EQ(contents("inifile3.ini"), "[Number3]\nNumber one3=43\n");
 }
 
-// The record itself is only ever the target of a rename, and the temporary is on storage
-// before it: so whenever a crash comes, the record is the old one or the new one, whole.
+// The record itself is only read (to see whether it already holds the bytes) and is
+// otherwise only the target of a rename, and the temporary is on storage before it: so
+// whenever a crash comes, the record is the old one or the new one, whole.
 TEST_F(RecordFilesTest, AWriteGoesTemporaryWriteFsyncCloseRenameFolderFsync) {
     put("inifile3.ini", "[Number3]\nNumber one3=41\n");
     FailingCalls calls;  // fails nothing, records everything
@@ -311,7 +316,11 @@ TEST_F(RecordFilesTest, AWriteGoesTemporaryWriteFsyncCloseRenameFolderFsync) {
     const std::string record = (folder / "inifile3.ini").string(), dir = folder.string();
     std::vector<std::string> steps;
     for (const auto& [call, what] : calls.log) {
-        EXPECT_NE(what, record) << call << " on the record itself";
+        if (what == record) {
+            EXPECT_TRUE(call == "open" || call == "close") << call << " on the record itself";
+            steps.push_back(call + " record");
+            continue;
+        }
         const bool on_temporary = what.find("/.inifile3.ini.") != std::string::npos;
         const std::string place = what == dir ? "folder" : (on_temporary ? "temporary" : what);
         steps.push_back(call + " " + (call == "rename" ? "temporary -> record" : place));
@@ -319,7 +328,8 @@ TEST_F(RecordFilesTest, AWriteGoesTemporaryWriteFsyncCloseRenameFolderFsync) {
             EXPECT_EQ(what.substr(what.size() - record.size()), record);
         }
     }
-    EXPECT_EQ(steps, (std::vector<std::string>{"make_temporary temporary", "write temporary",
+    EXPECT_EQ(steps, (std::vector<std::string>{"open record", "close record",
+                                               "make_temporary temporary", "write temporary",
                                                "fsync temporary", "close temporary",
                                                "rename temporary -> record", "open folder",
                                                "fsync folder", "close folder"}));
@@ -400,6 +410,22 @@ TEST_F(RecordFilesTest, EveryStateACrashCouldLeaveShowsTheRecordOldOrNewWhole) {
     ASSERT_TRUE(records.write("inifile3.ini", "Number3", "Number one3", 42));
     EXPECT_TRUE(model.failures.empty()) << model.failures.front();
     EXPECT_EQ(model.files[std::size_t(model.kept_names[model.record])].kept, model.new_text);
+}
+
+TEST_F(RecordFilesTest, AWriteOfTheBytesTheRecordHoldsTouchesNothing) {
+    FailingCalls calls;
+    RecordFiles records(folder, &calls);
+    ASSERT_TRUE(records.write("inifile3.ini", "Number3", "Number one3", 42));
+    calls.log.clear();
+    ASSERT_TRUE(records.write("inifile3.ini", "Number3", "Number one3", 42));
+    for (const auto& [call, what] : calls.log)  // it read the record, and wrote nothing
+        EXPECT_TRUE(call == "open" || call == "close") << call << " " << what;
+    // Different bytes, or a hand-edited file of the same value, are written.
+    put("inifile3.ini", "[Number3]\nNumber one3 = 42\n");
+    calls.log.clear();
+    ASSERT_TRUE(records.write("inifile3.ini", "Number3", "Number one3", 42));
+    EXPECT_EQ(contents("inifile3.ini"), "[Number3]\nNumber one3=42\n");
+    EXPECT_EQ(calls.log.size() > 3, true);
 }
 
 // Records that exist but cannot be read as records: each reads as the default, and no
