@@ -24,6 +24,7 @@
 #include "colour/play_state.h"
 #include "colour/types.h"
 #include "menus/game.h"
+#include "menus/navigation.h"
 #include "platform/host/host.h"
 #include "platform/sdl/renderer.h"
 
@@ -142,6 +143,42 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        // Tap to present: a tap's events wait for the next frame (at worst a whole frame),
+        // that frame runs and its picture is drawn and presented. The worst case is a tap
+        // that changes the room (Menu's Play button: a new room, new texts and images).
+        double worst_ms = 0;
+        {
+            platform::Renderer renderer(sdl, {COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf",
+                                              COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"});
+            host::Host h(menus::game(), {save, 2, nullptr, nullptr, size.w, size.h});
+            h.world().calls().set_enabled(false);
+            h.world().start();
+            for (int trial = 0; trial < 20; ++trial) {
+                for (const char* room : {"Menu", "Play"}) {
+                    h.world().enter_room_now(room);
+                    h.driver().frames(1);
+                    renderer.draw(h);
+                    renderer.present(h.presentation());
+                    const engine::ObjectType& button =
+                        std::string_view(room) == "Menu" ? menus::object44 : colour::object1;
+                    double x = 0, y = 0;
+                    h.world().first(button)->centre(x, y);
+                    const auto t0 = Clock::now();
+                    h.driver().press(engine::Button::primary, x, y);
+                    h.driver().release(engine::Button::primary, x, y);
+                    h.driver().frames(1);
+                    renderer.draw(h);
+                    renderer.present(h.presentation());
+                    worst_ms = std::max(
+                        worst_ms,
+                        std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                }
+            }
+        }
+        std::printf(
+            "tap to present at %dx%d, worst (a room change among them): %.2f frames "
+            "(a frame's wait for the tick, then %.2f ms) (goal 2)\n",
+            size.w, size.h, 1 + worst_ms / (1000.0 / 60), worst_ms);
         std::printf(
             "frame in Play at %dx%d: p50 %.0f us, p99 %.0f us; bare clear + present "
             "p50 %.0f us, p99 %.0f us; ratio p50 %.2f, p99 %.2f (goal 1.3)\n",
@@ -173,8 +210,8 @@ int main(int argc, char** argv) {
     // A phone's window through a run and its result room (the run ends by its timer).
     const Child phone = run({program, "--save-dir", save.string(), "--window", "1080x2400",
                              "--room", "Play", "--frames", "400"});
-    const Child big = run({program, "--save-dir", save.string(), "--window", "1440x3200",
-                           "--room", "Play", "--frames", "400"});
+    const Child big = run({program, "--save-dir", save.string(), "--window", "1440x3200", "--room",
+                           "Play", "--frames", "400"});
 
     // The same with SDL's software renderer forced, straight to the window, no GL driver.
     setenv("SDL_RENDER_DRIVER", "software", 1);
@@ -193,9 +230,10 @@ int main(int argc, char** argv) {
     std::printf(
         "peak memory: %.1f MB with SDL's software renderer forced (idle %.1f%% incl. start-up)\n",
         plain.max_rss_mb, 100 * plain.cpu_ms / plain.wall_ms);
-    std::printf("peak memory through Play and its result room: %.1f MB at 1080x2400 (goal 35 MB), "
-                "%.1f MB at 1440x3200 (goal 50 MB)\n",
-                phone.max_rss_mb, big.max_rss_mb);
+    std::printf(
+        "peak memory through Play and its result room: %.1f MB at 1080x2400 (goal 35 MB), "
+        "%.1f MB at 1440x3200 (goal 50 MB)\n",
+        phone.max_rss_mb, big.max_rss_mb);
     std::filesystem::remove_all(save);
     return 0;
 }
