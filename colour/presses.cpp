@@ -6,12 +6,6 @@ bool target_shows(World& world, const ObjectType& target, const Face* face) {
     return world.face_of(target) == face;
 }
 
-void score_and_give_target(World& world, const ObjectType& target,
-                           std::initializer_list<const Face*> next) {
-    globals(world).score += 1;
-    world.set_face(target, pick(world, next));
-}
-
 void record_target_colour(World& world, const ObjectType& target,
                           std::initializer_list<double Globals::*> into) {
     if (const int code = colour_code_of(world.face_of(target)))

@@ -29,8 +29,6 @@ namespace colour {
 bool target_shows(World& world, const ObjectType& target, const Face* face);
 
 // A point, and one of the listed faces, each as likely.
-void score_and_give_target(World& world, const ObjectType& target,
-                           std::initializer_list<const Face*> next);
 template <std::size_t N>
 void score_and_give_target(World& world, const ObjectType& target,
                            const std::array<const Face*, N>& next);
