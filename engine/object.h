@@ -80,6 +80,10 @@ struct ObjectType {
         for (Button b : all_buttons) handlers[static_cast<std::size_t>(press_event(b))] = h;
         return std::move(*this);
     }
+    ObjectType&& on_release(Handler h) && {  // the same handler for all three buttons
+        for (Button b : all_buttons) handlers[static_cast<std::size_t>(release_event(b))] = h;
+        return std::move(*this);
+    }
     ObjectType&& with_face(const Face& f) && {
         face = &f;
         return std::move(*this);

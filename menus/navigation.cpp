@@ -27,22 +27,16 @@ const ObjectType object46 = ObjectType("object46")
                                 .with_face(art::button_go)
                                 .on(Event::primary_release, go_to(rooms::Extreme));
 
-namespace {
-ObjectType on_every_release(ObjectType type, const engine::Handler& h) {
-    for (engine::Button b : engine::all_buttons)
-        type.handlers[static_cast<std::size_t>(engine::release_event(b))] = h;
-    return type;
-}
-}  // namespace
-
 const ObjectType x2 =
-    on_every_release(ObjectType("x2").with_face(art::button_eight), go_to(rooms::x2room));
+    ObjectType("x2").with_face(art::button_eight).on_release(go_to(rooms::x2room));
 // Turns into object143 as soon as the pointer leaves it: a finger that slides off it, or a
 // mouse that passes over it, leaves a button that leads to the warm-up instead.
-const ObjectType object141 =
-    on_every_release(ObjectType("object141").with_face(art::button_surprise), go_to(rooms::x2room))
-        .on(Event::pointer_leave,
-            [](World& world, Instance& self) { world.change_type(self, object143); });
+const ObjectType object141 = ObjectType("object141")
+                                 .with_face(art::button_surprise)
+                                 .on_release(go_to(rooms::x2room))
+                                 .on(Event::pointer_leave, [](World& world, Instance& self) {
+                                     world.change_type(self, object143);
+                                 });
 const ObjectType object143 = ObjectType("object143")
                                  .with_face(art::button_warmup)
                                  .on(Event::primary_release, go_to(rooms::x39));
