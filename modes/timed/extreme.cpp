@@ -152,12 +152,9 @@ const ObjectType extremedeer =
         .with_face(art::countdown_ring)
         .with_speed(1)
         .on(Event::room_start, [](World& world, Instance&) { game::globals(world).score = 0; })
-        .on(Event::animation_end, [](World& world, Instance& self) {
-            game::Globals& g = game::globals(world);
-            if (const int code = colour::colour_code_of(self.face)) {
-                g.number2 = code;
-                g.number1 = code;
-            }
+        .on(Event::animation_end, [](World& world, Instance&) {
+            colour::record_target_colour(world, extremedeer,
+                                         {&game::Globals::number2, &game::Globals::number1});
             world.go_to_room(rooms::EndMenuExtreme);
         });
 
