@@ -62,22 +62,23 @@ namespace {
 constexpr int max_chained_room_changes = 64;
 }
 
+namespace {
+template <class T>
+const T* by_name(const std::vector<const T*>& all, std::string_view name) {
+    for (const T* each : all)
+        if (each->name == name) return each;
+    return nullptr;
+}
+}  // namespace
+
 const Room* Game::room(std::string_view name) const {
-    for (const Room* r : rooms)
-        if (r->name == name) return r;
-    return nullptr;
+    return by_name(rooms, name);
 }
-
 const ObjectType* Game::type(std::string_view name) const {
-    for (const ObjectType* t : types)
-        if (t->name == name) return t;
-    return nullptr;
+    return by_name(types, name);
 }
-
 const Face* Game::face(std::string_view name) const {
-    for (const Face* f : faces)
-        if (f->name == name) return f;
-    return nullptr;
+    return by_name(faces, name);
 }
 
 bool Instance::box(Box& out) const {
