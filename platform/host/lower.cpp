@@ -128,6 +128,16 @@ unsigned char mix(unsigned char from, unsigned char to, double t) {
     return static_cast<unsigned char>(std::lround(from + (to - from) * t));
 }
 
+// The box a face covers at its position and scale (mirrored faces cover it too), in room
+// units, as an instance's box is found.
+engine::Box box_of(const engine::FaceDraw& f) {
+    const engine::Face& face = *f.face;
+    const double left = f.x - face.origin_x * f.xscale, top = f.y - face.origin_y * f.yscale;
+    const double right = left + face.width * f.xscale, bottom = top + face.height * f.yscale;
+    return {std::min(left, right), std::min(top, bottom), std::max(left, right),
+            std::max(top, bottom)};
+}
+
 // A growth timer: the track of its whole length, then the bar, coloured by how full it is.
 void lower_bar(Operations& out, const engine::FaceDraw& f, const art::Look& look, const Fit& fit) {
     const engine::Face& face = *f.face;
@@ -142,12 +152,9 @@ void lower_bar(Operations& out, const engine::FaceDraw& f, const art::Look& look
         (std::fabs(f.xscale) - rule.empty_at) / (rule.full_at - rule.empty_at), 0.0, 1.0);
     const Colour c{mix(look.fill.r, rule.full.r, filled), mix(look.fill.g, rule.full.g, filled),
                    mix(look.fill.b, rule.full.b, filled)};
-    const double left = std::min(f.x - face.origin_x * f.xscale,
-                                 f.x - face.origin_x * f.xscale + face.width * f.xscale);
-    const double top = std::min(f.y - face.origin_y * f.yscale,
-                                f.y - face.origin_y * f.yscale + face.height * f.yscale);
-    out.push_back(rectangle(c, f.alpha, fit.out_x(left), fit.out_y(top),
-                            face.width * std::fabs(f.xscale) * fit.scale, h * fit.scale));
+    const engine::Box bar = box_of(f);
+    out.push_back(rectangle(c, f.alpha, fit.out_x(bar.left), fit.out_y(bar.top),
+                            (bar.right - bar.left) * fit.scale, h * fit.scale));
 }
 
 // A fill bar: its whole track, then the part its scale has filled, from the left.
@@ -174,10 +181,9 @@ void lower_face(Operations& out, const engine::FaceDraw& f, const engine::Room& 
     if (look && look->shape == art::Shape::fill) return lower_fill(out, f, *look, fit);
 
     // Mirrored faces (negative scales) are drawn unmirrored, in the box they cover.
-    const double left = f.x - face.origin_x * f.xscale, top = f.y - face.origin_y * f.yscale;
-    const double x0 = std::min(left, left + face.width * f.xscale);
-    const double y0 = std::min(top, top + face.height * f.yscale);
-    const double w = face.width * std::fabs(f.xscale), h = face.height * std::fabs(f.yscale);
+    const engine::Box box = box_of(f);
+    const double x0 = box.left, y0 = box.top;
+    const double w = box.right - box.left, h = box.bottom - box.top;
     const int pw = static_cast<int>(std::lround(w * fit.scale));
     const int ph = static_cast<int>(std::lround(h * fit.scale));
     if (pw <= 0 || ph <= 0) return;
