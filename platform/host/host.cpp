@@ -48,18 +48,22 @@ Fit Host::presentation() const {
     return Fit::of(surface_w_, surface_h_, output_w_, output_h_);
 }
 
-std::pair<double, double> Host::to_room(double output_x, double output_y) const {
+// The room fitted into the surface, the surface into the output: one fit, room to output.
+Fit Host::room_in_output() const {
     const engine::Room& room = world_.room();
     const Fit shown = presentation();
     const Fit fit = Fit::of(room.width, room.height, surface_w_, surface_h_);
-    return {fit.in_x(shown.in_x(output_x)), fit.in_y(shown.in_y(output_y))};
+    return {fit.scale * shown.scale, shown.out_x(fit.x), shown.out_y(fit.y)};
+}
+
+std::pair<double, double> Host::to_room(double output_x, double output_y) const {
+    const Fit f = room_in_output();
+    return {f.in_x(output_x), f.in_y(output_y)};
 }
 
 std::pair<double, double> Host::to_output(double room_x, double room_y) const {
-    const engine::Room& room = world_.room();
-    const Fit shown = presentation();
-    const Fit fit = Fit::of(room.width, room.height, surface_w_, surface_h_);
-    return {shown.out_x(fit.out_x(room_x)), shown.out_y(fit.out_y(room_y))};
+    const Fit f = room_in_output();
+    return {f.out_x(room_x), f.out_y(room_y)};
 }
 
 void Host::pointer(PointerKind kind, engine::Button button, double x, double y) {

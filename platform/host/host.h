@@ -80,6 +80,7 @@ class Host final : private engine::Display {
     engine::Size interface_size() override;
     void resize_surface(int width, int height) override;
     void set_surface(int width, int height);
+    Fit room_in_output() const;
 
     engine::World world_;
     engine::Driver driver_;
