@@ -70,9 +70,6 @@ void Renderer::set_surface_size(int width, int height) {
     surface_ = next;
     surface_w_ = width;
     surface_h_ = height;
-    // Texts were drawn for the old pixel size.
-    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
-    texts_.clear();
 }
 
 TTF_Font* Renderer::font(bool bold, int pixels, int outline) {
