@@ -62,9 +62,9 @@ const Face button_again   = centred("button_again",   1, 150, 110);
 const Face button_menu    = centred("button_menu",    1, 150, 110);
 const Face button_levels  = centred("button_levels",  1, 150, 110);
 const Face button_go      = centred("button_go",      1, 150, 100);
-const Face button_zen     = centred("button_zen",     1, 150, 100);
-const Face button_word    = centred("button_word",    1, 150, 100);
-const Face button_relay   = centred("button_relay",   1, 150, 100);
+const Face button_zen     = centred("button_zen",     1, 220, 95);
+const Face button_word    = centred("button_word",    1, 220, 95);
+const Face button_relay   = centred("button_relay",   1, 220, 95);
 const Face button_start   = centred("button_start",   1, 300, 120);
 const Face title_zen      = centred("title_zen",      1, 500, 120);
 const Face title_word     = centred("title_word",     1, 500, 120);
@@ -77,7 +77,7 @@ const Face word_blue      = centred("blue",           1, 240, 80);
 const Face word_red       = centred("red",            1, 240, 80);
 const Face word_yellow    = centred("yellow",         1, 240, 80);
 const Face fill_bar       = centred("fill_bar",       1, 250, 12);
-const Face button_eight   = centred("button_eight",   1, 220, 90);
+const Face button_eight   = centred("button_eight",   1, 220, 95);
 const Face button_surprise = centred("button_surprise", 1, 220, 90);
 const Face button_warmup  = centred("button_warmup",  1, 220, 90);
 
@@ -91,6 +91,59 @@ const Face label_classic  = top_left("label_classic",    200, 36);
 const Face label_medium   = top_left("label_medium",     200, 36);
 const Face label_extreme  = top_left("label_extreme",    200, 36);
 const Face label_time     = top_left("label_time",       200, 36);
+
+const Face button_classic      = centred("button_classic",      1, 220, 95);
+const Face button_medium       = centred("button_medium",       1, 220, 95);
+const Face button_extreme      = centred("button_extreme",      1, 220, 95);
+const Face button_level_picker = centred("button_level_picker", 1, 220, 95);
+const Face button_howto        = centred("button_howto",        1, 220, 75);
+const Face button_stats        = centred("button_stats",        1, 220, 75);
+const Face button_settings     = centred("button_settings",     1, 220, 75);
+const Face button_about        = centred("button_about",        1, 220, 75);
+const Face button_tips         = centred("button_tips",         1, 220, 75);
+const Face button_another_tip  = centred("button_another_tip",  1, 260, 90);
+const Face button_try          = centred("button_try",          1, 110, 56);
+const Face button_help         = centred("button_help",         1, 80, 80);
+const Face button_back         = centred("button_back",         1, 150, 80);
+const Face button_share        = centred("button_share",        1, 220, 80);
+const Face button_show         = centred("button_show",         1, 150, 60);
+const Face button_small_menu   = centred("button_small_menu",   1, 130, 64);
+const Face switch_on           = centred("switch_on",           1, 160, 72);
+const Face switch_off          = centred("switch_off",          1, 160, 72);
+const Face title_howto         = centred("title_howto",         1, 500, 80);
+const Face title_stats         = centred("title_stats",         1, 500, 80);
+const Face title_settings      = centred("title_settings",      1, 500, 80);
+const Face title_about         = centred("title_about",         1, 500, 80);
+const Face title_tips          = centred("title_tips",          1, 500, 80);
+const Face title_share         = centred("title_share",         1, 500, 80);
+const Face title_levels        = centred("title_levels",        1, 500, 80);
+
+//                             name              frames  width  height
+const Face veil_dark        = top_left("veil_dark",        540, 1200);
+const Face veil_light       = top_left("veil_light",       540, 1200);
+const Face veil_clearing    = Face{"veil_clearing",   20, 540, 1200, 0, 0};
+const Face veil_start       = Face{"veil_start",      30, 540, 1200, 0, 0};
+const Face veil_levels      = Face{"veil_levels",     30, 540, 1200, 0, 0};
+// 60 frames each way: the strip under the menu's title fills in a second and empties in one.
+const Face pulse_fill       = centred("pulse_fill",        60, 300, 8);
+const Face pulse_empty      = centred("pulse_empty",       60, 300, 8);
+const Face progress_card    = centred("progress_card",     45, 300, 14);
+// Twenty seconds of credits, then the menu.
+const Face progress_credits = centred("progress_credits", 1200, 400, 8);
+const Face progress_levels  = centred("progress_levels",   30, 300, 14);
+const Face progress_demo    = centred("progress_demo",    120, 400, 14);
+const Face progress_share   = centred("progress_share",    60, 300, 14);
+const Face placeholder      = centred("placeholder",        1, 240, 240);
+const Face tap_to_start     = centred("tap_to_start",       1, 240, 240);
+const Face badge_unknown    = centred("badge_unknown",      1, 56, 56);
+const Face badge_right      = centred("badge_right",        1, 56, 56);
+const Face badge_wrong      = centred("badge_wrong",        1, 56, 56);
+const Face demo_done        = centred("demo_done",          1, 500, 40);
+const Face card_ready       = centred("card_ready",         1, 400, 40);
+const Face bulb             = centred("bulb",               1, 90, 90);
+const Face mark             = centred("mark",               1, 120, 120);
+const Face divider          = centred("divider",            1, 460, 4);
+const Face stamp            = centred("stamp",              1, 280, 60);
 
 std::span<const Face* const> all_faces() {
     static const Face* const faces[] = {
@@ -107,7 +160,18 @@ std::span<const Face* const> all_faces() {
         &hint_zen,      &hint_word,     &hint_relay,    &word_green,
         &word_blue,     &word_red,      &word_yellow,   &fill_bar,
         &sprite144, &sprite145, &sprite146, &sprite147, &sprite148, &sprite149, &sprite150, &sprite151,
-        &button144, &button145, &button146, &button147, &button148, &button149, &button150, &button151};
+        &button144, &button145, &button146, &button147, &button148, &button149, &button150, &button151,
+        &button_classic, &button_medium, &button_extreme, &button_level_picker,
+        &button_howto, &button_stats, &button_settings, &button_about, &button_tips,
+        &button_another_tip, &button_try, &button_help, &button_back, &button_share,
+        &button_show, &button_small_menu, &switch_on, &switch_off,
+        &title_howto, &title_stats, &title_settings, &title_about, &title_tips, &title_share,
+        &title_levels,
+        &veil_dark, &veil_light, &veil_clearing, &veil_start, &veil_levels,
+        &pulse_fill, &pulse_empty, &progress_card, &progress_credits, &progress_levels,
+        &progress_demo, &progress_share,
+        &placeholder, &tap_to_start, &badge_unknown, &badge_right, &badge_wrong,
+        &demo_done, &card_ready, &bulb, &mark, &divider, &stamp};
     return faces;
 }
 // clang-format on

@@ -68,6 +68,27 @@ extern const Face sprite38;
 extern const Face title, label_score, label_best, label_classic, label_medium, label_extreme,
     label_time;
 
+// The menus: mode buttons, the smaller buttons to the rooms below them, and the buttons of
+// those rooms.
+extern const Face button_classic, button_medium, button_extreme, button_level_picker;
+extern const Face button_howto, button_stats, button_settings, button_about, button_tips;
+extern const Face button_another_tip, button_try, button_help, button_back, button_share,
+    button_show, button_small_menu;
+extern const Face switch_on, switch_off;  // the vibration switch in its two states
+extern const Face title_howto, title_stats, title_settings, title_about, title_tips, title_share,
+    title_levels;
+
+// Overlays, drawn above what they cover. Veils cover the whole room from its top left; an
+// animated veil clears as its animation runs.
+extern const Face veil_dark, veil_light, veil_clearing, veil_start, veil_levels;
+// Strips that fill (or empty) as their animation runs: their end is what leads on.
+extern const Face pulse_fill, pulse_empty;  // under the menu's title, one after the other
+extern const Face progress_card, progress_credits, progress_levels, progress_demo,
+    progress_share;
+// Placeholders and what the demonstration turns them into.
+extern const Face placeholder, tap_to_start, badge_unknown, badge_right, badge_wrong;
+extern const Face demo_done, card_ready, bulb, mark, divider, stamp;
+
 // Every face above, for platforms that draw from the art data elsewhere (the browser).
 std::span<const Face* const> all_faces();
 

@@ -20,9 +20,13 @@ const Font font11{"font11", 72, true};
 const Font font12{"font12", 48, true};
 const Font font13{"font13", 56, true};
 
+const Font text_body{"text_body", 24, false};
+const Font text_heading{"text_heading", 30, true};
+
 std::span<const Font* const> all_fonts() {
     static const Font* const fonts[] = {&font0, &font1, &font2,  &font3,  &font4,  &font5,  &font6,
-                                        &font7, &font8, &font9, &font10, &font11, &font12, &font13};
+                                        &font7, &font8, &font9, &font10, &font11, &font12, &font13,
+                                        &text_body, &text_heading};
     return fonts;
 }
 

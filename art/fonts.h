@@ -15,6 +15,9 @@ extern const Font font1;  // the in-run score
 extern const Font font2, font3, font4, font5, font6, font7, font8, font9, font10, font11, font12,
     font13;
 
+// The menus' own rooms: running text and its headings.
+extern const Font text_body, text_heading;
+
 std::span<const Font* const> all_fonts();
 
 }  // namespace art

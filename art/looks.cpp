@@ -10,6 +10,7 @@ namespace {
 
 constexpr Colour slate{52, 56, 68};
 constexpr Colour caption_grey{200, 204, 214};
+constexpr Colour night{40, 43, 54};
 
 constexpr Colour darker(Colour c) {
     return Colour{static_cast<unsigned char>(c.r * 3 / 4), static_cast<unsigned char>(c.g * 3 / 4),
@@ -77,6 +78,100 @@ Look caption(const engine::Face& face, std::string_view text) {
             .label_at_left = true};
 }
 
+Look title_label(const engine::Face& face, std::string_view text) {
+    return {.face = &face,
+            .shape = Shape::label,
+            .label = text,
+            .label_colour = paper,
+            .label_size = 48};
+}
+
+Look badge(const engine::Face& face, std::string_view text, Colour fill, Colour colour) {
+    return {.face = &face,
+            .shape = Shape::disc,
+            .fill = fill,
+            .label = text,
+            .label_colour = colour,
+            .label_size = face.height * 0.5};
+}
+
+Look strip(const engine::Face& face, Colour lit, bool reverse = false) {
+    return {.face = &face,
+            .shape = Shape::progress,
+            .fill = lit,
+            .bar = {.track = {88, 92, 108}},
+            .reverse = reverse};
+}
+
+constexpr Colour menu_grey{214, 218, 228};
+constexpr Colour placeholder_grey{120, 124, 138};
+
+void add_menu_looks(std::vector<Look>& looks) {
+    for (const auto& [face, text] : {std::pair{&button_classic, "Classic"},
+                                     {&button_medium, "Medium"},
+                                     {&button_extreme, "Extreme"},
+                                     {&button_level_picker, "Levels"}})
+        looks.push_back(button(*face, text, slate, paper, 34));
+    for (const auto& [face, text] :
+         {std::pair{&button_howto, "How to play"}, {&button_stats, "Statistics"},
+          {&button_settings, "Settings"}, {&button_about, "About"}, {&button_tips, "Tips"}})
+        looks.push_back(button(*face, text, menu_grey, ink, 28));
+    looks.push_back(button(button_another_tip, "Another tip", paper, ink, 30));
+    looks.push_back(button(button_try, "Try", paper, ink, 26));
+    looks.push_back(button(button_help, "?", paper, ink, 44));
+    looks.push_back(button(button_back, "Back", paper, ink, 30));
+    looks.push_back(button(button_share, "Share", paper, ink, 30));
+    looks.push_back(button(button_show, "Show", paper, ink, 28));
+    looks.push_back(button(button_small_menu, "Menu", paper, ink, 28));
+    looks.push_back(button(switch_on, "On", paint_green, paper, 32));
+    looks.push_back(button(switch_off, "Off", placeholder_grey, paper, 32));
+    for (const auto& [face, text] :
+         {std::pair{&title_howto, "How to play"}, {&title_stats, "Statistics"},
+          {&title_settings, "Settings"}, {&title_about, "About"}, {&title_tips, "Tips"},
+          {&title_share, "Your card"}, {&title_levels, "Levels"}})
+        looks.push_back(title_label(*face, text));
+
+    looks.push_back({.face = &veil_dark, .shape = Shape::veil, .fill = night});
+    looks.push_back({.face = &veil_light, .shape = Shape::veil, .fill = paper});
+    looks.push_back({.face = &veil_clearing, .shape = Shape::veil, .fill = night, .clears = true});
+    looks.push_back({.face = &veil_start, .shape = Shape::veil, .fill = night, .clears = true});
+    looks.push_back({.face = &veil_levels, .shape = Shape::veil, .fill = paper, .clears = true});
+    looks.push_back({.face = &divider, .shape = Shape::veil, .fill = {88, 92, 108}});
+
+    looks.push_back(strip(pulse_fill, paint_blue));
+    looks.push_back(strip(pulse_empty, paint_blue, true));
+    looks.push_back(strip(progress_card, paint_green));
+    looks.push_back(strip(progress_credits, caption_grey));
+    looks.push_back(strip(progress_levels, paper));
+    looks.push_back(strip(progress_demo, paint_yellow));
+    looks.push_back(strip(progress_share, paint_green));
+
+    looks.push_back(badge(placeholder, "?", placeholder_grey, paper));
+    looks.push_back({.face = &tap_to_start,
+                     .shape = Shape::disc,
+                     .fill = placeholder_grey,
+                     .label = "Tap to start",
+                     .label_colour = paper,
+                     .label_size = 28,
+                     .disc_size = 0.88});
+    looks.push_back(badge(badge_unknown, "?", placeholder_grey, paper));
+    looks.push_back(badge(badge_right, "+1", paint_green, paper));
+    looks.push_back(badge(badge_wrong, "\u00d7", paint_red, paper));
+    looks.push_back({.face = &demo_done,
+                     .shape = Shape::label,
+                     .label = "Right colour: a point. Wrong or late: the end.",
+                     .label_colour = caption_grey,
+                     .label_size = 24});
+    looks.push_back({.face = &card_ready,
+                     .shape = Shape::label,
+                     .label = "Your card is ready",
+                     .label_colour = caption_grey,
+                     .label_size = 28});
+    looks.push_back(badge(bulb, "!", paint_yellow, ink));
+    looks.push_back(badge(mark, "CR", slate, paper));
+    looks.push_back(button(stamp, "Colour Reflex", paint_blue, paper, 30));
+}
+
 std::vector<Look> make_looks() {
     std::vector<Look> looks;
     add_colour_looks(looks);
@@ -139,6 +234,7 @@ std::vector<Look> make_looks() {
     looks.push_back(caption(label_medium, "MEDIUM"));
     looks.push_back(caption(label_extreme, "EXTREME"));
     looks.push_back(caption(label_time, "TIME"));
+    add_menu_looks(looks);
     return looks;
 }
 
@@ -148,10 +244,19 @@ struct RoomColour {
 };
 // Play rooms are light (the score is drawn in black); result and picker rooms dark (their
 // numbers are drawn in white and the colours).
-constexpr Colour night{40, 43, 54};
 constexpr std::array room_colours{
     RoomColour{"room40", paper},
     RoomColour{"Menu", Colour{236, 238, 242}},
+    RoomColour{"Menuback", Colour{236, 238, 242}},
+    RoomColour{"MenuForFade", Colour{236, 238, 242}},
+    RoomColour{"room33", night},
+    RoomColour{"room34", night},
+    RoomColour{"Share", night},
+    RoomColour{"room36", night},
+    RoomColour{"room37", night},
+    RoomColour{"room38", night},
+    RoomColour{"room41", night},
+    RoomColour{"room42", night},
     RoomColour{"Play", Colour{242, 242, 242}},
     RoomColour{"EndMenu", night},
     RoomColour{"LevelPicker", night},

@@ -20,6 +20,8 @@ enum class Shape {
     fill,         // a bar that fills its track as its scale goes from empty_at to full_at
     spinner,      // a ring whose lit arc grows with the frame index
     label,        // only the label text
+    veil,         // a plain box of the fill over everything below it (overlays)
+    progress,     // a strip whose lit part grows with the frame index (or shrinks, reversed)
     none,         // nothing but what its rules draw (a countdown ring)
 };
 
@@ -57,9 +59,17 @@ struct Look {
     Colour ring{};               // spinners: the unlit part of the ring
     double disc_size = 1;        // discs: the diameter as a share of the face's smaller side
     CountdownRing countdown{};
+    bool clears = false;   // veils: clearer with every frame of the animation
+    bool reverse = false;  // progress strips: empty as the animation runs
+
 
     // Whether each animation frame looks different (else one image serves every frame).
     bool frames_differ() const { return shape == Shape::spinner; }
+    // Shapes lowered straight into fills, with no face image.
+    bool drawn_in_place() const {
+        return shape == Shape::bar || shape == Shape::fill || shape == Shape::veil ||
+               shape == Shape::progress;
+    }
 };
 
 // The look of a face, or nullptr for a face with none (drawn as `unknown_face`).

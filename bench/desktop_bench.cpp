@@ -24,6 +24,7 @@
 #include "colour/play_state.h"
 #include "colour/types.h"
 #include "menus/game.h"
+#include "menus/menu_buttons.h"
 #include "menus/navigation.h"
 #include "platform/host/host.h"
 #include "platform/sdl/renderer.h"
@@ -160,7 +161,7 @@ int main(int argc, char** argv) {
                     renderer.draw(h);
                     renderer.present(h.presentation());
                     const engine::ObjectType& button =
-                        std::string_view(room) == "Menu" ? menus::object44 : colour::object1;
+                        std::string_view(room) == "Menu" ? menus::object242 : colour::object1;
                     double x = 0, y = 0;
                     h.world().first(button)->centre(x, y);
                     const auto t0 = Clock::now();

@@ -32,7 +32,7 @@ for (const name of new Set(loaded)) {
 }
 
 await waitForRoom(page, "Menu");
-await touch(page, "object44");
+await touch(page, "object242");
 await waitForRoom(page, "Play");
 await page.evaluate(() => window.colourReflex.frameTimes().length);
 const before = (await page.evaluate(() => window.colourReflex.frameTimes())).length;

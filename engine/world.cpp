@@ -258,7 +258,7 @@ void World::record(std::string_view service, std::string_view call, std::vector<
 
 void World::haptic(int effect) {
     record("haptics", "play", {double(effect)});
-    services_.haptics->play(effect);
+    if (haptics_on_) services_.haptics->play(effect);
 }
 void World::ads_initialise(std::string_view id) {
     record("ads", "initialise", {std::string(id)});

@@ -104,7 +104,11 @@ class World {
     const RecordFiles& records() const { return records_; }
 
     // Service calls, recorded in calls() with the frame they are made in.
+    // A haptic effect is recorded whenever the game asks for one; the device plays it only
+    // while haptics are on (the player can turn vibration off).
     void haptic(int effect);
+    void set_haptics_on(bool on) { haptics_on_ = on; }
+    bool haptics_on() const { return haptics_on_; }
     void ads_initialise(std::string_view id);
     void ads_add_banner(std::string_view unit, int size_kind, double x, double y);
     void ads_show_slot(int slot, double x, double y);
@@ -149,6 +153,7 @@ class World {
     std::int64_t frame_count_ = 0;
     bool started_ = false;
     bool quit_ = false;
+    bool haptics_on_ = true;
 
     double pointer_x_ = -1e9, pointer_y_ = -1e9;  // nowhere until the first pointer event
     bool down_[3] = {false, false, false};

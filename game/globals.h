@@ -16,7 +16,8 @@ namespace game {
     X(numberMbsb) X(numberbsb) X(number7) X(h) X(v)                                  \
     X(c) X(com) X(clp) X(g) X(f) X(fom) X(pop) X(a) X(s) X(bdp) /* menu buttons */   \
     X(zen) X(word) X(relay) X(play) X(complex)              /* the mode records */   \
-    X(scr) X(screenshot)                                    /* the device */
+    X(scr) X(screenshot)                                    /* the device */        \
+    X(vibration) X(tip)                                     /* settings, tips */
 // clang-format on
 
 struct Globals final : engine::GlobalStore {

@@ -9,6 +9,8 @@ namespace game::rooms {
 
 inline constexpr std::string_view room40 = "room40";  // the loading room, where a launch starts
 inline constexpr std::string_view Menu = "Menu";
+inline constexpr std::string_view Menuback = "Menuback";        // the menu, coming back to it
+inline constexpr std::string_view MenuForFade = "MenuForFade";  // the menu, after the credits
 inline constexpr std::string_view Play = "Play";
 inline constexpr std::string_view EndMenu = "EndMenu";
 inline constexpr std::string_view LevelPicker = "LevelPicker";
@@ -29,11 +31,21 @@ inline constexpr std::string_view wordend = "wordend";
 inline constexpr std::string_view RelayToStart = "RelayToStart";
 inline constexpr std::string_view Relay = "Relay";
 inline constexpr std::string_view relayend = "relayend";
+inline constexpr std::string_view room33 = "room33";  // how to play
+inline constexpr std::string_view room34 = "room34";  // statistics
+inline constexpr std::string_view Share = "Share";    // the card of the player's bests
+inline constexpr std::string_view room36 = "room36";  // settings
+inline constexpr std::string_view room37 = "room37";  // about, with the credits
+inline constexpr std::string_view room38 = "room38";  // the way into the level picker
+inline constexpr std::string_view room41 = "room41";  // the white way into Word
+inline constexpr std::string_view room42 = "room42";  // tips
 
-inline constexpr std::array all{room40,         Menu,        Play,          EndMenu, LevelPicker,
-                                NewLevelPicker, Medium,      EndMenuMedium, Extreme, EndMenuExtreme,
-                                x2room,         x39,         zentostart,    Zen,     zenmenu,
-                                zenfail,        wordtostart, WordRoom,      wordend, RelayToStart,
-                                Relay,          relayend};
+inline constexpr std::array all{
+    room40,  Menu,         Menuback, MenuForFade,    Play,          EndMenu,
+    LevelPicker, NewLevelPicker, Medium, EndMenuMedium, Extreme,   EndMenuExtreme,
+    x2room,  x39,          zentostart, Zen,          zenmenu,       zenfail,
+    wordtostart, WordRoom, wordend,  RelayToStart,   Relay,         relayend,
+    room33,  room34,       Share,    room36,         room37,        room38,
+    room41,  room42};
 
 }  // namespace game::rooms

@@ -2,7 +2,13 @@
 // (0 idle, 1 dimming, 2 brightening) and either a step that every fixed-step member moves its
 // opacity by each frame (the first member to reach its target sets it to 0 and so stops the
 // whole group) or, for the counted members, a counter of frames dimmed. The held-button mark
-// bdp records which button was pressed last. A mode button acts on any release over it.
+// bdp records which button was pressed last; a gated button acts on a release only while
+// bdp still holds its own mark, so a release that did not begin as a press on it does
+// nothing. Mode and plain buttons act on any release over them.
+//
+// Within a frame the members of a group take their step in creation order, so when two of
+// them would reach their targets in the same frame, the one placed first stops exactly on
+// its own.
 #include "menus/menu_buttons.h"
 
 #include "art/faces.h"
@@ -10,6 +16,7 @@
 #include "engine/world.h"
 #include "game/globals.h"
 #include "game/rooms.h"
+#include "menus/fades.h"
 #include "records/records.h"
 
 namespace menus {
@@ -24,36 +31,29 @@ namespace {
 
 constexpr double step_size = 0.05;
 
+enum class Release { gated, mode, plain };
+
 struct DimButton {
     std::string_view name;
     const engine::Face* face;
-    double Globals::*state;    // the group's state
-    double Globals::*step;     // fixed-step members: the group's step
-    double Globals::*counter;  // counted members: their counter (then step is nullptr)
-    double target;             // the opacity a fixed-step member dims to
-    double mark;               // its bdp value
+    double Globals::*state;             // the group's state
+    double Globals::*step;              // the group's step (also written by object24)
+    double Globals::*counter = nullptr;  // counted members move by their counter instead
+    double target = 0.5;                 // the opacity a fixed-step member dims to
+    bool enter_dims = false;             // dims while the pointer rests on it
+    double mark = 0;                     // its bdp value; 0 for none
+    Release release = Release::plain;
+    bool haptic = true;  // the short press effect
     std::string_view room;
 };
-
-// clang-format off
-const DimButton zen_button{.name = "object25", .face = &art::button_zen, .state = &Globals::com,
-                           .step = &Globals::fom, .counter = nullptr, .target = 0.75, .mark = 3,
-                           .room = rooms::zentostart};
-const DimButton word_button{.name = "object26", .face = &art::button_word, .state = &Globals::g,
-                            .step = nullptr, .counter = &Globals::s, .target = 0.70, .mark = 4,
-                            .room = rooms::wordtostart};
-const DimButton relay_button{.name = "object27", .face = &art::button_relay, .state = &Globals::clp,
-                             .step = &Globals::pop, .counter = nullptr, .target = 0.75, .mark = 2,
-                             .room = rooms::RelayToStart};
-// clang-format on
 
 void move_opacity(World& world, Instance& self, const DimButton& b) {
     Globals& g = game::globals(world);
     if (b.counter) {  // counted: 0.05 a frame for six frames, whatever the step holds
-        if (engine::equal(g.*b.state, 1) && g.*b.counter <= 5) {
+        if (engine::equal(g.*b.state, 1) && engine::at_most(g.*b.counter, 5)) {
             g.*b.counter += 1;
             self.alpha -= step_size;
-        } else if (engine::equal(g.*b.state, 2) && g.*b.counter >= 0) {
+        } else if (engine::equal(g.*b.state, 2) && engine::at_least(g.*b.counter, 0)) {
             g.*b.counter -= 1;
             self.alpha += step_size;
         }
@@ -75,52 +75,130 @@ void set_moving(World& world, const DimButton& b, double state) {
     if (b.step) g.*b.step = step_size;
 }
 
-// A mode button: dims on a press (the short effect, its mark in bdp), brightens when the
-// pointer leaves (bdp cleared), and on a release stops where it is and goes to its room
-// whatever bdp holds.
-ObjectType mode_button(const DimButton& b) {
-    return ObjectType(b.name)
-        .with_face(*b.face)
-        .on(Event::step, [&b](World& world, Instance& self) { move_opacity(world, self, b); })
-        .on(Event::primary_press,
-            [&b](World& world, Instance&) {
-                set_moving(world, b, 1);
-                game::globals(world).bdp = b.mark;
-                world.haptic(2);
-            })
-        .on(Event::pointer_leave,
-            [&b](World& world, Instance&) {
-                set_moving(world, b, 2);
-                game::globals(world).bdp = 0;
-            })
-        .on(Event::primary_release, [&b](World& world, Instance&) {
-            set_moving(world, b, 0);
-            game::globals(world).bdp = 0;
-            world.go_to_room(b.room);
-        });
+ObjectType dim_button(const DimButton& b) {
+    ObjectType t =
+        ObjectType(b.name)
+            .with_face(*b.face)
+            .on(Event::step, [&b](World& world, Instance& self) { move_opacity(world, self, b); })
+            .on(Event::primary_press,
+                [&b](World& world, Instance&) {
+                    set_moving(world, b, 1);
+                    if (b.mark != 0) game::globals(world).bdp = b.mark;
+                    if (b.haptic) world.haptic(2);
+                })
+            .on(Event::pointer_leave,
+                [&b](World& world, Instance&) {
+                    set_moving(world, b, 2);
+                    if (b.mark != 0) game::globals(world).bdp = 0;
+                })
+            .on(Event::primary_release, [&b](World& world, Instance&) {
+                // A release never brightens: it stops the movement where it is.
+                set_moving(world, b, 0);
+                Globals& g = game::globals(world);
+                switch (b.release) {
+                    case Release::gated:
+                        if (!engine::equal(g.bdp, b.mark)) return;
+                        world.go_to_room(b.room);
+                        g.bdp = 0;
+                        return;
+                    case Release::mode:
+                        g.bdp = 0;
+                        world.go_to_room(b.room);
+                        return;
+                    case Release::plain:
+                        world.go_to_room(b.room);
+                        return;
+                }
+            });
+    if (b.enter_dims)
+        std::move(t).on(Event::pointer_enter,
+                        [&b](World& world, Instance&) { set_moving(world, b, 1); });
+    return t;
 }
+
+// The buttons, one row each.
+// clang-format off
+const DimButton eight_button{.name = "object24", .face = &art::button_eight,
+    .state = &Globals::c, .step = &Globals::f, .counter = &Globals::a, .target = 0.70,
+    .mark = 1, .release = Release::mode, .room = rooms::x2room};
+const DimButton zen_button{.name = "object25", .face = &art::button_zen,
+    .state = &Globals::com, .step = &Globals::fom, .target = 0.75,
+    .mark = 3, .release = Release::mode, .room = rooms::zentostart};
+const DimButton word_button{.name = "object26", .face = &art::button_word,
+    .state = &Globals::g, .step = nullptr, .counter = &Globals::s, .target = 0.70,
+    .mark = 4, .release = Release::mode, .room = rooms::wordtostart};
+const DimButton relay_button{.name = "object27", .face = &art::button_relay,
+    .state = &Globals::clp, .step = &Globals::pop, .target = 0.75,
+    .mark = 2, .release = Release::mode, .room = rooms::RelayToStart};
+const DimButton home_button{.name = "homemenubuton", .face = &art::button_menu,
+    .state = &Globals::com, .step = &Globals::fom, .enter_dims = true,
+    .mark = 2, .release = Release::gated, .room = rooms::Menuback};
+const DimButton again_button{.name = "againbut", .face = &art::button_another_tip,
+    .state = &Globals::c, .step = &Globals::f, .enter_dims = true,
+    .mark = 1, .release = Release::gated, .room = rooms::room42};
+const DimButton button211{.name = "object211", .face = &art::button_try,
+    .state = &Globals::c, .step = &Globals::f, .enter_dims = true,
+    .mark = 1, .release = Release::gated, .room = rooms::room41};
+const DimButton button212{.name = "object212", .face = &art::button_levels,
+    .state = &Globals::c, .step = &Globals::f, .enter_dims = true,
+    .mark = 1, .release = Release::gated, .haptic = false, .room = rooms::room38};
+const DimButton button213{.name = "object213", .face = &art::button_settings,
+    .state = &Globals::c, .step = &Globals::f, .enter_dims = true,
+    .mark = 1, .release = Release::gated, .room = rooms::room36};
+const DimButton button215{.name = "object215", .face = &art::button_about,
+    .state = &Globals::c, .step = &Globals::f, .enter_dims = true,
+    .mark = 1, .release = Release::gated, .haptic = false, .room = rooms::room37};
+const DimButton button236{.name = "object236", .face = &art::button_stats,
+    .state = &Globals::com, .step = &Globals::fom, .room = rooms::room34};
+const DimButton simple_button{.name = "simple", .face = &art::button_howto,
+    .state = &Globals::c, .step = &Globals::f, .room = rooms::room33};
+const DimButton classic_button{.name = "object242", .face = &art::button_classic,
+    .state = &Globals::c, .step = &Globals::f, .target = 0.75, .room = rooms::Play};
+const DimButton balc_button{.name = "balc", .face = &art::button_menu,
+    .state = &Globals::clp, .step = &Globals::pop, .enter_dims = true, .room = rooms::Menuback};
+// clang-format on
 
 }  // namespace
 
+const ObjectType object24 = dim_button(eight_button);
 // Its room start also clears the release flag (stored) and the score.
 const ObjectType object25 =
-    mode_button(zen_button).on(Event::room_start, [](World& world, Instance&) {
+    dim_button(zen_button).on(Event::room_start, [](World& world, Instance&) {
         Globals& g = game::globals(world);
         g.number7 = 0;
         records::store(world, records::number7, g.number7);
         g.score = 0;
     });
-const ObjectType object26 = mode_button(word_button);
-// Its leave runs once for each object24 in the room, and not at all without one: so today
-// it stays dimmed, and bdp keeps 2, after the pointer has left it.
+const ObjectType object26 = dim_button(word_button);
+// Its leave runs once for each object24 in the room, and not at all without one: so in a
+// room without the 8-colour button it stays dimmed, and bdp keeps 2, after the pointer has
+// left it.
 const ObjectType object27 =
-    mode_button(relay_button).on(Event::pointer_leave, [](World& world, Instance&) {
-        if (const engine::ObjectType* object24 = world.game().type("object24"))
-            world.for_each(*object24, [&](Instance&) {
-                set_moving(world, relay_button, 2);
-                game::globals(world).bdp = 0;
-            });
+    dim_button(relay_button).on(Event::pointer_leave, [](World& world, Instance&) {
+        world.for_each(object24, [&](Instance&) {
+            set_moving(world, relay_button, 2);
+            game::globals(world).bdp = 0;
+        });
     });
+
+const ObjectType homemenubuton = dim_button(home_button);
+// Its press also hides every object224 at once, which then fades back in and counts again.
+const ObjectType againbut = [] {
+    ObjectType t = dim_button(again_button);
+    engine::Handler press = t.handler(Event::primary_press);
+    return std::move(t).on(Event::primary_press, [press](World& world, Instance& self) {
+        press(world, self);
+        world.for_each(object224, [](Instance& it) { it.alpha = 0; });
+    });
+}();
+const ObjectType object211 = dim_button(button211);
+const ObjectType object212 = dim_button(button212);
+const ObjectType object213 = dim_button(button213);
+const ObjectType object215 = dim_button(button215);
+const ObjectType object236 = dim_button(button236);
+const ObjectType simple = dim_button(simple_button);
+const ObjectType object242 = dim_button(classic_button);
+const ObjectType balc = dim_button(balc_button);
 
 const ObjectType object202 =
     ObjectType("object202").on(Event::room_start, [](World& world, Instance&) {
@@ -130,10 +208,28 @@ const ObjectType object202 =
         g.a = g.s = 0;
         g.bdp = 0;
         g.relay = 0;
-        for (const char* name : {"object24", "object25", "object26", "object27"})
-            if (const engine::ObjectType* t = world.game().type(name))
-                world.for_each(*t, [](Instance& it) { it.alpha = 1; });
+        for (const ObjectType* t : {&object24, &object25, &object26, &object27})
+            world.for_each(*t, [](Instance& it) { it.alpha = 1; });
     });
+
+namespace {
+void set_scale(Instance& self, double scale) {
+    self.xscale = scale;
+    self.yscale = scale;
+}
+}  // namespace
+
+// Answers by its scale, with any of the three buttons: smaller while pressed, back to its
+// size when the pointer leaves or on the release, which also leads to how to play.
+const ObjectType object244 =
+    ObjectType("object244")
+        .with_face(art::button_help)
+        .on_press([](World&, Instance& self) { set_scale(self, 0.75); })
+        .on(Event::pointer_leave, [](World&, Instance& self) { set_scale(self, 1); })
+        .on_release([](World& world, Instance& self) {
+            set_scale(self, 1);
+            world.go_to_room(rooms::room33);
+        });
 
 const ObjectType object181 =
     ObjectType("object181")
@@ -148,8 +244,10 @@ const ObjectType object181 =
         .on(Event::primary_release, [](World& world, Instance&) { world.go_to_room(rooms::Menu); });
 
 std::span<const ObjectType* const> menu_button_types() {
-    static const ObjectType* const types[] = {&object25, &object26, &object27, &object202,
-                                              &object181};
+    static const ObjectType* const types[] = {
+        &object24,  &object25,  &object26,  &object27,  &homemenubuton, &againbut,
+        &object211, &object212, &object213, &object215, &object236,     &simple,
+        &object242, &balc,      &object202, &object244, &object181};
     return types;
 }
 

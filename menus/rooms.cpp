@@ -26,7 +26,9 @@
 #include "device/device.h"
 #include "menus/game.h"
 #include "menus/menu_buttons.h"
+#include "menus/fades.h"
 #include "menus/navigation.h"
+#include "menus/screens.h"
 #include "modes/alternative/types.h"
 #include "modes/timed/types.h"
 
@@ -53,14 +55,25 @@ Room make_room(std::string_view name, std::vector<Placement> placements, double 
 // divided by 100 (a 10.00-second relay, a Zen time of 7.45 s).
 constexpr double hundredths = 100;
 
-// A start screen: the mode's name, what to do, and the button that starts the run.
+// A start screen: where the run's target will stand, the mode's name, what to do, the button
+// that starts the run and a "?" that leads to how to play. The target's place holds a
+// placeholder that becomes the colour target, when the veil over the screen has cleared
+// or (Word) at the first touch.
+enum class Reveal { after_veil, at_first_touch };
 Room start_screen(std::string_view name, const engine::Face& title, const engine::Face& hint,
-                  const ObjectType& start) {
-    return make_room(name, {{&device::object105},
-                            label(title, 270, 300),
-                            label(hint, 270, 420),
-                            {&start, 270, 650},
-                            {&backbutton}});
+                  const ObjectType& start, Reveal reveal) {
+    std::vector<Placement> all{{&device::object105}};
+    if (reveal == Reveal::after_veil)
+        all.push_back({.type = &Transformetostart, .x = 270, .y = 250, .xscale = 0.75, .yscale = 0.75});
+    else
+        all.push_back({.type = &TapToStart, .x = 270, .y = 250, .xscale = 0.75, .yscale = 0.75});
+    all.insert(all.end(), {label(title, 270, 470),
+                           label(hint, 270, 560),
+                           {&start, 270, 760},
+                           {&object244, 480, 80},
+                           {&backbutton}});
+    if (reveal == Reveal::after_veil) all.push_back({&fadetts});
+    return make_room(name, std::move(all));
 }
 
 // A result room of the alternative modes: its best keeper and panel, captions over the
@@ -68,7 +81,7 @@ Room start_screen(std::string_view name, const engine::Face& title, const engine
 // from where the start screen's button stands, since "Again" acts on the press).
 Room alternative_result(std::string_view name, std::vector<Placement> panel,
                         std::vector<Placement> ways_out) {
-    std::vector<Placement> all{{&device::object108}};
+    std::vector<Placement> all{{&device::object108}, {&object220}};
     all.insert(all.end(), panel.begin(), panel.end());
     all.insert(all.end(), ways_out.begin(), ways_out.end());
     all.push_back({&backbutton});
@@ -92,6 +105,7 @@ Room level_picker(std::string_view name) {
                                {&ScoreForLPExtreme},
                                {&object46, 460, 1075},
                                {&backbutton},
+                               {&fade},
                            });
 }
 
@@ -111,6 +125,7 @@ std::vector<Placement> with_grid(std::vector<Placement> room, const ObjectType& 
 Room result_room(std::string_view name, const ObjectType& best, const ObjectType& menu,
                  const ObjectType& levels) {
     return make_room(name, {{&device::object108},
+                            {&object220},
                             label(art::label_score, 192, 150),
                             {&obj_blue},
                             label(art::label_best, 192, 342),
@@ -158,11 +173,73 @@ Room eight_colour_room() {
     return r;
 }
 
+// The menus: the title over a strip that fills and empties, the seven modes and the level
+// pickers, and the rooms below them. Each opens under a veil of its own.
+Room menu_room(std::string_view name, const ObjectType& veil) {
+    return make_room(
+        name, {{&device::object105},
+               {&object202},
+               label(art::title, 270, 150),
+               {&object140, 270, 235},
+               {&object242, 150, 340},
+               {.type = &object45, .x = 390, .y = 340, .face = &art::button_medium},
+               {&object243, 150, 455},
+               {&object24, 390, 455},
+               {&object25, 150, 570},
+               {&object26, 390, 570},
+               {&object27, 150, 685},
+               {&object212, 390, 685},
+               {&simple, 150, 830},
+               {&object236, 390, 830},
+               {&object213, 150, 925},
+               {&object215, 390, 925},
+               {.type = &againbut, .x = 270, .y = 1020, .face = &art::button_tips},
+               {&backbutton},
+               {&veil}});
+}
+
+// How to play: the rule with a demonstration (the target shown on a press, the buttons
+// marked after two seconds), then one row per mode with a button to try it.
+Room how_to_play_room() {
+    const auto tile = [](const engine::Face& face, double x, double y) {
+        return Placement{.type = &caption, .x = x, .y = y, .xscale = 0.42, .yscale = 0.42,
+                         .face = &face};
+    };
+    const auto try_button = [](const ObjectType& type, int row) {
+        return Placement{.type = &type, .x = 470, .y = 520 + 95.0 * row, .face = &art::button_try};
+    };
+    return make_room(rooms::room33,
+                     {{&device::object105},
+                      label(art::title_howto, 200, 70),
+                      {.type = &homemenubuton, .x = 460, .y = 70, .face = &art::button_small_menu},
+                      {&howto_rows},
+                      {.type = &object95, .x = 130, .y = 280, .xscale = 0.55, .yscale = 0.55},
+                      {&object37, 130, 395},
+                      tile(art::button_green, 320, 250),
+                      tile(art::button_red, 420, 250),
+                      tile(art::button_yellow, 320, 345),
+                      tile(art::button_blue, 420, 345),
+                      {&dummyS, 320, 250},
+                      {&dummy, 420, 250},
+                      {&dummy, 320, 345},
+                      {&dummy, 420, 345},
+                      {&object127, 270, 450},
+                      try_button(object230, 0),
+                      try_button(object45, 1),
+                      try_button(object11, 2),
+                      try_button(x2, 3),
+                      try_button(object183, 4),
+                      try_button(object211, 5),
+                      try_button(object27, 6),
+                      {&backbutton}});
+}
+
 Room first_room() {
     Room r = make_room(rooms::room40, {{&device::ads},
                                        {&device::resulation_check},
                                        {&device::loadingscreen},
                                        {&endscore},
+                                       {&settings_keeper},
                                        {&loader, 270, 600}});
     r.on_create = device::mark_screenshot_room;
     return r;
@@ -170,14 +247,9 @@ Room first_room() {
 
 struct Rooms {
     Room room40 = first_room();
-    Room menu = make_room(rooms::Menu, {{&device::object105},
-                                        {&object202},
-                                        label(art::title, 270, 250),
-                                        {&object44, 270, 600},
-                                        {&object25, 110, 800},
-                                        {&object26, 270, 800},
-                                        {&object27, 430, 800},
-                                        {&backbutton}});
+    Room menu = menu_room(rooms::Menu, menu_fade);
+    Room menu_back = menu_room(rooms::Menuback, object228);
+    Room menu_for_fade = menu_room(rooms::MenuForFade, menu_fade);
     Room play = make_room(
         rooms::Play, {
                          {&device::object107},
@@ -192,6 +264,7 @@ struct Rooms {
                      });
     Room end_menu = make_room(rooms::EndMenu, {
                                                   {&device::object108},
+                                                  {&object220},
                                                   label(art::label_score, 192, 150),
                                                   {&obj_blue},
                                                   label(art::label_best, 192, 342),
@@ -210,7 +283,8 @@ struct Rooms {
                                             timed::object47, timed::object50));
     Room end_extreme = result_room(rooms::EndMenuExtreme, BSB1, object61, object93);
     Room eight = eight_colour_room();
-    Room zen_start = start_screen(rooms::zentostart, art::title_zen, art::hint_zen, fakeg);
+    Room zen_start = start_screen(rooms::zentostart, art::title_zen, art::hint_zen, fakeg,
+                                   Reveal::after_veil);
     Room zen = make_room(
         rooms::Zen,
         with_grid(
@@ -233,7 +307,8 @@ struct Rooms {
     Room zen_failed = alternative_result(
         rooms::zenfail, {{&alternative::FailZenscore}, label(art::label_best, 289, 405)},
         {{&object183, 150, 900}, {&object181, 390, 900}});
-    Room word_start = start_screen(rooms::wordtostart, art::title_word, art::hint_word, object192);
+    Room word_start = start_screen(rooms::wordtostart, art::title_word, art::hint_word, object192,
+                                    Reveal::at_first_touch);
     Room word =
         make_room(rooms::WordRoom, with_grid({{&device::object107},
                                               {&alternative::wordpick},
@@ -249,7 +324,8 @@ struct Rooms {
                                          label(art::label_best, 289, 405)},
                                         {{&object200, 150, 900}, {&object181, 390, 900}});
     Room relay_start =
-        start_screen(rooms::RelayToStart, art::title_relay, art::hint_relay, object232);
+        start_screen(rooms::RelayToStart, art::title_relay, art::hint_relay, object232,
+                     Reveal::after_veil);
     Room relay = make_room(rooms::Relay,
                            with_grid({{&device::object107},
                                       {&alternative::object201},
@@ -267,22 +343,72 @@ struct Rooms {
     Room warm_up =
         make_room(rooms::x39, with_grid(extreme_clocks(), timed::object30, timed::object33,
                                         timed::object43, timed::object31));
+    Room how_to_play = how_to_play_room();
+    Room statistics = make_room(rooms::room34, {{&device::object105},
+                                                label(art::title_stats, 270, 80),
+                                                {&stats_board, 0, 180},
+                                                {&object125, 270, 800},
+                                                {&balc, 270, 1000},
+                                                {&backbutton}});
+    // Its Back leads to the room before it in the room order: the statistics.
+    Room share = make_room(rooms::Share, {{&device::object105},
+                                          label(art::title_share, 270, 80),
+                                          {&share_card, 0, 200},
+                                          {&object237, 270, 620},
+                                          {&object126, 270, 720},
+                                          {&object148, 150, 1000},
+                                          {&homemenubuton, 390, 1000},
+                                          {&backbutton}});
+    Room settings = make_room(rooms::room36, {{&device::object105},
+                                              label(art::title_settings, 270, 80),
+                                              {&vibration_switch, 430, 250},
+                                              {&balc, 270, 1000},
+                                              {&backbutton}});
+    Room about = make_room(rooms::room37, {{&device::object105},
+                                           label(art::title_about, 270, 80),
+                                           {&object233, 270, 200},
+                                           {&about_text, 0, 300},
+                                           {&object234, 270, 740},
+                                           {&object96, 270, 780},
+                                           {&homemenubuton, 270, 1000},
+                                           {&backbutton}});
+    Room into_levels = make_room(rooms::room38, {{&device::object105},
+                                                 label(art::title_levels, 270, 500),
+                                                 {&FadeIn, 270, 600},
+                                                 {&FadeForPIckerFadeIn},
+                                                 {&backbutton}});
+    Room into_word = make_room(rooms::room41, {{&device::object105},
+                                               label(art::title_word, 270, 500),
+                                               {&obj_fade},
+                                               {&backbutton}});
+    Room tips = make_room(rooms::room42, {{&device::object105},
+                                          label(art::title_tips, 270, 80),
+                                          {&object224, 270, 250},
+                                          {&tip_card, 0, 360},
+                                          {&againbut, 270, 800},
+                                          {&homemenubuton, 270, 1000},
+                                          {&backbutton}});
 };
 
 engine::Game build() {
     static const Rooms map;
     engine::Game g;
-    g.rooms = {&map.room40,     &map.menu,       &map.play,       &map.end_menu,  &map.levels,
-               &map.new_levels, &map.medium,     &map.end_medium, &map.extreme,   &map.end_extreme,
-               &map.eight,      &map.warm_up,    &map.zen_start,  &map.zen,       &map.zen_done,
-               &map.zen_failed, &map.word_start, &map.word,       &map.word_done, &map.relay_start,
-               &map.relay,      &map.relay_done};
+    // The room order: the first room is where a launch starts, and the room before the card
+    // of bests is the statistics, to which its Back leads.
+    g.rooms = {&map.room40,      &map.menu,       &map.menu_back,   &map.menu_for_fade,
+               &map.play,        &map.end_menu,   &map.levels,      &map.new_levels,
+               &map.medium,      &map.end_medium, &map.extreme,     &map.end_extreme,
+               &map.eight,       &map.warm_up,    &map.zen_start,   &map.zen,
+               &map.zen_done,    &map.zen_failed, &map.word_start,  &map.word,
+               &map.word_done,   &map.relay_start, &map.relay,      &map.relay_done,
+               &map.how_to_play, &map.statistics, &map.share,       &map.settings,
+               &map.about,       &map.into_levels, &map.into_word,  &map.tips};
     for (auto family :
          {colour::classic_types(), colour::timer_types(), colour::result_types(),
           colour::result_button_types(), timed::medium_types(), timed::extreme_types(),
           timed::eight_types(), alternative::zen_types(), alternative::word_types(),
           alternative::relay_types(), alternative::record_types(), navigation_types(),
-          menu_button_types(), device::device_types()})
+          menu_button_types(), fade_types(), screen_types(), device::device_types()})
         g.types.insert(g.types.end(), family.begin(), family.end());
     const auto faces = art::all_faces();
     g.faces.assign(faces.begin(), faces.end());

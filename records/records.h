@@ -35,6 +35,9 @@ inline constexpr std::array<Record, 12> all{number2,    number3,   number4, numb
                                             numberMbsb, numberbsb, play,    complex,
                                             zen,        word,      relay,   scr};
 
+// The player's settings, kept by the game in the same form: vibration 1 on, 0 off.
+inline constexpr Record vibration{"settings.ini", "Settings", "vibration"};
+
 inline double load(engine::World& world, const Record& r, double fallback = 0) {
     return world.records().read(r.file, r.section, r.key, fallback);
 }

@@ -172,6 +172,31 @@ void lower_fill(Operations& out, const engine::FaceDraw& f, const art::Look& loo
                                 w * filled * fit.scale, h * fit.scale));
 }
 
+// The share of its animation a face has shown: 1/frames at its first frame, 1 at its last.
+double shown_share(const engine::FaceDraw& f) {
+    return double(f.frame + 1) / std::max(f.face->frames, 1);
+}
+
+// A veil: its box in its colour, clearer with each frame when it clears as it animates.
+void lower_veil(Operations& out, const engine::FaceDraw& f, const art::Look& look, const Fit& fit) {
+    const double alpha = look.clears ? f.alpha * (1 - shown_share(f)) : f.alpha;
+    if (alpha <= 0) return;
+    const engine::Box b = box_of(f);
+    out.push_back(rectangle(look.fill, alpha, fit.out_x(b.left), fit.out_y(b.top),
+                            (b.right - b.left) * fit.scale, (b.bottom - b.top) * fit.scale));
+}
+
+// A progress strip: its track, then the part lit so far, from the left.
+void lower_progress(Operations& out, const engine::FaceDraw& f, const art::Look& look,
+                    const Fit& fit) {
+    const engine::Box b = box_of(f);
+    const double w = (b.right - b.left) * fit.scale, h = (b.bottom - b.top) * fit.scale;
+    const double x = fit.out_x(b.left), y = fit.out_y(b.top);
+    out.push_back(rectangle(look.bar.track, f.alpha, x, y, w, h));
+    const double lit = look.reverse ? 1 - shown_share(f) : shown_share(f);
+    if (lit > 0) out.push_back(rectangle(look.fill, f.alpha, x, y, w * lit, h));
+}
+
 void lower_face(Operations& out, const engine::FaceDraw& f, const engine::Room& room,
                 const Fit& fit, FaceImages& images) {
     if (f.alpha <= 0) return;
@@ -179,6 +204,8 @@ void lower_face(Operations& out, const engine::FaceDraw& f, const engine::Room& 
     const art::Look* look = art::look_of(face);
     if (look && look->shape == art::Shape::bar) return lower_bar(out, f, *look, fit);
     if (look && look->shape == art::Shape::fill) return lower_fill(out, f, *look, fit);
+    if (look && look->shape == art::Shape::veil) return lower_veil(out, f, *look, fit);
+    if (look && look->shape == art::Shape::progress) return lower_progress(out, f, *look, fit);
 
     // Mirrored faces (negative scales) are drawn unmirrored, in the box they cover.
     const engine::Box box = box_of(f);
@@ -298,6 +325,8 @@ Operations lower_face_image(const FaceImage& image) {
         }
         case art::Shape::bar:
         case art::Shape::fill:
+        case art::Shape::veil:
+        case art::Shape::progress:
         case art::Shape::label:
         case art::Shape::none:
             break;

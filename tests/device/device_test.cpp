@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "colour/types.h"
+#include "menus/menu_buttons.h"
 #include "menus/navigation.h"
 #include "tests/scenario.h"
 
@@ -103,7 +104,7 @@ TEST(UnwritableSaveFolder, TheGamePlaysOnWithWhatItCouldNotStore) {
         Scenario s(Scenario::Options{.save_folder = blocker / "saves"});
         s.launch();
         s.frames(40);
-        s.tap(menus::object44);
+        s.tap(menus::object242);
         ASSERT_EQ(s.room(), "Play");
         for (int i = 0; i < 4; ++i) {
             const int code = colour::colour_code_of(s.world().face_of(colour::object4));

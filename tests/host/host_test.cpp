@@ -75,7 +75,7 @@ TEST_F(HostTest, PointerPixelsMapToTheRoomThroughBothFitsAndBack) {
 
     // A press in output pixels reaches the next frame in room coordinates.
     host.world().enter_room_now("Menu");
-    const auto [ox, oy] = host.to_output(270, 600);  // the Play button
+    const auto [ox, oy] = host.to_output(150, 340);  // the Classic button
     host.pointer(host::PointerKind::press, engine::Button::primary, ox, oy);
     host.pointer(host::PointerKind::release, engine::Button::primary, ox, oy);
     host.driver().frames(1);
@@ -83,12 +83,12 @@ TEST_F(HostTest, PointerPixelsMapToTheRoomThroughBothFitsAndBack) {
 }
 
 TEST_F(HostTest, PictureIsLoweredWhenItChangesAndImagesStartAfreshAtANewSize) {
-    host.world().enter_room_now("Menu");
+    host.world().enter_room_now("room34");
     host.driver().frames(1);
     EXPECT_TRUE(host.picture_changed());
     const host::Operations first = host.picture();
     EXPECT_FALSE(host.picture_changed());
-    host.driver().frames(1);  // the menu stands still
+    host.driver().frames(1);  // the statistics stand still
     EXPECT_FALSE(host.picture_changed());
     host.redraw();
     EXPECT_TRUE(host.picture_changed());

@@ -116,10 +116,8 @@ TEST(Lowering, EveryFaceWithAnImageBlitsItOverItsBoxAtEverySurface) {
     for (const Surface& s : surfaces) {
         for (const engine::Face* f : art::all_faces()) {
             const art::Look* look = art::look_of(*f);
-            // Bars and countdown rings alone are drawn in place, below.
-            if (look && (look->shape == art::Shape::bar || look->shape == art::Shape::fill ||
-                         look->shape == art::Shape::none))
-                continue;
+            // Bars, veils, strips and countdown rings alone are drawn in place, below.
+            if (look && (look->drawn_in_place() || look->shape == art::Shape::none)) continue;
             host::FaceImages images;
             const Operations ops = lowered({face(*f, 270, 600, 1, 0.5)}, s.w, s.h, images);
             const auto blits = all_of<Blit>(ops);

@@ -384,7 +384,9 @@ TEST(MenuModeButtons, DimWhileHeldByTheirGroupsRules) {
     EXPECT_NEAR(s.first(menus::object26)->alpha, 1.05, 1e-9);
     EXPECT_EQ(s.g().s, -1);
     EXPECT_EQ(s.g().bdp, 0);
-    // object27's leave does nothing without an object24 in the room: it stays dimmed.
+    // object27's leave does nothing without an object24 in the room (how to play has its
+    // "Try" for Relay but no 8-colour button): it stays dimmed.
+    s.enter("room33");
     s.move(s.centre(menus::object27).first, s.centre(menus::object27).second);
     s.press(menus::object27);
     s.frames(6);

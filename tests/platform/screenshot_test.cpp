@@ -93,7 +93,7 @@ engine::Colour paint_of(const std::string& face) {
 }
 
 TEST_F(Screenshots, PlayShowsTheTargetsColourTheButtonsAndTheScore) {
-    const auto shot = take("frames 40\ntap @object44\nprint state\n", 1, folder / "save");
+    const auto shot = take("frames 40\ntap @object242\nprint state\n", 1, folder / "save");
     ASSERT_EQ(shot->status, 0);
     ASSERT_NE(shot->image, nullptr);
     ASSERT_EQ(shot->image->w, 540);
@@ -119,7 +119,7 @@ TEST_F(Screenshots, PlayShowsTheTargetsColourTheButtonsAndTheScore) {
 TEST_F(Screenshots, EndMenuShowsTheScoreInWhiteOnTheResultRoom) {
     // Let the timer fill: the run ends with the score 0 and no colour recorded (white).
     const auto shot =
-        take("frames 40\ntap @object44\nframes 200\nprint state\n", 1, folder / "save");
+        take("frames 40\ntap @object242\nframes 200\nprint state\n", 1, folder / "save");
     ASSERT_EQ(shot->status, 0);
     ASSERT_NE(shot->image, nullptr);
     ASSERT_EQ(shot->answers[0]["room"], "EndMenu");
@@ -145,14 +145,14 @@ TEST_F(Screenshots, RenderSurfaceFollowsTheStoredResolutionChoice) {
     }
     // In a square surface the room is letterboxed: the sides are the letterbox.
     std::ofstream(folder / "res" / "data.ini") << "[ress]\nhi=3\n";
-    const auto shot = take("frames 40\n", 1, folder / "res");
+    const auto shot = take("frames 80\n", 1, folder / "res");  // the menu and its veil gone
     EXPECT_FALSE(same(shot->at(5, 256), art::background_of("Menu")));
     EXPECT_TRUE(same(shot->at(256, 20), art::background_of("Menu")));
 }
 
 TEST_F(Screenshots, ASaveFolderThatCannotBeWrittenLeavesTheGamePlaying) {
     std::ofstream(folder / "blocker") << "not a folder";
-    const auto shot = take("frames 40\ntap @object44\ntap @object1\nprint state\n", 1,
+    const auto shot = take("frames 40\ntap @object242\ntap @object1\nprint state\n", 1,
                            folder / "blocker" / "save");
     EXPECT_EQ(shot->status, 0);
     ASSERT_NE(shot->image, nullptr);

@@ -63,7 +63,7 @@ TEST_F(RunnerTest, PlaysMenuPlayEndMenuPlayAndLeavesTheRecords) {
     EXPECT_EQ(room(), "room40");
     say("frames 40");
     EXPECT_EQ(room(), "Menu");
-    say("tap @object44");
+    say("tap @object242");
     EXPECT_EQ(room(), "Play");
     for (int i = 0; i < 5; ++i) say("tap @" + matching_button());
     json state = ask("print state");
@@ -285,7 +285,7 @@ TEST_F(RunnerTest, SameSeedAndScriptReplayTheSameRun) {
     auto play = [&](std::uint64_t seed) {
         sim::Runner r(menus::game(), folder, seed);
         r.run("frames 40");
-        r.run("tap @object44");
+        r.run("tap @object242");
         std::string faces;
         for (int i = 0; i < 20; ++i) {
             const json state = json::parse(*r.run("print state"));

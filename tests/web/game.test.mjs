@@ -25,7 +25,7 @@ test("a phone plays Classic by touch, and the best survives a reload", async () 
   await page.goto(env.base + "?seed=7");
   await waitForRoom(page, "Menu");
 
-  await touch(page, "object44");
+  await touch(page, "object242");
   await waitForRoom(page, "Play");
   for (let score = 1; score <= 5; ++score) {
     const face = (await state(page)).instances.find((i) => i.type === "object4").face;
@@ -74,7 +74,7 @@ test("a phone reaches Medium from the level picker and plays it by touch to its 
   await page.goto(env.base + "?seed=11");
   await waitForRoom(page, "Menu");
   // Menu -> Play -> a wrong tap -> the result room -> Levels -> Medium.
-  await touch(page, "object44");
+  await touch(page, "object242");
   await waitForRoom(page, "Play");
   const first = (await state(page)).instances.find((i) => i.type === "object4").face;
   await touch(page, first === "sprite14" ? "object2" : "object1");
@@ -175,7 +175,7 @@ test("a browser that refuses storage still plays, and calls are visible to autom
   await page.goto(env.base + "?seed=4");
   await waitForRoom(page, "Menu");
   assert.equal(await page.evaluate(() => window.colourReflex.storage()), "memory");
-  await touch(page, "object44");
+  await touch(page, "object242");
   await waitForRoom(page, "Play");
   const face = (await state(page)).instances.find((i) => i.type === "object4").face;
   await touch(page, buttonFor[face]);

@@ -1,0 +1,242 @@
+#include "menus/screens.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "art/colours.h"
+#include "art/faces.h"
+#include "art/fonts.h"
+#include "engine/number.h"
+#include "engine/world.h"
+#include "game/globals.h"
+#include "records/records.h"
+
+#ifndef COLOUR_REFLEX_VERSION
+#define COLOUR_REFLEX_VERSION "development"
+#endif
+
+namespace menus {
+
+using engine::Colour;
+using engine::Event;
+using engine::Instance;
+using engine::World;
+using game::Globals;
+
+std::string_view version() {
+    return COLOUR_REFLEX_VERSION;
+}
+
+namespace {
+
+constexpr Colour text_colour{236, 238, 244};
+constexpr Colour quiet_colour{176, 180, 194};
+
+void write(World& world, const engine::Font& font, Colour colour, double x, double y,
+           std::string text) {
+    engine::Canvas& canvas = world.canvas();
+    canvas.set_font(&font);
+    canvas.set_colour(colour);
+    canvas.set_alpha(1);
+    canvas.text(x, y, std::move(text));
+}
+
+// --- settings ---
+
+bool vibration_on(World& world) {
+    return !engine::equal(game::globals(world).vibration, 0);
+}
+
+void apply_vibration(World& world, Instance* shown_by) {
+    world.set_haptics_on(vibration_on(world));
+    if (shown_by) shown_by->face = vibration_on(world) ? &art::switch_on : &art::switch_off;
+}
+
+// --- the bests, read from their record files ---
+
+struct Best {
+    std::string_view mode;
+    const records::Record* record;
+    bool is_time;  // Zen keeps its lowest time, in hundredths of a second
+};
+constexpr std::array bests{
+    Best{"Classic and 8 Colours", &records::number3, false},
+    Best{"Medium", &records::numberMbsb, false},
+    Best{"Extreme", &records::numberbsb, false},
+    Best{"Zen (fastest)", &records::zen, true},
+    Best{"Word", &records::word, false},
+    Best{"Relay", &records::relay, false},
+};
+
+std::string best_text(double value, bool is_time) {
+    if (!(value > 0)) return "-";  // nothing played yet (or a record that holds nothing)
+    if (!is_time) return engine::number_text(value);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", value / 100);
+    return text;
+}
+
+void read_bests(World& world, Instance& self) {
+    for (std::size_t i = 0; i < bests.size(); ++i)
+        self.set_var("best" + std::to_string(i), records::load(world, *bests[i].record));
+}
+
+std::string best_of(const Instance& self, std::size_t i) {
+    return best_text(self.var("best" + std::to_string(i)), bests[i].is_time);
+}
+
+// --- how to play: one row per mode, from the top of the list ---
+
+constexpr double first_row = 520, row_height = 95;
+struct ModeRule {
+    std::string_view name;
+    std::string_view rule;
+};
+constexpr std::array mode_rules{
+    ModeRule{"Classic", "Match the target before the bar fills."},
+    ModeRule{"Medium", "The target's ring counts down too."},
+    ModeRule{"Extreme", "A faster bar and a faster ring."},
+    ModeRule{"8 Colours", "Eight colours, each with its symbol."},
+    ModeRule{"Zen", "Fill the bar with right taps, fast."},
+    ModeRule{"Word", "Tap the colour the word names."},
+    ModeRule{"Relay", "As many points as you can in 10 s."},
+};
+
+// --- tips ---
+
+constexpr std::array tips{
+    "Every colour has its symbol: circle, triangle, square, diamond.",
+    "Watch the target, not the buttons: your thumbs learn the places.",
+    "In Word, the word counts, not the colour it is written in.",
+    "Two thumbs are faster than one: keep one over each column.",
+    "Medium's ring runs down with the bar: beat whichever ends first.",
+    "Relay gives you ten seconds. A wrong tap ends it early.",
+    "Zen has no clock to beat but your own best time.",
+};
+
+// Splits a tip into lines of at most this many characters, at spaces.
+std::vector<std::string> lines_of(std::string_view text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(std::move(line));
+            line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word;
+        start = end + 1;
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+}  // namespace
+
+const ObjectType settings_keeper =
+    ObjectType("settings_keeper").on(Event::game_start, [](World& world, Instance&) {
+        game::globals(world).vibration = records::load(world, records::vibration, 1);
+        apply_vibration(world, nullptr);
+    });
+
+const ObjectType vibration_switch =
+    ObjectType("vibration_switch")
+        .with_face(art::switch_on)
+        .on(Event::room_start, [](World& world, Instance& self) { apply_vibration(world, &self); })
+        .on(Event::primary_release, [](World& world, Instance& self) {
+            Globals& g = game::globals(world);
+            g.vibration = vibration_on(world) ? 0 : 1;
+            records::store(world, records::vibration, g.vibration);
+            apply_vibration(world, &self);
+            if (vibration_on(world)) world.haptic(2);  // so the player feels it is back
+        })
+        .on(Event::draw, [](World& world, Instance& self) {
+            world.draw_self(self);
+            write(world, art::text_heading, text_colour, 40, self.y - 18, "Vibration");
+            write(world, art::text_body, quiet_colour, 40, self.y + 60,
+                  "A short buzz on every tap, a long one");
+            write(world, art::text_body, quiet_colour, 40, self.y + 90, "when a run ends.");
+        });
+
+const ObjectType stats_board =
+    ObjectType("stats_board")
+        .on(Event::room_start, read_bests)
+        .on(Event::draw, [](World& world, Instance& self) {
+            for (std::size_t i = 0; i < bests.size(); ++i) {
+                const double y = self.y + 90 * double(i);
+                write(world, art::text_heading, text_colour, 40, y, std::string(bests[i].mode));
+                write(world, art::text_heading, art::paper, 400, y, best_of(self, i));
+            }
+        });
+
+const ObjectType share_card =
+    ObjectType("share_card")
+        .on(Event::room_start, read_bests)
+        .on(Event::draw, [](World& world, Instance& self) {
+            write(world, art::text_heading, text_colour, 60, self.y, "My bests in Colour Reflex");
+            for (std::size_t i = 0; i < bests.size(); ++i) {
+                const double y = self.y + 60 + 48 * double(i);
+                write(world, art::text_body, quiet_colour, 60, y, std::string(bests[i].mode));
+                write(world, art::text_body, art::paper, 380, y, best_of(self, i));
+            }
+        });
+
+const ObjectType howto_rows =
+    ObjectType("howto_rows").on(Event::draw, [](World& world, Instance&) {
+        write(world, art::text_body, quiet_colour, 40, 130, "Tap the button of the target's");
+        write(world, art::text_body, quiet_colour, 40, 160, "colour before the bar fills.");
+        for (std::size_t i = 0; i < mode_rules.size(); ++i) {
+            const double y = first_row + row_height * double(i) - 34;
+            write(world, art::text_heading, text_colour, 30, y, std::string(mode_rules[i].name));
+            write(world, art::text_body, quiet_colour, 30, y + 38, std::string(mode_rules[i].rule));
+        }
+    });
+
+const ObjectType tip_card =
+    ObjectType("tip_card")
+        .on(Event::room_start,
+            [](World& world, Instance&) {
+                Globals& g = game::globals(world);
+                g.tip = std::fmod(std::floor(g.tip) + 1, double(tips.size()));
+                if (g.tip < 0) g.tip = 0;
+            })
+        .on(Event::draw, [](World& world, Instance& self) {
+            const auto which = static_cast<std::size_t>(game::globals(world).tip);
+            const auto text = lines_of(tips[which % tips.size()], 30);
+            for (std::size_t i = 0; i < text.size(); ++i)
+                write(world, art::text_heading, text_colour, 40, self.y + 44 * double(i),
+                      text[i]);
+            write(world, art::text_body, quiet_colour, 40, self.y + 44 * double(text.size()) + 20,
+                  "Tip " + std::to_string(which % tips.size() + 1) + " of " +
+                      std::to_string(tips.size()));
+        });
+
+const ObjectType about_text =
+    ObjectType("about_text").on(Event::draw, [](World& world, Instance& self) {
+        const double y = self.y;
+        write(world, art::text_heading, text_colour, 40, y, "Colour Reflex");
+        write(world, art::text_body, quiet_colour, 40, y + 44,
+              "Version " + std::string(version()));
+        write(world, art::text_body, quiet_colour, 40, y + 110, "Texts are set in DejaVu Sans,");
+        write(world, art::text_body, quiet_colour, 40, y + 140, "free under the Bitstream Vera");
+        write(world, art::text_body, quiet_colour, 40, y + 170, "licence and public domain");
+        write(world, art::text_body, quiet_colour, 40, y + 200, "changes (dejavu-fonts.github.io).");
+        write(world, art::text_body, quiet_colour, 40, y + 266, "Made with SDL2 and SDL2_ttf,");
+        write(world, art::text_body, quiet_colour, 40, y + 296, "under the zlib licence.");
+        write(world, art::text_body, quiet_colour, 40, y + 362, "The menu follows when the");
+        write(world, art::text_body, quiet_colour, 40, y + 392, "strip below is full.");
+    });
+
+std::span<const ObjectType* const> screen_types() {
+    static const ObjectType* const types[] = {&settings_keeper, &vibration_switch, &stats_board,
+                                              &howto_rows,      &tip_card,         &about_text,
+                                              &share_card};
+    return types;
+}
+
+}  // namespace menus

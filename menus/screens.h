@@ -1,0 +1,28 @@
+// The rooms the menu opens, their own content: the settings and their keeper, the
+// statistics, how to play, the tips, about and the share card.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "engine/object.h"
+
+namespace menus {
+
+using engine::ObjectType;
+
+// Game start: reads "settings.ini" (vibration on when missing or broken) and applies it.
+extern const ObjectType settings_keeper;
+extern const ObjectType vibration_switch;  // shows On or Off; a release over it switches
+extern const ObjectType stats_board;       // every mode's best, read at room start
+extern const ObjectType howto_rows;        // one line of rules per mode, beside its "Try"
+extern const ObjectType tip_card;          // a new tip at each visit
+extern const ObjectType about_text;        // the version and the typeface's licence
+extern const ObjectType share_card;        // the bests, as a card to share
+
+// The game's version, as the about room shows it.
+std::string_view version();
+
+std::span<const ObjectType* const> screen_types();
+
+}  // namespace menus
