@@ -159,7 +159,7 @@ void add_menu_looks(std::vector<Look>& looks) {
     looks.push_back(badge(badge_wrong, "\u00d7", paint_red, paper));
     looks.push_back({.face = &demo_done,
                      .shape = Shape::label,
-                     .label = "Right colour: a point. Wrong or late: the end.",
+                     .label = "Right: a point. Wrong or late: the end.",
                      .label_colour = caption_grey,
                      .label_size = 24});
     looks.push_back({.face = &card_ready,
@@ -206,7 +206,7 @@ std::vector<Look> make_looks() {
                          .shape = Shape::label,
                          .label = text,
                          .label_colour = caption_grey,
-                         .label_size = 28});
+                         .label_size = 24});
     // The word label draws the word; the holder's faces show nothing of their own.
     for (const Face* word : {&word_green, &word_blue, &word_red, &word_yellow})
         looks.push_back({.face = word, .shape = Shape::none});
@@ -218,7 +218,7 @@ std::vector<Look> make_looks() {
                              .full_at = 2,
                              .track = {70, 74, 90},
                              .full = paint_green}});
-    looks.push_back(button(button_eight, "8 Colours", paper, ink, 30));
+    looks.push_back(button(button_eight, "8 Colours", slate, paper, 32));
     looks.push_back(button(button_surprise, "Surprise", paper, ink, 30));
     looks.push_back(button(button_warmup, "Warm-up", paint_yellow, ink, 30));
     looks.push_back(

@@ -139,7 +139,7 @@ const DimButton again_button{.name = "againbut", .face = &art::button_another_ti
 const DimButton button211{.name = "object211", .face = &art::button_try,
     .state = &Globals::c, .step = &Globals::f, .enter_dims = true,
     .mark = 1, .release = Release::gated, .room = rooms::room41};
-const DimButton button212{.name = "object212", .face = &art::button_levels,
+const DimButton button212{.name = "object212", .face = &art::button_level_picker,
     .state = &Globals::c, .step = &Globals::f, .enter_dims = true,
     .mark = 1, .release = Release::gated, .haptic = false, .room = rooms::room38};
 const DimButton button213{.name = "object213", .face = &art::button_settings,

@@ -55,6 +55,11 @@ Room make_room(std::string_view name, std::vector<Placement> placements, double 
 // divided by 100 (a 10.00-second relay, a Zen time of 7.45 s).
 constexpr double hundredths = 100;
 
+// A placeholder that stands still, so the target it becomes shows no countdown.
+Placement still(const ObjectType& type, double x, double y, double scale) {
+    return {.type = &type, .x = x, .y = y, .xscale = scale, .yscale = scale, .image_speed = 0};
+}
+
 // A start screen: where the run's target will stand, the mode's name, what to do, the button
 // that starts the run and a "?" that leads to how to play. The target's place holds a
 // placeholder that becomes the colour target, when the veil over the screen has cleared
@@ -64,9 +69,9 @@ Room start_screen(std::string_view name, const engine::Face& title, const engine
                   const ObjectType& start, Reveal reveal) {
     std::vector<Placement> all{{&device::object105}};
     if (reveal == Reveal::after_veil)
-        all.push_back({.type = &Transformetostart, .x = 270, .y = 250, .xscale = 0.75, .yscale = 0.75});
+        all.push_back(still(Transformetostart, 270, 250, 0.75));
     else
-        all.push_back({.type = &TapToStart, .x = 270, .y = 250, .xscale = 0.75, .yscale = 0.75});
+        all.push_back(still(TapToStart, 270, 250, 0.75));
     all.insert(all.end(), {label(title, 270, 470),
                            label(hint, 270, 560),
                            {&start, 270, 760},
@@ -181,7 +186,6 @@ Room menu_room(std::string_view name, const ObjectType& veil) {
                {&object202},
                label(art::title, 270, 150),
                {&object140, 270, 235},
-               {&object242, 150, 340},
                {.type = &object45, .x = 390, .y = 340, .face = &art::button_medium},
                {&object243, 150, 455},
                {&object24, 390, 455},
@@ -194,6 +198,10 @@ Room menu_room(std::string_view name, const ObjectType& veil) {
                {&object213, 150, 925},
                {&object215, 390, 925},
                {.type = &againbut, .x = 270, .y = 1020, .face = &art::button_tips},
+               // Placed after the other fixed-step buttons of its group, which so take
+               // their step before it: when it reaches its 0.75 and stops the group, every
+               // member stands at 0.75 with it.
+               {&object242, 150, 340},
                {&backbutton},
                {&veil}});
 }
@@ -206,23 +214,23 @@ Room how_to_play_room() {
                          .face = &face};
     };
     const auto try_button = [](const ObjectType& type, int row) {
-        return Placement{.type = &type, .x = 470, .y = 520 + 95.0 * row, .face = &art::button_try};
+        return Placement{.type = &type, .x = 480, .y = 520 + 95.0 * row, .face = &art::button_try};
     };
     return make_room(rooms::room33,
                      {{&device::object105},
                       label(art::title_howto, 200, 70),
                       {.type = &homemenubuton, .x = 460, .y = 70, .face = &art::button_small_menu},
                       {&howto_rows},
-                      {.type = &object95, .x = 130, .y = 280, .xscale = 0.55, .yscale = 0.55},
+                      still(object95, 130, 280, 0.55),
                       {&object37, 130, 395},
                       tile(art::button_green, 320, 250),
                       tile(art::button_red, 420, 250),
                       tile(art::button_yellow, 320, 345),
                       tile(art::button_blue, 420, 345),
-                      {&dummyS, 320, 250},
-                      {&dummy, 420, 250},
-                      {&dummy, 320, 345},
-                      {&dummy, 420, 345},
+                      {&dummyS, 350, 222},
+                      {&dummy, 450, 222},
+                      {&dummy, 350, 317},
+                      {&dummy, 450, 317},
                       {&object127, 270, 450},
                       try_button(object230, 0),
                       try_button(object45, 1),

@@ -61,7 +61,7 @@ struct Best {
     bool is_time;  // Zen keeps its lowest time, in hundredths of a second
 };
 constexpr std::array bests{
-    Best{"Classic and 8 Colours", &records::number3, false},
+    Best{"Classic, 8 Colours", &records::number3, false},
     Best{"Medium", &records::numberMbsb, false},
     Best{"Extreme", &records::numberbsb, false},
     Best{"Zen (fastest)", &records::zen, true},
@@ -94,13 +94,13 @@ struct ModeRule {
     std::string_view rule;
 };
 constexpr std::array mode_rules{
-    ModeRule{"Classic", "Match the target before the bar fills."},
-    ModeRule{"Medium", "The target's ring counts down too."},
-    ModeRule{"Extreme", "A faster bar and a faster ring."},
-    ModeRule{"8 Colours", "Eight colours, each with its symbol."},
-    ModeRule{"Zen", "Fill the bar with right taps, fast."},
-    ModeRule{"Word", "Tap the colour the word names."},
-    ModeRule{"Relay", "As many points as you can in 10 s."},
+    ModeRule{"Classic", "Match before the bar fills."},
+    ModeRule{"Medium", "Beat the target's ring."},
+    ModeRule{"Extreme", "Beat the bar and the ring."},
+    ModeRule{"8 Colours", "Eight colours and symbols."},
+    ModeRule{"Zen", "Fill the bar: right and fast."},
+    ModeRule{"Word", "Tap the colour named."},
+    ModeRule{"Relay", "Most points in 10 seconds."},
 };
 
 // --- tips ---
@@ -170,7 +170,7 @@ const ObjectType stats_board =
             for (std::size_t i = 0; i < bests.size(); ++i) {
                 const double y = self.y + 90 * double(i);
                 write(world, art::text_heading, text_colour, 40, y, std::string(bests[i].mode));
-                write(world, art::text_heading, art::paper, 400, y, best_of(self, i));
+                write(world, art::text_heading, art::paper, 430, y, best_of(self, i));
             }
         });
 
