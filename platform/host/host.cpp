@@ -66,6 +66,10 @@ std::pair<double, double> Host::to_output(double room_x, double room_y) const {
     return {f.out_x(room_x), f.out_y(room_y)};
 }
 
+namespace {
+constexpr double nowhere = -1e9;  // far outside every room
+}  // namespace
+
 void Host::pointer(PointerKind kind, engine::Button button, double x, double y) {
     const auto [rx, ry] = to_room(x, y);
     switch (kind) {
@@ -77,6 +81,9 @@ void Host::pointer(PointerKind kind, engine::Button button, double x, double y) 
             break;
         case PointerKind::release:
             driver_.release(button, rx, ry);
+            break;
+        case PointerKind::lift:
+            driver_.move(nowhere, nowhere);
             break;
     }
 }

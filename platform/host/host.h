@@ -22,7 +22,9 @@
 
 namespace host {
 
-enum class PointerKind { move, press, release };
+// A lift is the last finger leaving the screen: a finger is no longer over anything once it
+// is lifted, so what it lay over gets its pointer leave (a mouse stays where it is).
+enum class PointerKind { move, press, release, lift };
 
 class Host final : private engine::Display {
   public:

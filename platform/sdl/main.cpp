@@ -191,6 +191,8 @@ int run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
     };
     // Every finger is the primary button at its own place, so taps with two thumbs in quick
     // succession are all answered.
+    // When the last finger is lifted, the pointer leaves what it lay over.
+    int fingers_down = 0;
     auto finger = [&](host::PointerKind kind, const SDL_TouchFingerEvent& f) {
         const auto [x, y] = from_finger(f.x, f.y);
         host.pointer(kind, engine::Button::primary, x, y);
@@ -213,10 +215,13 @@ int run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
                           e.button.button, e.button.x, e.button.y);
                 break;
             case SDL_FINGERDOWN:
+                ++fingers_down;
                 finger(host::PointerKind::press, e.tfinger);
                 break;
             case SDL_FINGERUP:
                 finger(host::PointerKind::release, e.tfinger);
+                if (fingers_down > 0 && --fingers_down == 0)
+                    finger(host::PointerKind::lift, e.tfinger);
                 break;
             case SDL_FINGERMOTION:
                 finger(host::PointerKind::move, e.tfinger);

@@ -246,18 +246,24 @@
     requestAnimationFrame(tick);
   }
 
-  // --- input: kinds 0 move, 1 press, 2 release; buttons 0 primary, 1 secondary, 2 middle ---
+  // --- input: kinds 0 move, 1 press, 2 release, 3 lift (the last finger has left the screen,
+  // so what it lay over gets its pointer leave); buttons 0 primary, 1 secondary, 2 middle ---
   function buttonOf(e) {
     if (e.pointerType !== "mouse") return 0;  // a finger or a pen is the primary button
     return {0: 0, 1: 2, 2: 1}[e.button];
   }
+  const fingers = new Set();
   function pointer(kind) {
     return (e) => {
       if (!api) return;
       if (e.cancelable) e.preventDefault();
       const [x, y] = toCanvas(e);
       const b = kind === 0 ? 0 : buttonOf(e);
-      if (b !== undefined) api.pointer(kind, b, x, y);
+      if (b === undefined) return;
+      if (kind === 1 && e.pointerType !== "mouse") fingers.add(e.pointerId);
+      api.pointer(kind, b, x, y);
+      if (kind === 2 && fingers.delete(e.pointerId) && fingers.size === 0)
+        api.pointer(3, 0, x, y);
     };
   }
   canvas.addEventListener("pointerdown", pointer(1), {passive: false});

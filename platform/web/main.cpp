@@ -66,7 +66,7 @@ EMSCRIPTEN_KEEPALIVE void colour_reflex_resize(int width, int height) {
 
 // kind: 0 move, 1 press, 2 release; button: 0 primary, 1 secondary, 2 middle.
 EMSCRIPTEN_KEEPALIVE void colour_reflex_pointer(int kind, int button, double x, double y) {
-    if (!game || kind < 0 || kind > 2 || button < 0 || button > 2) return;
+    if (!game || kind < 0 || kind > 3 || button < 0 || button > 2) return;
     game->pointer(static_cast<host::PointerKind>(kind), static_cast<engine::Button>(button), x, y);
 }
 

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <random>
 
+#include "game/globals.h"
 #include "menus/game.h"
+#include "menus/menu_buttons.h"
 
 namespace {
 
@@ -80,6 +82,22 @@ TEST_F(HostTest, PointerPixelsMapToTheRoomThroughBothFitsAndBack) {
     host.pointer(host::PointerKind::release, engine::Button::primary, ox, oy);
     host.driver().frames(1);
     EXPECT_EQ(host.world().room().name, "Play");
+}
+
+// A finger sliding onto a button enters it; lifting the last finger leaves it, as a finger
+// no longer lies over anything (a mouse would have stayed and kept it dimmed).
+TEST_F(HostTest, AFingerSlidingOnEntersAButtonAndItsLiftLeavesIt) {
+    host.world().enter_room_now("Menu");
+    engine::Instance* settings = host.world().first(menus::object213);
+    ASSERT_NE(settings, nullptr);
+    const auto [ox, oy] = host.to_output(settings->x, settings->y);
+    host.pointer(host::PointerKind::move, engine::Button::primary, ox, oy);
+    host.driver().frames(1);
+    EXPECT_EQ(game::globals(host.world()).c, 1);  // dimming while the finger is on it
+    host.pointer(host::PointerKind::lift, engine::Button::primary, ox, oy);
+    host.driver().frames(1);
+    EXPECT_EQ(game::globals(host.world()).c, 2);  // brightening again
+    EXPECT_FALSE(settings->pointer_inside);
 }
 
 TEST_F(HostTest, PictureIsLoweredWhenItChangesAndImagesStartAfreshAtANewSize) {

@@ -99,9 +99,9 @@ TEST_P(DimButtons, AReleaseAfterAPressElsewhereActsUnlessTheButtonIsGated) {
 }
 
 // A gated button pressed, slid off (which clears bdp) and back on does not act either.
-TEST_P(DimButtons, AGatedButtonLeftAndReenteredBeforeTheReleaseDoesNotAct) {
+class GatedButtons : public DimButtons {};
+TEST_P(GatedButtons, LeftAndReenteredBeforeTheReleaseDoNotAct) {
     const Row& r = GetParam();
-    if (r.release != Release::gated) GTEST_SKIP() << "not gated";
     const auto [x, y] = s.centre(*r.button);
     s.press(*r.button);
     s.frames();
@@ -115,8 +115,17 @@ TEST_P(DimButtons, AGatedButtonLeftAndReenteredBeforeTheReleaseDoesNotAct) {
     EXPECT_EQ(s.room(), r.room);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DimButtons, ::testing::ValuesIn(rows),
-                         [](const auto& info) { return std::string(info.param.button->name); });
+std::string name_of(const ::testing::TestParamInfo<Row>& info) {
+    return std::string(info.param.button->name);
+}
+std::vector<Row> gated_rows() {
+    std::vector<Row> out;
+    for (const Row& r : rows)
+        if (r.release == Release::gated) out.push_back(r);
+    return out;
+}
+INSTANTIATE_TEST_SUITE_P(Table, DimButtons, ::testing::ValuesIn(rows), name_of);
+INSTANTIATE_TEST_SUITE_P(Table, GatedButtons, ::testing::ValuesIn(gated_rows()), name_of);
 
 class Menu : public ::testing::Test {
   protected:
