@@ -1,0 +1,130 @@
+// The menus' own rooms: the vibration setting kept in "settings.ini" and honoured by the
+// device, the statistics read from the record files, and the tips.
+#include <fstream>
+
+#include "colour/types.h"
+#include "engine/driver.h"
+#include "menus/menu_buttons.h"
+#include "menus/screens.h"
+#include "tests/scenario.h"
+
+namespace {
+
+class CountingHaptics final : public engine::Haptics {
+  public:
+    void play(int) override { ++played; }
+    int played = 0;
+};
+
+class Settings : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("settings-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    // A launch that goes to the settings, taps the switch `switches` times, then taps a
+    // colour button in a Classic run; how many effects the device played.
+    int launch_and_play(int switches) {
+        CountingHaptics device;
+        engine::World world(menus::game(), {folder, 1, {.haptics = &device}});
+        engine::Driver driver(world);
+        world.start();
+        world.enter_room_now("room36");
+        for (int i = 0; i < switches; ++i) {
+            const auto c = driver.centre_of(menus::vibration_switch);
+            driver.tap(engine::Button::primary, c->first, c->second);
+        }
+        device.played = 0;
+        world.enter_room_now("Play");
+        const auto c = driver.centre_of(colour::object1);
+        driver.tap(engine::Button::primary, c->first, c->second);
+        shown_off = false;
+        world.enter_room_now("room36");
+        driver.frames();
+        shown_off = world.first(menus::vibration_switch)->face == &art::switch_off;
+        return device.played;
+    }
+    std::optional<double> stored() const {
+        const double v = engine::RecordFiles(folder).read("settings.ini", "Settings", "vibration",
+                                                          NAN);
+        return std::isnan(v) ? std::nullopt : std::optional(v);
+    }
+
+    std::filesystem::path folder;
+    bool shown_off = false;
+};
+
+TEST_F(Settings, VibrationIsOnUntilTurnedOffAndTheChoiceOutlivesTheLaunch) {
+    EXPECT_GT(launch_and_play(0), 0);  // no file: on
+    EXPECT_FALSE(shown_off);
+    EXPECT_EQ(stored(), std::nullopt);  // nothing written until the player chooses
+
+    EXPECT_EQ(launch_and_play(1), 0);  // switched off: the device plays nothing
+    EXPECT_TRUE(shown_off);
+    EXPECT_EQ(stored(), 0);
+    EXPECT_EQ(launch_and_play(0), 0);  // still off at the next launch
+
+    EXPECT_GT(launch_and_play(1), 0);  // and on again
+    EXPECT_EQ(stored(), 1);
+}
+
+TEST_F(Settings, ABrokenSettingsFileMeansTheDefaults) {
+    std::ofstream(folder / "settings.ini") << "\x01\x02 not an ini [[[";
+    EXPECT_GT(launch_and_play(0), 0);
+    EXPECT_FALSE(shown_off);
+}
+
+// The game still asks for every effect (the call log shows it) while the device is quiet.
+TEST(SettingsCalls, EffectsAreStillAskedForWhileVibrationIsOff) {
+    Scenario s;
+    s.put(records::vibration, 0);
+    s.launch();
+    EXPECT_FALSE(s.world().haptics_on());
+    s.enter("Menu");
+    s.calls();
+    s.press(menus::object25);
+    s.frames();
+    EXPECT_EQ(s.haptics(), std::vector<double>{2});
+}
+
+TEST(Statistics, ShowEveryModesBestFromItsRecordFile) {
+    Scenario s;
+    s.put(records::number3, 42);
+    s.put(records::numberbsb, 7);
+    s.put(records::zen, 745);  // hundredths of a second
+    s.put(records::relay, 19);
+    s.launch();
+    s.enter("room34");
+    s.frames();
+    struct Row {
+        const char* mode;
+        const char* shown;
+    };
+    for (const Row& r : {Row{"Classic, 8 Colours", "42"}, Row{"Medium", "-"}, Row{"Extreme", "7"},
+                         Row{"Zen (fastest)", "7.45 s"}, Row{"Word", "-"}, Row{"Relay", "19"}}) {
+        const auto label = s.text(r.mode);
+        ASSERT_TRUE(label) << r.mode;
+        bool found = false;
+        for (const auto& t : s.texts())
+            if (t.y == label->y && t.x > label->x && t.text == r.shown) found = true;
+        EXPECT_TRUE(found) << r.mode << " should show " << r.shown;
+    }
+}
+
+TEST(Tips, EveryVisitShowsTheNextTipAndAnotherTipMovesOn) {
+    Scenario s;
+    s.launch();
+    s.enter("room42");
+    const double first = s.g().tip;
+    s.tap(menus::againbut);
+    EXPECT_EQ(s.room(), "room42");
+    EXPECT_NE(s.g().tip, first);
+    for (int i = 0; i < 20; ++i) s.enter("room42");
+    EXPECT_GE(s.g().tip, 0);
+    EXPECT_LT(s.g().tip, 7);
+}
+
+}  // namespace
