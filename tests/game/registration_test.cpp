@@ -68,6 +68,58 @@ TEST(Registration, EveryColourRowHasFacesOfTheGameAndItsOwnCode) {
     }
 }
 
+bool placed_somewhere(const engine::Game& g, std::string_view type) {
+    for (const engine::Room* r : g.rooms)
+        for (const engine::Placement& p : r->placements)
+            if (p.type->name == type) return true;
+    return false;
+}
+
+// Every menu button, navigation object and overlay stands in some room, where its behaviour
+// shows; the rest come into being from one that stands (a type it turns into, an overlay it
+// makes, the type the white fader takes its start from).
+TEST(Registration, EveryMenuNavigationAndOverlayTypeStandsInSomeRoom) {
+    const engine::Game& g = the_game();
+    for (const char* name :
+         {"object24", "object25", "object26", "object27", "homemenubuton", "againbut",
+          "object211", "object212", "object213", "object215", "object236", "simple",
+          "object242", "balc", "object202", "object244", "object181", "object44", "object230",
+          "object45", "object11", "object46", "object243", "fakeg", "object183", "object192",
+          "object200", "object232", "x2", "object141", "object148", "backbutton", "loader",
+          "object96", "FadeIn", "FadeForPIckerFadeIn", "object140", "TapToStart", "object37",
+          "object95", "object125", "object126", "object127", "dummy", "dummyS", "menu_fade",
+          "object228", "object237", "object220", "fade", "fadetts", "Transformetostart",
+          "obj_fade", "object224", "object233", "object234"})
+        EXPECT_TRUE(placed_somewhere(g, name)) << name;
+    for (const char* made : {"object143", "object142", "object34", "object241", "TOchange"}) {
+        EXPECT_NE(g.type(made), nullptr) << made;
+        EXPECT_FALSE(placed_somewhere(g, made)) << made << " is made, not placed";
+    }
+}
+
+// The ads by the kind of room: the menus and screens between runs the banner, the runs
+// none, the result rooms both slots.
+TEST(Registration, EveryRoomHoldsTheAdsOfItsKind) {
+    const std::set<std::string_view> runs{"Play", "Medium", "Extreme", "x2room",
+                                          "x39",  "Zen",    "WordRoom", "Relay"};
+    const std::set<std::string_view> results{"EndMenu", "EndMenuMedium", "EndMenuExtreme",
+                                             "zenmenu", "zenfail",       "wordend",
+                                             "relayend"};
+    const engine::Game& g = the_game();
+    for (const engine::Room* r : g.rooms) {
+        if (r == g.rooms.front()) continue;  // the loading room sets the ads up
+        std::set<std::string_view> ads;
+        for (const engine::Placement& p : r->placements)
+            if (p.type->name == "object105" || p.type->name == "object107" ||
+                p.type->name == "object108")
+                ads.insert(p.type->name);
+        const std::string_view kind = runs.count(r->name)      ? "object107"
+                                      : results.count(r->name) ? "object108"
+                                                               : "object105";
+        EXPECT_EQ(ads, std::set<std::string_view>{kind}) << r->name;
+    }
+}
+
 #ifndef NDEBUG
 TEST(RegistrationDeathTest, GoingToARoomThatIsNotThereIsLoud) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
