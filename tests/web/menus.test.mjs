@@ -1,0 +1,88 @@
+// The menus in the browser: a mouse that hovers dims the buttons that dim on enter and
+// clicks through the rooms; a finger that slides across buttons enters and leaves them, and
+// its lift leaves what it lay over.
+import {test, before, after} from "node:test";
+import assert from "node:assert/strict";
+import {devices} from "playwright-core";
+import {start, state, waitForRoom, touch} from "./browser.mjs";
+
+let env;
+before(async () => { env = await start(); });
+after(async () => { await env.stop(); });
+
+const centreOf = (page, type) => page.evaluate((t) => window.colourReflex.centreOf(t), type);
+const alphaOf = async (page, type) => (await state(page)).instances.find((i) => i.type === type).alpha;
+const globals = async (page) => (await state(page)).globals;
+async function settled(page, type, alpha) {
+  await page.waitForFunction(([t, a]) => {
+    const it = window.colourReflex.run("print state").instances.find((i) => i.type === t);
+    return it && Math.abs(it.alpha - a) < 1e-6;
+  }, [type, alpha], {timeout: 5000});
+}
+
+test("a mouse hovers over the menu's buttons and clicks through its rooms", async () => {
+  const context = await env.browser.newContext({viewport: {width: 540, height: 1200}});
+  const page = await context.newPage();
+  await page.goto(env.base + "?seed=3");
+  await waitForRoom(page, "Menu");
+  await page.waitForFunction(() =>  // the veil over the menu clears by itself
+    !window.colourReflex.run("print state").instances.some((i) => i.type === "menu_fade"));
+
+  // Resting on Settings dims its group (stopped by Classic at 0.75); leaving brightens it.
+  const settings = await centreOf(page, "object213");
+  await page.mouse.move(settings.x, settings.y);
+  await settled(page, "object213", 0.75);
+  assert.equal((await globals(page)).c, 1);
+  await page.mouse.move(5, 5);
+  await page.waitForFunction(() => window.colourReflex.run("print state").globals.c === 2);
+  // Resting on Zen (a button that does not dim on enter) leaves it as it is.
+  const zen = await centreOf(page, "object25");
+  await page.mouse.move(zen.x, zen.y);
+  await page.waitForTimeout(200);
+  assert.equal(await alphaOf(page, "object25"), 1);
+
+  // Through the rooms below the menu and back, by clicks.
+  for (const [button, room, back] of [["simple", "room33", "homemenubuton"],
+                                      ["object236", "room34", "balc"],
+                                      ["object213", "room36", "balc"],
+                                      ["object215", "room37", "homemenubuton"],
+                                      ["againbut", "room42", "homemenubuton"]]) {
+    const b = await centreOf(page, button);
+    await page.mouse.click(b.x, b.y);
+    await waitForRoom(page, room);
+    const m = await centreOf(page, back);
+    await page.mouse.click(m.x, m.y);
+    await waitForRoom(page, "Menuback");
+  }
+  // Levels leads through its lead-in to the picker.
+  const levels = await centreOf(page, "object212");
+  await page.mouse.click(levels.x, levels.y);
+  await waitForRoom(page, "LevelPicker");
+  await context.close();
+});
+
+test("a finger slides across the menu's buttons and its lift leaves them", async () => {
+  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  const page = await context.newPage();
+  await page.goto(env.base + "?seed=5");
+  await waitForRoom(page, "Menu");
+  const cdp = await context.newCDPSession(page);
+  const finger = (type, x, y) => cdp.send("Input.dispatchTouchEvent", {
+    type, touchPoints: type === "touchEnd" ? [] : [{x, y, id: 1}]});
+
+  // Down on empty ground, slide onto Settings: it dims (entered), but the lift there does
+  // not open it, since the press did not begin on it.
+  const settings = await centreOf(page, "object213");
+  await finger("touchStart", 5, 5);
+  await finger("touchMove", settings.x, settings.y);
+  await page.waitForFunction(() => window.colourReflex.run("print state").globals.c === 1);
+  await finger("touchEnd");
+  // The lift leaves it: the group brightens again, and the menu stays.
+  await page.waitForFunction(() => window.colourReflex.run("print state").globals.c === 2);
+  assert.equal((await state(page)).room, "Menu");
+
+  // A tap on Statistics opens it.
+  await touch(page, "object236");
+  await waitForRoom(page, "room34");
+  await context.close();
+});
