@@ -313,7 +313,13 @@ TEST(Fades, TheWhiteFaderLeadsToTheWordStartScreenInItsTwentiethFrame) {
     for (int i = 0; i < 19; ++i) {
         s.frames();
         for (const auto& d : s.world().draw_list())
-            if (const auto* r = std::get_if<engine::RectDraw>(&d)) whites.push_back(r->alpha);
+            if (const auto* r = std::get_if<engine::RectDraw>(&d)) {
+                // White over the whole view.
+                EXPECT_EQ(std::vector<double>({r->x, r->y, r->w, r->h}),
+                          std::vector<double>({0, 0, 540, 1200}));
+                EXPECT_EQ(r->colour, (engine::Colour{255, 255, 255}));
+                whites.push_back(r->alpha);
+            }
     }
     ASSERT_EQ(whites.size(), 19u);
     EXPECT_NEAR(whites.front(), 0.05, 1e-9);
