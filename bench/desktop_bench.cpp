@@ -146,40 +146,50 @@ int main(int argc, char** argv) {
         }
         // Tap to present: a tap's events wait for the next frame (at worst a whole frame),
         // that frame runs and its picture is drawn and presented. The worst case is a tap
-        // that changes the room (Menu's Play button: a new room, new texts and images).
+        // that changes the room (a new room, new texts and images): here the menu's
+        // buttons into a run, how to play, the statistics and about, and a run's tap.
         double worst_ms = 0;
+        const char* worst_room = "";
         {
             platform::Renderer renderer(sdl, {COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf",
                                               COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"});
             host::Host h(menus::game(), {save, 2, nullptr, nullptr, size.w, size.h});
             h.world().calls().set_enabled(false);
             h.world().start();
+            struct Tap {
+                const char* room;
+                const engine::ObjectType* button;
+            };
+            const Tap taps[] = {{"Menu", &menus::object242}, {"Play", &colour::object1},
+                                {"Menu", &menus::simple},    {"Menu", &menus::object236},
+                                {"Menu", &menus::object215}, {"Menu", &menus::object25}};
             for (int trial = 0; trial < 20; ++trial) {
-                for (const char* room : {"Menu", "Play"}) {
-                    h.world().enter_room_now(room);
+                for (const Tap& tap : taps) {
+                    h.world().enter_room_now(tap.room);
                     h.driver().frames(1);
                     renderer.draw(h);
                     renderer.present(h.presentation());
-                    const engine::ObjectType& button =
-                        std::string_view(room) == "Menu" ? menus::object242 : colour::object1;
                     double x = 0, y = 0;
-                    h.world().first(button)->centre(x, y);
+                    h.world().first(*tap.button)->centre(x, y);
                     const auto t0 = Clock::now();
                     h.driver().press(engine::Button::primary, x, y);
                     h.driver().release(engine::Button::primary, x, y);
                     h.driver().frames(1);
                     renderer.draw(h);
                     renderer.present(h.presentation());
-                    worst_ms = std::max(
-                        worst_ms,
-                        std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                    const double took =
+                        std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                    if (took > worst_ms) {
+                        worst_ms = took;
+                        worst_room = tap.button->name.data();
+                    }
                 }
             }
         }
         std::printf(
             "tap to present at %dx%d, worst (a room change among them): %.2f frames "
-            "(a frame's wait for the tick, then %.2f ms) (goal 2)\n",
-            size.w, size.h, 1 + worst_ms / (1000.0 / 60), worst_ms);
+            "(a frame's wait for the tick, then %.2f ms, tapping %s) (goal 2)\n",
+            size.w, size.h, 1 + worst_ms / (1000.0 / 60), worst_ms, worst_room);
         std::printf(
             "frame in Play at %dx%d: p50 %.0f us, p99 %.0f us; bare clear + present "
             "p50 %.0f us, p99 %.0f us; ratio p50 %.2f, p99 %.2f (goal 1.3)\n",

@@ -98,11 +98,25 @@ void Renderer::fill(const host::Fill& f) {
     for (const host::Point& p : f.points) vertices.push_back({{p.x, p.y}, c, {0, 0}});
     std::vector<int> indices;
     indices.reserve(std::size_t(n - 2) * 3);
-    for (int i = 0; i + 2 < n; ++i) {
-        if (f.strip)
-            indices.insert(indices.end(), {i, i + 1, i + 2});
-        else
-            indices.insert(indices.end(), {0, i + 1, i + 2});
+    if (f.strip) {
+        for (int i = 0; i + 2 < n; ++i) indices.insert(indices.end(), {i, i + 1, i + 2});
+    } else {
+        // A convex shape is cut into bands from its top down, zigzagging between its two
+        // sides: the software renderer tests every pixel of each triangle's bounding box,
+        // and thin bands cost about the shape's own area, where a fan from one corner costs
+        // many times it (a disc of 96 points at phone size: a whole frame of work).
+        int top = 0;
+        for (int i = 1; i < n; ++i)
+            if (f.points[i].y < f.points[top].y) top = i;
+        std::vector<int> order;
+        order.reserve(f.points.size());
+        order.push_back(top);
+        for (int a = 1, b = n - 1; a <= b; ++a, --b) {
+            order.push_back((top + a) % n);
+            if (a != b) order.push_back((top + b) % n);
+        }
+        for (int i = 0; i + 2 < n; ++i)
+            indices.insert(indices.end(), {order[i], order[i + 1], order[i + 2]});
     }
     SDL_RenderGeometry(renderer_, nullptr, vertices.data(), n, indices.data(),
                        static_cast<int>(indices.size()));
