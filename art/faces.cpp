@@ -122,7 +122,8 @@ const Face title_levels        = centred("title_levels",        1, 500, 80);
 const Face veil_dark        = top_left("veil_dark",        540, 1200);
 const Face veil_light       = top_left("veil_light",       540, 1200);
 const Face veil_clearing    = Face{"veil_clearing",   20, 540, 1200, 0, 0};
-const Face veil_start       = Face{"veil_start",      30, 540, 1200, 0, 0};
+// Over the start screen's placeholder only, so the screen's button is there at once.
+const Face veil_start       = Face{"veil_start",      30, 300, 300, 150, 150};
 const Face veil_levels      = Face{"veil_levels",     30, 540, 1200, 0, 0};
 // 60 frames each way: the strip under the menu's title fills in a second and empties in one.
 const Face pulse_fill       = centred("pulse_fill",        60, 300, 8);

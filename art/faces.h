@@ -78,8 +78,8 @@ extern const Face switch_on, switch_off;  // the vibration switch in its two sta
 extern const Face title_howto, title_stats, title_settings, title_about, title_tips, title_share,
     title_levels;
 
-// Overlays, drawn above what they cover. Veils cover the whole room from its top left; an
-// animated veil clears as its animation runs.
+// Overlays, drawn above what they cover. Veils cover the whole room from its top left (the
+// start screens' only their placeholder); an animated veil clears as its animation runs.
 extern const Face veil_dark, veil_light, veil_clearing, veil_start, veil_levels;
 // Strips that fill (or empty) as their animation runs: their end is what leads on.
 extern const Face pulse_fill, pulse_empty;  // under the menu's title, one after the other

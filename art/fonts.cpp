@@ -17,11 +17,11 @@ const Font font8{"font8", 64, true};
 const Font font9{"font9", 32, false};
 const Font font10{"font10", 32, false};
 const Font font11{"font11", 72, true};
-const Font font12{"font12", 48, true};
+const Font font12{"font12", 44, true};
 const Font font13{"font13", 56, true};
 
 const Font text_body{"text_body", 24, false};
-const Font text_heading{"text_heading", 30, true};
+const Font text_heading{"text_heading", 28, true};
 
 std::span<const Font* const> all_fonts() {
     static const Font* const fonts[] = {&font0, &font1, &font2,  &font3,  &font4,  &font5,  &font6,
@@ -31,5 +31,14 @@ std::span<const Font* const> all_fonts() {
 }
 
 // clang-format on
+
+std::string_view characters_of(const Font& font) {
+    static constexpr std::string_view printable =
+        " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+        "abcdefghijklmnopqrstuvwxyz{|}~";
+    if (&font == &text_body || &font == &text_heading) return printable;
+    if (&font == &font6 || &font == &font7 || &font == &font8) return "BlueGreenYellowRed";
+    return "0123456789.-N/A";
+}
 
 }  // namespace art

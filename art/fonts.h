@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "engine/face.h"
 
@@ -19,5 +20,9 @@ extern const Font font2, font3, font4, font5, font6, font7, font8, font9, font10
 extern const Font text_body, text_heading;
 
 std::span<const Font* const> all_fonts();
+
+// The characters the game draws in a font (numbers, "N/A", the word label's words, the
+// menus' running text), for a platform that renders them ahead of need.
+std::string_view characters_of(const Font& font);
 
 }  // namespace art

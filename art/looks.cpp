@@ -1,6 +1,7 @@
 #include "art/looks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <vector>
 
@@ -59,6 +60,9 @@ void add_eight_looks(std::vector<Look>& looks) {
     }
 }
 
+// Labels and texts keep to a few sizes (bold 24, 28, 34, 44, 56, 64 and 72; regular 24 and
+// 32, see fonts.cpp), so the typeface is rendered at few sizes and a room that opens finds
+// most of its letters already drawn for another.
 Look button(const engine::Face& face, std::string_view text, Colour fill, Colour colour,
             double size) {
     return {.face = &face,
@@ -74,7 +78,7 @@ Look caption(const engine::Face& face, std::string_view text) {
             .shape = Shape::label,
             .label = text,
             .label_colour = caption_grey,
-            .label_size = 30,
+            .label_size = 28,
             .label_at_left = true};
 }
 
@@ -83,16 +87,17 @@ Look title_label(const engine::Face& face, std::string_view text) {
             .shape = Shape::label,
             .label = text,
             .label_colour = paper,
-            .label_size = 48};
+            .label_size = 56};
 }
 
-Look badge(const engine::Face& face, std::string_view text, Colour fill, Colour colour) {
+Look badge(const engine::Face& face, std::string_view text, Colour fill, Colour colour,
+           double size) {
     return {.face = &face,
             .shape = Shape::disc,
             .fill = fill,
             .label = text,
             .label_colour = colour,
-            .label_size = face.height * 0.5};
+            .label_size = size};
 }
 
 Look strip(const engine::Face& face, Colour lit, bool reverse = false) {
@@ -116,15 +121,15 @@ void add_menu_looks(std::vector<Look>& looks) {
          {std::pair{&button_howto, "How to play"}, {&button_stats, "Statistics"},
           {&button_settings, "Settings"}, {&button_about, "About"}, {&button_tips, "Tips"}})
         looks.push_back(button(*face, text, menu_grey, ink, 28));
-    looks.push_back(button(button_another_tip, "Another tip", paper, ink, 30));
-    looks.push_back(button(button_try, "Try", paper, ink, 26));
+    looks.push_back(button(button_another_tip, "Another tip", paper, ink, 28));
+    looks.push_back(button(button_try, "Try", paper, ink, 28));
     looks.push_back(button(button_help, "?", paper, ink, 44));
-    looks.push_back(button(button_back, "Back", paper, ink, 30));
-    looks.push_back(button(button_share, "Share", paper, ink, 30));
+    looks.push_back(button(button_back, "Back", paper, ink, 28));
+    looks.push_back(button(button_share, "Share", paper, ink, 28));
     looks.push_back(button(button_show, "Show", paper, ink, 28));
     looks.push_back(button(button_small_menu, "Menu", paper, ink, 28));
-    looks.push_back(button(switch_on, "On", paint_green, paper, 32));
-    looks.push_back(button(switch_off, "Off", placeholder_grey, paper, 32));
+    looks.push_back(button(switch_on, "On", paint_green, paper, 34));
+    looks.push_back(button(switch_off, "Off", placeholder_grey, paper, 34));
     for (const auto& [face, text] :
          {std::pair{&title_howto, "How to play"}, {&title_stats, "Statistics"},
           {&title_settings, "Settings"}, {&title_about, "About"}, {&title_tips, "Tips"},
@@ -146,7 +151,7 @@ void add_menu_looks(std::vector<Look>& looks) {
     looks.push_back(strip(progress_demo, paint_yellow));
     looks.push_back(strip(progress_share, paint_green));
 
-    looks.push_back(badge(placeholder, "?", placeholder_grey, paper));
+    looks.push_back(badge(placeholder, "?", placeholder_grey, paper, 72));
     looks.push_back({.face = &tap_to_start,
                      .shape = Shape::disc,
                      .fill = placeholder_grey,
@@ -154,9 +159,9 @@ void add_menu_looks(std::vector<Look>& looks) {
                      .label_colour = paper,
                      .label_size = 28,
                      .disc_size = 0.88});
-    looks.push_back(badge(badge_unknown, "?", placeholder_grey, paper));
-    looks.push_back(badge(badge_right, "+1", paint_green, paper));
-    looks.push_back(badge(badge_wrong, "\u00d7", paint_red, paper));
+    looks.push_back(badge(badge_unknown, "?", placeholder_grey, paper, 24));
+    looks.push_back(badge(badge_right, "+1", paint_green, paper, 24));
+    looks.push_back(badge(badge_wrong, "\u00d7", paint_red, paper, 24));
     looks.push_back({.face = &demo_done,
                      .shape = Shape::label,
                      .label = "Right: a point. Wrong or late: the end.",
@@ -167,9 +172,9 @@ void add_menu_looks(std::vector<Look>& looks) {
                      .label = "Your card is ready",
                      .label_colour = caption_grey,
                      .label_size = 28});
-    looks.push_back(badge(bulb, "!", paint_yellow, ink));
-    looks.push_back(badge(mark, "CR", slate, paper));
-    looks.push_back(button(stamp, "Colour Reflex", paint_blue, paper, 30));
+    looks.push_back(badge(bulb, "!", paint_yellow, ink, 44));
+    looks.push_back(badge(mark, "CR", slate, paper, 56));
+    looks.push_back(button(stamp, "Colour Reflex", paint_blue, paper, 28));
 }
 
 std::vector<Look> make_looks() {
@@ -183,7 +188,7 @@ std::vector<Look> make_looks() {
                      .shape = Shape::bar,
                      .fill = {70, 74, 90},
                      .bar = {.empty_at = 0.1, .full_at = 2}});
-    looks.push_back(button(button_play, "Play", slate, paper, 52));
+    looks.push_back(button(button_play, "Play", slate, paper, 56));
     looks.push_back(button(button_again, "Again", paper, ink, 34));
     looks.push_back(button(button_menu, "Menu", paper, ink, 34));
     looks.push_back(button(button_levels, "Levels", paper, ink, 34));
@@ -191,7 +196,7 @@ std::vector<Look> make_looks() {
     looks.push_back(button(button_zen, "Zen", slate, paper, 34));
     looks.push_back(button(button_word, "Word", slate, paper, 34));
     looks.push_back(button(button_relay, "Relay", slate, paper, 34));
-    looks.push_back(button(button_start, "Start", slate, paper, 52));
+    looks.push_back(button(button_start, "Start", slate, paper, 56));
     for (const auto& [face, text] :
          {std::pair{&title_zen, "Zen"}, {&title_word, "Word"}, {&title_relay, "Relay"}})
         looks.push_back({.face = face,
@@ -218,9 +223,9 @@ std::vector<Look> make_looks() {
                              .full_at = 2,
                              .track = {70, 74, 90},
                              .full = paint_green}});
-    looks.push_back(button(button_eight, "8 Colours", slate, paper, 32));
-    looks.push_back(button(button_surprise, "Surprise", paper, ink, 30));
-    looks.push_back(button(button_warmup, "Warm-up", paint_yellow, ink, 30));
+    looks.push_back(button(button_eight, "8 Colours", slate, paper, 34));
+    looks.push_back(button(button_surprise, "Surprise", paper, ink, 28));
+    looks.push_back(button(button_warmup, "Warm-up", paint_yellow, ink, 28));
     looks.push_back(
         {.face = &sprite38, .shape = Shape::spinner, .fill = paint_blue, .ring = {220, 222, 228}});
     looks.push_back({.face = &title,
@@ -296,6 +301,25 @@ Colour background_of(std::string_view room) {
     for (const RoomColour& r : room_colours)
         if (r.room == room) return r.colour;
     return Colour{242, 242, 242};
+}
+
+namespace {
+double channel(unsigned char c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+double luminance(Colour c) {
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+}  // namespace
+
+double contrast(Colour a, Colour b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool reads_on(Colour text, Colour ground) {
+    return contrast(text, ground) >= 4.5;
 }
 
 int outline_width(int text_pixels) {

@@ -19,7 +19,7 @@ enum class Shape {
     bar,          // a growth timer: a track of its full length, filled to the scale
     fill,         // a bar that fills its track as its scale goes from empty_at to full_at
     spinner,      // a ring whose lit arc grows with the frame index
-    label,        // only the label text
+    label,        // only the label text, drawn as a text of its own
     veil,         // a plain box of the fill over everything below it (overlays)
     progress,     // a strip whose lit part grows with the frame index (or shrinks, reversed)
     none,         // nothing but what its rules draw (a countdown ring)
@@ -68,7 +68,7 @@ struct Look {
     // Shapes lowered straight into fills, with no face image.
     bool drawn_in_place() const {
         return shape == Shape::bar || shape == Shape::fill || shape == Shape::veil ||
-               shape == Shape::progress;
+               shape == Shape::progress || shape == Shape::label;
     }
 };
 
@@ -86,7 +86,13 @@ inline constexpr Colour window_border{12, 12, 14};
 // A face without a look is a plain grey rounded box, so a missing look shows.
 inline constexpr Colour unknown_face{160, 160, 160};
 
-// Texts get a thin outline of the opposite lightness, so every colour reads on every room:
+// The contrast ratio of two colours, 1 (the same) to 21 (black on white), as WCAG counts it.
+double contrast(Colour a, Colour b);
+// A text of this colour reads on this ground without help: a contrast of at least 4.5.
+bool reads_on(Colour text, Colour ground);
+
+// Texts that do not read on their room's ground get a thin outline of the opposite
+// lightness, so every colour reads on every room:
 // this wide in pixels for a text of this many pixels, and of this colour.
 int outline_width(int text_pixels);
 Colour outline_for(Colour text);

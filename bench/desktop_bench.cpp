@@ -165,10 +165,22 @@ int main(int argc, char** argv) {
                                 {"Menu", &menus::object215}, {"Menu", &menus::object25}};
             for (int trial = 0; trial < 20; ++trial) {
                 for (const Tap& tap : taps) {
+                    // The room shows for a third of a second before the tap, as the game
+                    // loop runs it: each frame drawn, and its spare time preparing texts.
                     h.world().enter_room_now(tap.room);
-                    h.driver().frames(1);
-                    renderer.draw(h);
-                    renderer.present(h.presentation());
+                    for (int f = 0; f < 20; ++f) {
+                        const auto start = Clock::now();
+                        h.driver().frames(1);
+                        if (h.picture_changed()) {
+                            renderer.draw(h);
+                            renderer.present(h.presentation());
+                        }
+                        const double spent =
+                            std::chrono::duration<double, std::milli>(Clock::now() - start)
+                                .count();
+                        const double spare = 1000.0 / 60 - spent - 4;
+                        if (spare > 1) renderer.prepare(h, std::min(spare, 8.0));
+                    }
                     double x = 0, y = 0;
                     h.world().first(*tap.button)->centre(x, y);
                     const auto t0 = Clock::now();

@@ -62,8 +62,8 @@ Placement still(const ObjectType& type, double x, double y, double scale) {
 
 // A start screen: where the run's target will stand, the mode's name, what to do, the button
 // that starts the run and a "?" that leads to how to play. The target's place holds a
-// placeholder that becomes the colour target, when the veil over the screen has cleared
-// or (Word) at the first touch.
+// placeholder that becomes the colour target when the veil over it has cleared, or (Word)
+// at the first touch.
 enum class Reveal { after_veil, at_first_touch };
 Room start_screen(std::string_view name, const engine::Face& title, const engine::Face& hint,
                   const ObjectType& start, Reveal reveal) {
@@ -77,7 +77,7 @@ Room start_screen(std::string_view name, const engine::Face& title, const engine
                            {&start, 270, 760},
                            {&object244, 480, 80},
                            {&backbutton}});
-    if (reveal == Reveal::after_veil) all.push_back({&fadetts});
+    if (reveal == Reveal::after_veil) all.push_back({&fadetts, 270, 250});
     return make_room(name, std::move(all));
 }
 

@@ -48,6 +48,11 @@ Fit Host::presentation() const {
     return Fit::of(surface_w_, surface_h_, output_w_, output_h_);
 }
 
+Operations Host::text_samples() const {
+    const engine::Room& room = world_.room();
+    return host::text_samples(Fit::of(room.width, room.height, surface_w_, surface_h_).scale);
+}
+
 // The room fitted into the surface, the surface into the output: one fit, room to output.
 Fit Host::room_in_output() const {
     const engine::Room& room = world_.room();

@@ -77,6 +77,8 @@ class Host final : private engine::Display {
     Operations face_image(std::uint32_t number) const;
     // Bumped whenever face image numbers start afresh: images kept by number may go.
     std::uint64_t images_generation() const { return images_generation_; }
+    // Every text the lowering may draw at the current surface size (see text_samples).
+    Operations text_samples() const;
 
   private:
     engine::Size interface_size() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "art/fonts.h"
 #include "art/looks.h"
 
 namespace host {
@@ -197,6 +198,24 @@ void lower_progress(Operations& out, const engine::FaceDraw& f, const art::Look&
     if (lit > 0) out.push_back(rectangle(look.fill, f.alpha, x, y, w * lit, h));
 }
 
+// A face's label, drawn in its face image.
+Text label_text(const art::Look& look, double label_scale, double x, double y) {
+    const bool left = look.label_at_left;
+    return Text{std::string(look.label), pixels(look.label_size * label_scale), true,
+                look.label_colour, look.label_colour, 0, x, y, left ? 0 : 0.5, 0.5, 1};
+}
+
+// A face that is only its label is drawn as the text itself, in the middle of its box (or
+// from its left edge), at the label's own size whatever the instance's scale.
+void lower_label(Operations& out, const engine::FaceDraw& f, const art::Look& look,
+                 const Fit& fit) {
+    const engine::Box b = box_of(f);
+    const double x = look.label_at_left ? b.left : (b.left + b.right) / 2;
+    Text t = label_text(look, fit.scale, fit.out_x(x), fit.out_y((b.top + b.bottom) / 2));
+    t.alpha = f.alpha;
+    out.push_back(std::move(t));
+}
+
 void lower_face(Operations& out, const engine::FaceDraw& f, const engine::Room& room,
                 const Fit& fit, FaceImages& images) {
     if (f.alpha <= 0) return;
@@ -206,6 +225,7 @@ void lower_face(Operations& out, const engine::FaceDraw& f, const engine::Room& 
     if (look && look->shape == art::Shape::fill) return lower_fill(out, f, *look, fit);
     if (look && look->shape == art::Shape::veil) return lower_veil(out, f, *look, fit);
     if (look && look->shape == art::Shape::progress) return lower_progress(out, f, *look, fit);
+    if (look && look->shape == art::Shape::label) return lower_label(out, f, *look, fit);
 
     // Mirrored faces (negative scales) are drawn unmirrored, in the box they cover.
     const engine::Box box = box_of(f);
@@ -231,13 +251,16 @@ void lower_face(Operations& out, const engine::FaceDraw& f, const engine::Room& 
         lower_countdown(out, f, look->countdown, px, py, pw, ph);
 }
 
-void lower_text(Operations& out, const engine::TextDraw& t, const Fit& fit) {
+// A text is outlined only where it would not read on the room's ground by itself.
+void lower_text(Operations& out, const engine::TextDraw& t, const Fit& fit, Colour ground) {
     if (t.text.empty() || t.alpha <= 0) return;
     const int size = pixels((t.font ? t.font->size : 32) * fit.scale);
+    const int outline = art::reads_on(t.colour, ground) ? 0 : art::outline_width(size);
     out.push_back(Text{t.text, size, t.font ? t.font->bold : false, t.colour,
-                       art::outline_for(t.colour), art::outline_width(size), fit.out_x(t.x),
-                       fit.out_y(t.y), 0, 0, t.alpha});
+                       art::outline_for(t.colour), outline, fit.out_x(t.x), fit.out_y(t.y), 0, 0,
+                       t.alpha});
 }
+
 
 }  // namespace
 
@@ -290,7 +313,7 @@ Operations lower_frame(const engine::DrawList& list, const engine::Room& room, i
         if (const auto* f = std::get_if<engine::FaceDraw>(&c)) {
             lower_face(out, *f, room, fit, images);
         } else if (const auto* t = std::get_if<engine::TextDraw>(&c)) {
-            lower_text(out, *t, fit);
+            lower_text(out, *t, fit, art::background_of(room.name));
         } else if (const auto* r = std::get_if<engine::RectDraw>(&c)) {
             if (r->alpha > 0)
                 out.push_back(rectangle(r->colour, r->alpha, fit.out_x(r->x), fit.out_y(r->y),
@@ -332,11 +355,25 @@ Operations lower_face_image(const FaceImage& image) {
             break;
     }
     symbol(out, look->symbol, look->symbol_ink, w, h);
-    if (!look->label.empty()) {
-        const bool left = look->label_at_left;
-        out.push_back(Text{std::string(look->label), pixels(look->label_size * image.label_scale),
-                           true, look->label_colour, look->label_colour, 0, left ? 0 : w / 2, h / 2,
-                           left ? 0 : 0.5, 0.5, 1});
+    if (!look->label.empty())
+        out.push_back(label_text(*look, image.label_scale, look->label_at_left ? 0 : w / 2, h / 2));
+    return out;
+}
+
+Operations text_samples(double scale) {
+    Operations out;
+    for (const art::Look& look : art::all_looks())
+        if (!look.label.empty()) out.push_back(label_text(look, scale, 0, 0));
+    // In short pieces: one long line at a large size would be a large image to draw.
+    constexpr std::size_t piece = 16;
+    const Fit fit{scale, 0, 0};
+    for (const engine::Font* font : art::all_fonts()) {
+        const std::string_view characters = art::characters_of(*font);
+        for (std::size_t at = 0; at < characters.size(); at += piece)
+            lower_text(out,
+                       engine::TextDraw{std::string(characters.substr(at, piece)), 0, 0, font,
+                                        {255, 255, 255}, 1},
+                       fit, {255, 255, 255});
     }
     return out;
 }

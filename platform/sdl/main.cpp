@@ -283,9 +283,12 @@ int run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
         if (host.picture_changed()) {
             renderer.draw(host);
             renderer.present(host.presentation());  // waits for vsync where the renderer has it
-        } else {
-            SDL_Delay(static_cast<Uint32>(std::max(1.0, host.until_next_frame() * 1000)));
         }
+        // What time is left before the next frame prepares texts ahead, keeping a margin.
+        const double spare_ms = host.until_next_frame() * 1000 - 4;
+        if (spare_ms > 1 && renderer.prepare(host, std::min(spare_ms, 8.0))) continue;
+        if (!host.picture_changed())
+            SDL_Delay(static_cast<Uint32>(std::max(1.0, host.until_next_frame() * 1000)));
     }
     host.world().quit();
     return 0;

@@ -322,6 +322,32 @@ void Renderer::draw(host::Host& host) {
     drop_unused();
 }
 
+bool Renderer::prepare(host::Host& host, double budget_ms) {
+    if (host.surface_width() != samples_for_w_ || host.surface_height() != samples_for_h_) {
+        samples_ = host.text_samples();
+        next_sample_ = 0;
+        samples_for_w_ = host.surface_width();
+        samples_for_h_ = host.surface_height();
+    }
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double ticks_per_ms = double(SDL_GetPerformanceFrequency()) / 1000;
+    // SDL_ttf keeps each font's rendered letters: drawing a text once is what prepares them.
+    const auto render = [](TTF_Font* f, const std::string& text) {
+        if (SDL_Surface* s = f ? TTF_RenderUTF8_Blended(f, text.c_str(), {255, 255, 255, 255})
+                               : nullptr)
+            SDL_FreeSurface(s);
+    };
+    while (next_sample_ < samples_.size()) {
+        if (const auto* t = std::get_if<host::Text>(&samples_[next_sample_])) {
+            render(font(t->bold, t->size, 0), t->text);
+            if (t->outline_width > 0) render(font(t->bold, t->size, t->outline_width), t->text);
+        }
+        ++next_sample_;
+        if (double(SDL_GetPerformanceCounter() - start) / ticks_per_ms >= budget_ms) break;
+    }
+    return next_sample_ < samples_.size();
+}
+
 void Renderer::invalidate() {
     shown_.reset();
 }

@@ -35,6 +35,10 @@ class Renderer {
 
     // Draws the host's picture into the render surface (sized as the host's).
     void draw(host::Host& host);
+    // Spare time: renders ahead the letters of every text the game may draw at this size,
+    // for at most `budget_ms`, so that a room full of new texts does not stall its first
+    // frame. Whether anything is left to do.
+    bool prepare(host::Host& host, double budget_ms);
     // The window lost its pixels (it was exposed): the next picture is drawn whole.
     void invalidate();
     // Shows the render surface in the window (the renderer's default target).
@@ -77,6 +81,9 @@ class Renderer {
     std::map<std::uint32_t, Cached> images_;
     std::map<TextKey, Cached> texts_;
     long frame_ = 0;
+    host::Operations samples_;  // the texts still to prepare
+    std::size_t next_sample_ = 0;
+    int samples_for_w_ = 0, samples_for_h_ = 0;
 };
 
 }  // namespace platform

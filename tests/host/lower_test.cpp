@@ -331,16 +331,31 @@ TEST(Lowering, LabelsAreCentredOrLeftAlignedTextOnTheirFace) {
     const Operations button = image_ops({&art::button_play, 0, 600, 240, 2, {1, 2, 3}});
     const Text label = std::get<Text>(button.back());
     EXPECT_EQ(label.text, "Play");
-    EXPECT_EQ(label.size, 104);  // 52 room units at twice the room's size
+    EXPECT_EQ(label.size, 112);  // 56 room units at twice the room's size
     EXPECT_TRUE(label.bold);
     EXPECT_EQ(label.x, 300);
     EXPECT_EQ(label.align_x, 0.5);
     EXPECT_EQ(label.align_y, 0.5);
-    const Text caption =
-        std::get<Text>(image_ops({&art::label_best, 0, 200, 36, 1, {}}).back());
+    // A face that is only a label is the text itself, drawn in place at the label's size
+    // whatever the scale: a caption from its box's left edge, a title about its middle.
+    host::FaceImages images;
+    const Operations ops = lowered({face(art::label_best, 192, 342, 3, 0.5),
+                                    face(art::title_zen, 270, 470)},
+                                   1080, 2400, images);
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_EQ(images.size(), 0u);
+    const Text caption = std::get<Text>(ops[0]);
     EXPECT_EQ(caption.text, "BEST");
-    EXPECT_EQ(caption.x, 0);
+    EXPECT_EQ(caption.size, 56);
+    EXPECT_EQ(caption.x, 384);
     EXPECT_EQ(caption.align_x, 0);
+    EXPECT_NEAR(caption.y, 2 * (342 + 3 * 36 / 2.0), 1e-9);
+    EXPECT_EQ(caption.alpha, 0.5);
+    const Text title = std::get<Text>(ops[1]);
+    EXPECT_EQ(title.text, "Zen");
+    EXPECT_EQ(title.x, 540);
+    EXPECT_EQ(title.y, 940);
+    EXPECT_EQ(title.align_x, 0.5);
 }
 
 TEST(Lowering, FacesOutsideTheRoomInvisibleOrEmptyCostNothing) {
@@ -353,16 +368,19 @@ TEST(Lowering, FacesOutsideTheRoomInvisibleOrEmptyCostNothing) {
     EXPECT_EQ(all_of<Blit>(lowered({face(art::sprite14, 0, 0)}, 540, 1200, images)).size(), 1u);
 }
 
+// On the room's light ground, texts that read by themselves (black, blue) have no outline;
+// the others one of the opposite lightness.
 TEST(Lowering, TextsAreSizedPlacedAndOutlinedInTheOppositeLightness) {
     struct Case {
         Colour colour;
         Colour outline;
+        bool outlined;
     };
-    const Case cases[] = {{{255, 255, 255}, {20, 20, 24}},
-                          {{255, 255, 0}, {20, 20, 24}},
-                          {{0, 0, 0}, {255, 255, 255}},
-                          {{0, 0, 255}, {255, 255, 255}},
-                          {{255, 0, 0}, {255, 255, 255}}};
+    const Case cases[] = {{{255, 255, 255}, {20, 20, 24}, true},
+                          {{255, 255, 0}, {20, 20, 24}, true},
+                          {{0, 0, 0}, {255, 255, 255}, false},
+                          {{0, 0, 255}, {255, 255, 255}, false},
+                          {{255, 0, 0}, {255, 255, 255}, true}};
     for (const Surface& s : surfaces) {
         for (const Case& c : cases) {
             host::FaceImages images;
@@ -377,7 +395,7 @@ TEST(Lowering, TextsAreSizedPlacedAndOutlinedInTheOppositeLightness) {
             EXPECT_NEAR(text.y, s.y + 384 * s.scale, 1e-9);
             EXPECT_EQ(text.colour, c.colour);
             EXPECT_EQ(text.outline, c.outline);
-            EXPECT_EQ(text.outline_width, std::max(1, text.size / 18));
+            EXPECT_EQ(text.outline_width, c.outlined ? std::max(1, text.size / 18) : 0);
             EXPECT_EQ(text.alpha, 0.75);
         }
     }
@@ -473,6 +491,40 @@ TEST(Lowering, FirstFrameOfPlayMatchesItsGoldenList) {
     std::stringstream golden;
     golden << in.rdbuf();
     EXPECT_EQ(text, golden.str());
+}
+
+}  // namespace
+
+namespace {
+
+// The texts a platform may prepare ahead: every face's label at its size, and each font's
+// characters at its size, so that none of them is new when a room first shows it.
+TEST(Lowering, TextSamplesCoverEveryLabelAndEveryFontsCharacters) {
+    const Operations samples = host::text_samples(2);
+    const auto has = [&](std::string_view text, int size, bool bold) {
+        for (const auto& op : samples)
+            if (const auto* t = std::get_if<Text>(&op))
+                if (t->text.find(text) != std::string::npos && t->size == size && t->bold == bold)
+                    return true;
+        return false;
+    };
+    for (const art::Look& look : art::all_looks())
+        if (!look.label.empty())
+            EXPECT_TRUE(has(look.label, int(std::lround(look.label_size * 2)), true))
+                << look.face->name;
+    for (const engine::Font* font : art::all_fonts()) {
+        const std::string_view chars = art::characters_of(*font);
+        for (std::size_t at = 0; at < chars.size(); at += 16)
+            EXPECT_TRUE(has(chars.substr(at, 16), font->size * 2, font->bold)) << font->name;
+    }
+}
+
+TEST(Contrast, IsTheRatioOfRelativeLuminances) {
+    EXPECT_NEAR(art::contrast({0, 0, 0}, {255, 255, 255}), 21, 1e-9);
+    EXPECT_NEAR(art::contrast({90, 90, 90}, {90, 90, 90}), 1, 1e-9);
+    EXPECT_NEAR(art::contrast({255, 255, 255}, {0, 0, 255}), 8.59, 0.01);
+    EXPECT_TRUE(art::reads_on({0, 0, 0}, {242, 242, 242}));
+    EXPECT_FALSE(art::reads_on({255, 255, 0}, {242, 242, 242}));
 }
 
 }  // namespace
