@@ -63,12 +63,10 @@ struct Look {
     bool reverse = false;  // progress strips: empty as the animation runs
 
 
-    // Whether each animation frame looks different (else one image serves every frame).
-    bool frames_differ() const { return shape == Shape::spinner; }
     // Shapes lowered straight into fills, with no face image.
     bool drawn_in_place() const {
         return shape == Shape::bar || shape == Shape::fill || shape == Shape::veil ||
-               shape == Shape::progress || shape == Shape::label;
+               shape == Shape::progress || shape == Shape::label || shape == Shape::spinner;
     }
 };
 

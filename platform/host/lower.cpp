@@ -205,6 +205,23 @@ Text label_text(const art::Look& look, double label_scale, double x, double y) {
                 look.label_colour, look.label_colour, 0, x, y, left ? 0 : 0.5, 0.5, 1};
 }
 
+// A spinner: its ring, and the arc lit so far, drawn in place (one image per frame would be
+// as many images as the animation has frames).
+void lower_spinner(Operations& out, const engine::FaceDraw& f, const art::Look& look,
+                   const Fit& fit) {
+    const engine::Box b = box_of(f);
+    const double cx = fit.out_x((b.left + b.right) / 2), cy = fit.out_y((b.top + b.bottom) / 2);
+    const double outer = std::min(b.right - b.left, b.bottom - b.top) / 2 * fit.scale;
+    const double inner = outer * 0.78;
+    Fill ring_fill = ring(look.ring, cx, cy, outer, inner, 0, 2 * pi);
+    ring_fill.alpha = f.alpha;
+    out.push_back(std::move(ring_fill));
+    const double lit = 2 * pi * shown_share(f);
+    Fill arc = ring(look.fill, cx, cy, outer, inner, -pi / 2, -pi / 2 + lit);
+    arc.alpha = f.alpha;
+    out.push_back(std::move(arc));
+}
+
 // A face that is only its label is drawn as the text itself, in the middle of its box (or
 // from its left edge), at the label's own size whatever the instance's scale.
 void lower_label(Operations& out, const engine::FaceDraw& f, const art::Look& look,
@@ -221,11 +238,17 @@ void lower_face(Operations& out, const engine::FaceDraw& f, const engine::Room& 
     if (f.alpha <= 0) return;
     const engine::Face& face = *f.face;
     const art::Look* look = art::look_of(face);
+    // A face wholly outside the room (the image warm-up draws far to its left) costs nothing.
+    const engine::Box where = box_of(f);
+    if (where.right <= 0 || where.bottom <= 0 || where.left >= room.width ||
+        where.top >= room.height)
+        return;
     if (look && look->shape == art::Shape::bar) return lower_bar(out, f, *look, fit);
     if (look && look->shape == art::Shape::fill) return lower_fill(out, f, *look, fit);
     if (look && look->shape == art::Shape::veil) return lower_veil(out, f, *look, fit);
     if (look && look->shape == art::Shape::progress) return lower_progress(out, f, *look, fit);
     if (look && look->shape == art::Shape::label) return lower_label(out, f, *look, fit);
+    if (look && look->shape == art::Shape::spinner) return lower_spinner(out, f, *look, fit);
 
     // Mirrored faces (negative scales) are drawn unmirrored, in the box they cover.
     const engine::Box box = box_of(f);
@@ -234,15 +257,12 @@ void lower_face(Operations& out, const engine::FaceDraw& f, const engine::Room& 
     const int pw = static_cast<int>(std::lround(w * fit.scale));
     const int ph = static_cast<int>(std::lround(h * fit.scale));
     if (pw <= 0 || ph <= 0) return;
-    // A face wholly outside the room (the image warm-up draws far to its left) costs nothing.
-    if (x0 + w <= 0 || y0 + h <= 0 || x0 >= room.width || y0 >= room.height) return;
     const double px = fit.out_x(x0), py = fit.out_y(y0);
     if (!look || look->shape != art::Shape::none) {
         // The image is drawn on the room's own colour, so an opaque face is a plain copy
         // (faces stand on the room's ground, not on one another).
-        const int frame = look && look->frames_differ() ? f.frame : 0;
         const std::uint32_t image = images.number_of(
-            FaceImage{&face, frame, pw, ph, fit.scale, art::background_of(room.name)});
+            FaceImage{&face, 0, pw, ph, fit.scale, art::background_of(room.name)});
         out.push_back(Blit{image, px, py, double(pw), double(ph), f.alpha, f.alpha >= 1});
     }
     // A face still at its first frame has no countdown running (the colour target of the
@@ -339,15 +359,9 @@ Operations lower_face_image(const FaceImage& image) {
         case art::Shape::rounded_box:
             out.push_back(rounded_box(look->fill, w, h));
             break;
-        case art::Shape::spinner: {
-            const double outer = std::min(w, h) / 2, inner = outer * 0.78;
-            out.push_back(ring(look->ring, w / 2, h / 2, outer, inner, 0, 2 * pi));
-            const double lit = 2 * pi * (image.frame + 1) / std::max(image.face->frames, 1);
-            out.push_back(ring(look->fill, w / 2, h / 2, outer, inner, -pi / 2, -pi / 2 + lit));
-            break;
-        }
         case art::Shape::bar:
         case art::Shape::fill:
+        case art::Shape::spinner:
         case art::Shape::veil:
         case art::Shape::progress:
         case art::Shape::label:

@@ -272,20 +272,23 @@ TEST(Lowering, FillBarFillsItsTrackOverTheRunsPresses) {
     }
 }
 
+// The spinner is drawn in place, frame by frame: its ring, then more of it lit each frame;
+// no face image (one per frame would be as many images as frames). Other animated faces
+// share one image for every frame.
 TEST(Lowering, SpinnerLightsMoreOfItsRingFrameByFrame) {
     const auto lit_points = [](int frame) {
-        const Operations ops = image_ops({&art::sprite38, frame, 160, 160, 1, {}});
+        host::FaceImages images;
+        engine::FaceDraw f = face(art::sprite38, 270, 600);
+        f.frame = frame;
+        const Operations ops = lowered({f}, 540, 1200, images);
+        EXPECT_EQ(images.size(), 0u);
+        EXPECT_EQ(ops.size(), 2u);
         EXPECT_EQ(std::get<Fill>(ops[0]).colour, art::look_of(art::sprite38)->ring);
         return std::get<Fill>(ops[1]).points.size();
     };
     EXPECT_LT(lit_points(0), lit_points(15));
     EXPECT_LT(lit_points(15), lit_points(30));
-    // Its frames differ, so each frame is an image of its own; other faces share one.
     host::FaceImages images;
-    engine::FaceDraw a = face(art::sprite38, 270, 600), b = a;
-    b.frame = 5;
-    const auto ops = lowered({a, b}, 540, 1200, images);
-    EXPECT_NE(std::get<Blit>(ops[0]).image, std::get<Blit>(ops[1]).image);
     engine::FaceDraw c = face(art::pressed_red, 270, 600), d = c;
     d.frame = 3;
     const auto same = lowered({c, d}, 540, 1200, images);
@@ -508,10 +511,11 @@ TEST(Lowering, TextSamplesCoverEveryLabelAndEveryFontsCharacters) {
                     return true;
         return false;
     };
-    for (const art::Look& look : art::all_looks())
-        if (!look.label.empty())
-            EXPECT_TRUE(has(look.label, int(std::lround(look.label_size * 2)), true))
-                << look.face->name;
+    for (const art::Look& look : art::all_looks()) {
+        if (look.label.empty()) continue;
+        EXPECT_TRUE(has(look.label, int(std::lround(look.label_size * 2)), true))
+            << look.face->name;
+    }
     for (const engine::Font* font : art::all_fonts()) {
         const std::string_view chars = art::characters_of(*font);
         for (std::size_t at = 0; at < chars.size(); at += 16)
