@@ -11,8 +11,38 @@ double drawn_alpha(double alpha) {
     return std::clamp(alpha, 0.0, 1.0);
 }
 
-void Canvas::text(double x, double y, std::string text) {
-    list_.push_back(TextDraw{std::move(text), x, y, font_, colour_, drawn_alpha(alpha_)});
+DrawCommand& Canvas::next() {
+    if (used_ == list_.size()) list_.emplace_back();
+    return list_[used_++];
+}
+
+void Canvas::text(double x, double y, std::string_view text) {
+    DrawCommand& slot = next();
+    TextDraw* t = std::get_if<TextDraw>(&slot);
+    if (!t) t = &slot.emplace<TextDraw>();
+    t->text.assign(text);
+    t->x = x;
+    t->y = y;
+    t->font = font_;
+    t->colour = colour_;
+    t->alpha = drawn_alpha(alpha_);
+}
+
+std::string_view Canvas::number_text(double value) {
+    for (const Formatted& f : formatted_)
+        if ((f.value == value && std::signbit(f.value) == std::signbit(value)) ||
+            (std::isnan(f.value) && std::isnan(value)))
+            return f.text;
+    constexpr std::size_t kept = 8;
+    if (formatted_.size() < kept) {
+        formatted_.push_back({value, engine::number_text(value)});
+        return formatted_.back().text;
+    }
+    Formatted& oldest = formatted_[next_formatted_];
+    next_formatted_ = (next_formatted_ + 1) % kept;
+    oldest.value = value;
+    oldest.text = engine::number_text(value);
+    return oldest.text;
 }
 
 void Canvas::number(double x, double y, double value) {
@@ -24,11 +54,11 @@ void Canvas::face(const Face& f, double frame, double x, double y, double xscale
     const int frames = std::max(f.frames, 1);
     int index = static_cast<int>(std::floor(frame)) % frames;
     if (index < 0) index += frames;
-    list_.push_back(FaceDraw{&f, index, x, y, xscale, yscale, drawn_alpha(alpha)});
+    next() = FaceDraw{&f, index, x, y, xscale, yscale, drawn_alpha(alpha)};
 }
 
 void Canvas::rect(double x, double y, double w, double h) {
-    list_.push_back(RectDraw{x, y, w, h, colour_, drawn_alpha(alpha_)});
+    next() = RectDraw{x, y, w, h, colour_, drawn_alpha(alpha_)};
 }
 
 }  // namespace engine

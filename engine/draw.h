@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -37,9 +38,18 @@ using DrawList = std::vector<DrawCommand>;
 // Opacity as drawn: at or below 0 invisible, at or above 1 opaque.
 double drawn_alpha(double alpha);
 
+// The canvas keeps its commands from one frame to the next and overwrites them in place, so
+// a frame that draws what the last one drew (the same texts, perhaps other numbers) asks for
+// no memory: a text's characters go into the string that held the last frame's text.
 class Canvas {
   public:
-    void clear() { list_.clear(); }
+    // A new frame's drawing starts; finish() ends it, and list() is then that frame's.
+    void begin() { used_ = 0; }
+    void finish() { list_.resize(used_); }
+    void clear() {
+        begin();
+        finish();
+    }
     const DrawList& list() const { return list_; }
 
     void set_colour(Colour c) { colour_ = c; }
@@ -49,17 +59,29 @@ class Canvas {
     const Font* font() const { return font_; }
     double alpha() const { return alpha_; }
 
-    void text(double x, double y, std::string text);
+    void text(double x, double y, std::string_view text);
     void number(double x, double y, double value);  // by the number rule: 3, 3.40, 3.45
     void face(const Face& f, double frame, double x, double y, double xscale = 1, double yscale = 1,
               double alpha = 1);
     void rect(double x, double y, double w, double h);  // in the current colour and opacity
 
   private:
+    // The next command's place: the one the last frame drew there, or a new one.
+    DrawCommand& next();
+    std::string_view number_text(double value);
+
     DrawList list_;
+    std::size_t used_ = 0;
     Colour colour_{0, 0, 0};
     const Font* font_ = nullptr;
     double alpha_ = 1;
+    // The last numbers drawn and their texts: a number is formatted only when it changes.
+    struct Formatted {
+        double value;
+        std::string text;
+    };
+    std::vector<Formatted> formatted_;
+    std::size_t next_formatted_ = 0;
 };
 
 }  // namespace engine

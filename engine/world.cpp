@@ -116,7 +116,7 @@ void World::start() {
 void World::quit() {
     if (!started_ || quit_) return;
     quit_ = true;
-    dispatch(Event::game_end, snapshot());
+    dispatch_all(Event::game_end);
 }
 
 bool World::enter_room_now(std::string_view name) {
@@ -140,13 +140,15 @@ void World::frame(const Input& input) {
         pointer_moved_to(e.x, e.y);
         if (e.kind == PointerEvent::Kind::move) continue;
         const int b = static_cast<int>(e.button);
+        PassList hit(*this);
+        under_pointer(*hit);
         if (e.kind == PointerEvent::Kind::press) {
             down_[b] = true;
             went_down[b] = true;
-            dispatch(press_event(e.button), under_pointer());
+            dispatch(press_event(e.button), *hit);
         } else {
             down_[b] = false;
-            dispatch(release_event(e.button), under_pointer());
+            dispatch(release_event(e.button), *hit);
         }
         settle_room_changes();
     }
@@ -296,21 +298,30 @@ void World::draw_self(const Instance& it) {
 
 // --- passes ---
 
-std::vector<Instance*> World::snapshot() const {
-    std::vector<Instance*> all;
-    all.reserve(instances_.size());
-    for (const auto& it : instances_)
-        if (!it->removed) all.push_back(it.get());
-    return all;
+World::PassList::PassList(World& world) : world_(world) {
+    if (!world_.pass_lists_.empty()) {
+        list_ = std::move(world_.pass_lists_.back());
+        world_.pass_lists_.pop_back();
+    }
+    list_.clear();
 }
 
-std::vector<Instance*> World::under_pointer() const {
-    std::vector<Instance*> hit;
+World::PassList::~PassList() {
+    world_.pass_lists_.push_back(std::move(list_));
+}
+
+void World::snapshot(std::vector<Instance*>& out) const {
+    out.clear();
+    for (const auto& it : instances_)
+        if (!it->removed) out.push_back(it.get());
+}
+
+void World::under_pointer(std::vector<Instance*>& out) const {
+    out.clear();
     Box box{};
     for (const auto& it : instances_)
         if (!it->removed && it->box(box) && box.contains(pointer_x_, pointer_y_))
-            hit.push_back(it.get());
-    return hit;
+            out.push_back(it.get());
 }
 
 void World::dispatch(Event event, const std::vector<Instance*>& targets) {
@@ -321,7 +332,9 @@ void World::dispatch(Event event, const std::vector<Instance*>& targets) {
 }
 
 void World::dispatch_all(Event event) {
-    dispatch(event, snapshot());
+    PassList all(*this);
+    snapshot(*all);
+    dispatch(event, *all);
 }
 
 void World::pointer_moved_to(double x, double y) {
@@ -332,19 +345,19 @@ void World::pointer_moved_to(double x, double y) {
 }
 
 void World::update_pointer_inside() {
-    std::vector<Instance*> left, entered;
+    PassList left(*this), entered(*this);
     Box box{};
     for (const auto& it : instances_) {
         if (it->removed) continue;
         const bool inside = it->box(box) && box.contains(pointer_x_, pointer_y_);
         if (inside == it->pointer_inside) continue;
         it->pointer_inside = inside;
-        (inside ? entered : left).push_back(it.get());
+        (inside ? *entered : *left).push_back(it.get());
     }
     // Leave and enter make one pass: a room change asked for by a leave waits until the
     // enters have run, like any other request.
-    dispatch(Event::pointer_leave, left);
-    dispatch(Event::pointer_enter, entered);
+    dispatch(Event::pointer_leave, *left);
+    dispatch(Event::pointer_enter, *entered);
 }
 
 void World::enter_room(const Room& target, bool game_start) {
@@ -353,8 +366,8 @@ void World::enter_room(const Room& target, bool game_start) {
     room_ = &target;
     room_speed_ = target.speed;
 
-    std::vector<Instance*> placed;
-    placed.reserve(target.placements.size());
+    PassList placed_list(*this);
+    std::vector<Instance*>& placed = *placed_list;
     for (const Placement& p : target.placements) {
         auto instance = std::make_unique<Instance>();
         instance->id = next_id_++;
@@ -380,7 +393,9 @@ void World::settle_room_changes() {
 }
 
 void World::animate() {
-    for (Instance* it : snapshot()) {
+    PassList all(*this);
+    snapshot(*all);
+    for (Instance* it : *all) {
         if (it->removed || !it->face) continue;
         const double frames = std::max(it->face->frames, 1);
         it->image_index += it->image_speed;
@@ -399,18 +414,23 @@ void World::animate() {
 }
 
 void World::draw() {
-    canvas_.clear();
-    std::vector<Instance*> order = snapshot();
-    std::stable_sort(order.begin(), order.end(), [](const Instance* a, const Instance* b) {
-        return a->type->depth > b->type->depth;
+    canvas_.begin();
+    PassList order(*this);
+    snapshot(*order);
+    // Larger depths first; equal depths in creation order (ids grow with creation), so the
+    // sort is stable without the buffer a stable sort would ask for.
+    std::sort(order->begin(), order->end(), [](const Instance* a, const Instance* b) {
+        if (a->type->depth != b->type->depth) return a->type->depth > b->type->depth;
+        return a->id < b->id;
     });
-    for (Instance* it : order) {
+    for (Instance* it : *order) {
         if (it->removed) continue;
         if (const Handler& h = it->type->handler(Event::draw))
             h(*this, *it);
         else
             draw_self(*it);
     }
+    canvas_.finish();
 }
 
 void World::purge_removed() {

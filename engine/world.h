@@ -121,10 +121,26 @@ class World {
     void draw_self(const Instance& instance);
 
   private:
+    // A list of instances for one pass, lent from a pool and given back when the pass is
+    // over, so that passes ask for no memory once the pool has grown to what they need.
+    class PassList {
+      public:
+        explicit PassList(World& world);
+        ~PassList();
+        PassList(const PassList&) = delete;
+        PassList& operator=(const PassList&) = delete;
+        std::vector<Instance*>& operator*() { return list_; }
+        std::vector<Instance*>* operator->() { return &list_; }
+
+      private:
+        World& world_;
+        std::vector<Instance*> list_;
+    };
+
     void dispatch(Event event, const std::vector<Instance*>& targets);
     void dispatch_all(Event event);
-    std::vector<Instance*> snapshot() const;
-    std::vector<Instance*> under_pointer() const;
+    void snapshot(std::vector<Instance*>& out) const;
+    void under_pointer(std::vector<Instance*>& out) const;
     void pointer_moved_to(double x, double y);
     void update_pointer_inside();
     void settle_room_changes();
@@ -149,6 +165,7 @@ class World {
     const Room* pending_room_ = nullptr;
     double room_speed_ = 60;
     std::vector<std::unique_ptr<Instance>> instances_;
+    std::vector<std::vector<Instance*>> pass_lists_;  // lists lent to no pass at the moment
     std::uint64_t next_id_ = 1;
     std::int64_t frame_count_ = 0;
     bool started_ = false;

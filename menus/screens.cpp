@@ -33,13 +33,14 @@ namespace {
 constexpr Colour text_colour{236, 238, 244};
 constexpr Colour quiet_colour{176, 180, 194};
 
+// Texts are drawn from strings that outlive the frame, so a frame asks for no memory.
 void write(World& world, const engine::Font& font, Colour colour, double x, double y,
-           std::string text) {
+           std::string_view text) {
     engine::Canvas& canvas = world.canvas();
     canvas.set_font(&font);
     canvas.set_colour(colour);
     canvas.set_alpha(1);
-    canvas.text(x, y, std::move(text));
+    canvas.text(x, y, text);
 }
 
 // --- settings ---
@@ -77,13 +78,12 @@ std::string best_text(double value, bool is_time) {
     return text;
 }
 
-void read_bests(World& world, Instance& self) {
-    for (std::size_t i = 0; i < bests.size(); ++i)
-        self.set_var("best" + std::to_string(i), records::load(world, *bests[i].record));
-}
+// The bests as the room that shows them read them at its start (one such room at a time).
+std::array<std::string, bests.size()> best_texts;
 
-std::string best_of(const Instance& self, std::size_t i) {
-    return best_text(self.var("best" + std::to_string(i)), bests[i].is_time);
+void read_bests(World& world, Instance&) {
+    for (std::size_t i = 0; i < bests.size(); ++i)
+        best_texts[i] = best_text(records::load(world, *bests[i].record), bests[i].is_time);
 }
 
 // --- how to play: one row per mode, from the top of the list ---
@@ -105,7 +105,7 @@ constexpr std::array mode_rules{
 
 // --- tips ---
 
-constexpr std::array tips{
+constexpr std::array tip_texts{
     "Every colour has its symbol: circle, triangle, square, diamond.",
     "Watch the target, not the buttons: your thumbs learn the places.",
     "In Word, the word counts, not the colour it is written in.",
@@ -115,7 +115,7 @@ constexpr std::array tips{
     "Zen has no clock to beat but your own best time.",
 };
 
-// Splits a tip into lines of at most this many characters, at spaces.
+// Splits a text into lines of at most this many characters, at spaces.
 std::vector<std::string> lines_of(std::string_view text, std::size_t width) {
     std::vector<std::string> lines;
     std::string line;
@@ -134,6 +134,22 @@ std::vector<std::string> lines_of(std::string_view text, std::size_t width) {
     }
     if (!line.empty()) lines.push_back(std::move(line));
     return lines;
+}
+
+// Each tip in its lines, with the line that says which it is, made once.
+struct Tip {
+    std::vector<std::string> lines;
+    std::string counted;
+};
+const std::vector<Tip>& tips() {
+    static const std::vector<Tip> all = [] {
+        std::vector<Tip> out;
+        for (std::size_t i = 0; i < tip_texts.size(); ++i)
+            out.push_back({lines_of(tip_texts[i], 26), "Tip " + std::to_string(i + 1) + " of " +
+                                                           std::to_string(tip_texts.size())});
+        return out;
+    }();
+    return all;
 }
 
 }  // namespace
@@ -169,8 +185,8 @@ const ObjectType stats_board =
         .on(Event::draw, [](World& world, Instance& self) {
             for (std::size_t i = 0; i < bests.size(); ++i) {
                 const double y = self.y + 90 * double(i);
-                write(world, art::text_heading, text_colour, 40, y, std::string(bests[i].mode));
-                write(world, art::text_heading, art::paper, 430, y, best_of(self, i));
+                write(world, art::text_heading, text_colour, 40, y, bests[i].mode);
+                write(world, art::text_heading, art::paper, 430, y, best_texts[i]);
             }
         });
 
@@ -181,8 +197,8 @@ const ObjectType share_card =
             write(world, art::text_heading, text_colour, 60, self.y, "My bests in Colour Reflex");
             for (std::size_t i = 0; i < bests.size(); ++i) {
                 const double y = self.y + 60 + 48 * double(i);
-                write(world, art::text_body, quiet_colour, 60, y, std::string(bests[i].mode));
-                write(world, art::text_body, art::paper, 380, y, best_of(self, i));
+                write(world, art::text_body, quiet_colour, 60, y, bests[i].mode);
+                write(world, art::text_body, art::paper, 380, y, best_texts[i]);
             }
         });
 
@@ -192,8 +208,8 @@ const ObjectType howto_rows =
         write(world, art::text_body, quiet_colour, 40, 160, "colour before the bar fills.");
         for (std::size_t i = 0; i < mode_rules.size(); ++i) {
             const double y = first_row + row_height * double(i) - 34;
-            write(world, art::text_heading, text_colour, 30, y, std::string(mode_rules[i].name));
-            write(world, art::text_body, quiet_colour, 30, y + 38, std::string(mode_rules[i].rule));
+            write(world, art::text_heading, text_colour, 30, y, mode_rules[i].name);
+            write(world, art::text_body, quiet_colour, 30, y + 38, mode_rules[i].rule);
         }
     });
 
@@ -202,26 +218,25 @@ const ObjectType tip_card =
         .on(Event::room_start,
             [](World& world, Instance&) {
                 Globals& g = game::globals(world);
-                g.tip = std::fmod(std::floor(g.tip) + 1, double(tips.size()));
+                g.tip = std::fmod(std::floor(g.tip) + 1, double(tip_texts.size()));
                 if (g.tip < 0) g.tip = 0;
             })
         .on(Event::draw, [](World& world, Instance& self) {
             const auto which = static_cast<std::size_t>(game::globals(world).tip);
-            const auto text = lines_of(tips[which % tips.size()], 30);
-            for (std::size_t i = 0; i < text.size(); ++i)
+            const Tip& tip = tips()[which % tips().size()];
+            for (std::size_t i = 0; i < tip.lines.size(); ++i)
                 write(world, art::text_heading, text_colour, 40, self.y + 44 * double(i),
-                      text[i]);
-            write(world, art::text_body, quiet_colour, 40, self.y + 44 * double(text.size()) + 20,
-                  "Tip " + std::to_string(which % tips.size() + 1) + " of " +
-                      std::to_string(tips.size()));
+                      tip.lines[i]);
+            write(world, art::text_body, quiet_colour, 40,
+                  self.y + 44 * double(tip.lines.size()) + 20, tip.counted);
         });
 
 const ObjectType about_text =
     ObjectType("about_text").on(Event::draw, [](World& world, Instance& self) {
         const double y = self.y;
         write(world, art::text_heading, text_colour, 40, y, "Colour Reflex");
-        write(world, art::text_body, quiet_colour, 40, y + 44,
-              "Version " + std::string(version()));
+        static const std::string shown_version = "Version " + std::string(version());
+        write(world, art::text_body, quiet_colour, 40, y + 44, shown_version);
         write(world, art::text_body, quiet_colour, 40, y + 110, "Texts are set in DejaVu Sans,");
         write(world, art::text_body, quiet_colour, 40, y + 140, "free under the Bitstream Vera");
         write(world, art::text_body, quiet_colour, 40, y + 170, "licence and public domain");

@@ -101,7 +101,7 @@ const ObjectType object238 = ObjectType("object238").on(Event::draw, [](World& w
         if (w.colour.word != word) continue;
         world.canvas().set_colour(engine::Colour{0, 0, 0});
         world.canvas().set_font(w.font);
-        world.canvas().text(w.x, w.y, std::string(w.text));
+        world.canvas().text(w.x, w.y, w.text);
     }
 });
 

@@ -1,0 +1,56 @@
+// A frame in which nothing new happens asks for no memory: the passes reuse their lists,
+// the canvas overwrites last frame's commands in place and numbers are formatted only when
+// they change. Every allocation of this program is counted.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "tests/scenario.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+struct Case {
+    const char* room;
+    int settle;  // frames for the room to come to rest (a veil to clear)
+    int counted;
+};
+
+TEST(SteadyFrames, AskForNoMemory) {
+    // Each run is counted before it could end by itself (a Classic bar fills in about 116
+    // frames; Extreme's in fewer once it grows).
+    for (const Case& c : {Case{"Play", 5, 60}, Case{"Medium", 5, 300}, Case{"Extreme", 5, 40},
+                          Case{"x2room", 5, 300}, Case{"Zen", 5, 300}, Case{"WordRoom", 5, 300},
+                          Case{"Relay", 5, 300}, Case{"EndMenu", 20, 300}, Case{"Menu", 30, 300},
+                          Case{"LevelPicker", 30, 300}, Case{"room33", 130, 300},
+                          Case{"room34", 5, 300}, Case{"room42", 5, 300}}) {
+        Scenario s;
+        s.launch();
+        s.world().calls().set_enabled(false);
+        s.enter(c.room);
+        s.frames(c.settle);
+        const long before = allocations.load();
+        s.frames(c.counted);
+        EXPECT_EQ(allocations.load() - before, 0) << c.room;
+        EXPECT_EQ(s.room(), c.room);
+    }
+}
+
+}  // namespace
