@@ -193,7 +193,8 @@ bool RecordFiles::write(std::string_view file, std::string_view section, std::st
     return true;
 }
 
-// temporary file -> write -> fsync -> close -> rename over the record -> fsync the folder.
+// temporary file -> write -> fsync -> close -> rename over the record; the folder's fsync
+// follows with sync_folder.
 // Until the rename the record is the old one; after it, the new one, whole.
 bool RecordFiles::replace_file(const std::filesystem::path& path, std::string_view file,
                                std::string_view section, std::string_view key, double value) const {
@@ -216,14 +217,24 @@ bool RecordFiles::replace_file(const std::filesystem::path& path, std::string_vi
         calls_->unlink(temp_name.data());
         return false;
     }
-    // The rename itself is on storage only once the folder is; the record is the new one
-    // either way, so a folder that cannot be synced does not undo the write.
+    // The rename itself is on storage only once the folder is (sync_folder); the record is
+    // the new one either way, so a folder that cannot be synced does not undo the write.
+    folder_unsynced_ = true;
+    return true;
+}
+
+void RecordFiles::sync_folder() const {
+    if (!folder_unsynced_) return;
+    folder_unsynced_ = false;
     const int dir = calls_->open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         calls_->fsync(dir);
         calls_->close(dir);
     }
-    return true;
+}
+
+RecordFiles::~RecordFiles() {
+    sync_folder();
 }
 
 bool RecordFiles::is_leftover(std::string_view name) {

@@ -10,7 +10,8 @@
 // a folder, a FIFO, a device) is never written during the launch: the game plays with the
 // default in memory and leaves the file as it was, so a best it could not read is not lost.
 // A record that reads but holds no number is replaced by the next write, as before. A write
-// of exactly the bytes the file already holds touches nothing (and costs no fsync).
+// of exactly the bytes the file already holds touches nothing (and costs no fsync). The
+// folder's sync is shared by the writes of one frame (sync_folder).
 #pragma once
 
 #include <sys/stat.h>
@@ -53,6 +54,11 @@ class RecordFiles {
                 double fallback) const;
     bool write(std::string_view file, std::string_view section, std::string_view key,
                double value) const;
+    // The renames of the writes since the last call reach storage with one sync of the
+    // folder: the world calls it once a frame, so a batch of writes in one frame costs one.
+    // Until then each record is still the old one or the new one, whole.
+    void sync_folder() const;
+    ~RecordFiles();
 
     // Removes what a write cut short by a crash left behind: the game's own temporary files
     // (".NAME.ini.XXXXXX") in the save folder, and nothing else. A launch does it first.
@@ -91,6 +97,7 @@ class RecordFiles {
     // Records that exist but could not be read: left alone for the rest of the launch.
     mutable std::set<std::string, std::less<>> held_;
     mutable std::uint64_t writes_ = 0;
+    mutable bool folder_unsynced_ = false;
 };
 
 }  // namespace engine

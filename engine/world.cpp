@@ -43,6 +43,9 @@
 // room has finished starting; at most 64 such changes follow one another in one go, so two
 // rooms that send each other back cannot hang a frame (the rest waits for the next pass).
 //
+// Record writes: each is whole on its own; the folder is synced once at the end of the frame
+// (and of a launch's start), so the renames of a frame's writes reach storage together.
+//
 // Launch (World::start): what a crash left of a record write is removed from the save folder
 // (the records themselves are whole either way); then the first room of the order is entered
 // as above with game start
@@ -111,12 +114,14 @@ void World::start() {
     records_.remove_leftovers();
     enter_room(*game_.rooms.front(), /*game_start=*/true);
     settle_room_changes();
+    records_.sync_folder();
 }
 
 void World::quit() {
     if (!started_ || quit_) return;
     quit_ = true;
     dispatch_all(Event::game_end);
+    records_.sync_folder();
 }
 
 bool World::enter_room_now(std::string_view name) {
@@ -125,6 +130,7 @@ bool World::enter_room_now(std::string_view name) {
     if (!started_) start();
     enter_room(*target, false);
     settle_room_changes();
+    records_.sync_folder();
     return true;
 }
 
@@ -175,6 +181,7 @@ void World::frame(const Input& input) {
     settle_room_changes();
 
     purge_removed();
+    records_.sync_folder();  // the frame's writes reach storage together
 }
 
 void World::go_to_room(std::string_view name) {

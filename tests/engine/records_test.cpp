@@ -288,6 +288,7 @@ TEST_F(RecordFilesTest, EveryFailingStepOfAWriteBeforeTheRenameLeavesTheOldRecor
             RecordFiles records(folder, &calls);
             EXPECT_EQ(records.write("inifile3.ini", "Number3", "Number one3", 42), c.stored)
                 << c.kind << " " << c.nth;
+            records.sync_folder();  // the end of the frame
             EXPECT_EQ(contents("inifile3.ini"),
                       std::string("[Number3]\nNumber one3=") + (c.stored ? "42" : "41") + "\n")
                 << c.kind << " " << c.nth;
@@ -313,6 +314,7 @@ TEST_F(RecordFilesTest, AWriteGoesTemporaryWriteFsyncCloseRenameFolderFsync) {
     FailingCalls calls;  // fails nothing, records everything
     RecordFiles records(folder, &calls);
     ASSERT_TRUE(records.write("inifile3.ini", "Number3", "Number one3", 42));
+    records.sync_folder();
     const std::string record = (folder / "inifile3.ini").string(), dir = folder.string();
     std::vector<std::string> steps;
     for (const auto& [call, what] : calls.log) {
@@ -408,8 +410,31 @@ TEST_F(RecordFilesTest, EveryStateACrashCouldLeaveShowsTheRecordOldOrNewWhole) {
     model.new_text = RecordFiles::file_text("Number3", "Number one3", 42);
     RecordFiles records(folder, &model);
     ASSERT_TRUE(records.write("inifile3.ini", "Number3", "Number one3", 42));
+    records.sync_folder();
     EXPECT_TRUE(model.failures.empty()) << model.failures.front();
     EXPECT_EQ(model.files[std::size_t(model.kept_names[model.record])].kept, model.new_text);
+}
+
+// The writes of one frame share one sync of the folder; with nothing written there is none.
+TEST_F(RecordFilesTest, ABatchOfWritesSharesOneSyncOfTheFolder) {
+    FailingCalls calls;
+    const std::string dir = folder.string();
+    const auto folder_syncs = [&] {
+        long n = 0;
+        for (const auto& [call, what] : calls.log) n += call == "fsync" && what == dir;
+        return n;
+    };
+    RecordFiles records(folder, &calls);
+    ASSERT_TRUE(records.write("inifile2.ini", "Number2", "Number one2", 1));
+    ASSERT_TRUE(records.write("inifile3.ini", "Number3", "Number one3", 12));
+    ASSERT_TRUE(records.write("inifile7.ini", "Number7", "Number one7", 0));
+    EXPECT_EQ(folder_syncs(), 0);
+    records.sync_folder();
+    EXPECT_EQ(folder_syncs(), 1);
+    records.sync_folder();
+    ASSERT_TRUE(records.write("inifile3.ini", "Number3", "Number one3", 12));  // the same bytes
+    records.sync_folder();
+    EXPECT_EQ(folder_syncs(), 1);
 }
 
 TEST_F(RecordFilesTest, AWriteOfTheBytesTheRecordHoldsTouchesNothing) {
