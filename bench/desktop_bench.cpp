@@ -3,7 +3,9 @@
 //           loop that only clears and presents a window of the same size with the same
 //           renderer, at 540x1200 and 1080x2400, as the game runs on a machine without a GPU
 //           (SDL's software renderer, no emulated GL framebuffer);
-//   start   process start to exit after the first frame, the program started afresh;
+//   start   process start to exit after the first frame, the program started afresh; and
+//           the game's own share, from the frame host's creation to its first picture;
+//   release a result button's release frame, its record writes reaching this disk;
 //   idle    CPU time per second of wall time while the menu runs at 60 Hz;
 //   memory  peak resident memory of that run.
 // Usage: desktop_bench PATH-TO-colour-reflex
@@ -155,6 +157,7 @@ int main(int argc, char** argv) {
                                               COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"});
             host::Host h(menus::game(), {save, 2, nullptr, nullptr, size.w, size.h});
             h.world().calls().set_enabled(false);
+            h.world().defer_record_writes(true);  // as the game runs: written after the picture
             h.world().start();
             struct Tap {
                 const char* room;
@@ -175,6 +178,7 @@ int main(int argc, char** argv) {
                             renderer.draw(h);
                             renderer.present(h.presentation());
                         }
+                        h.world().flush_records();
                         const double spent =
                             std::chrono::duration<double, std::milli>(Clock::now() - start)
                                 .count();
@@ -191,6 +195,7 @@ int main(int argc, char** argv) {
                     renderer.present(h.presentation());
                     const double took =
                         std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                    h.world().flush_records();
                     if (took > worst_ms) {
                         worst_ms = took;
                         worst_room = tap.button->name.data();
@@ -202,6 +207,64 @@ int main(int argc, char** argv) {
             "tap to present at %dx%d, worst (a room change among them): %.2f frames "
             "(a frame's wait for the tick, then %.2f ms, tapping %s) (goal 2)\n",
             size.w, size.h, 1 + worst_ms / (1000.0 / 60), worst_ms, worst_room);
+        // The game's own share of a launch: from the frame host's creation (the world, the
+        // first room, its records read) to its first picture drawn and presented; SDL's own
+        // set-up and the window are the platform's and come before.
+        std::vector<double> own_starts;
+        for (int trial = 0; trial < 10; ++trial) {
+            const auto fresh = save / ("start-" + std::to_string(trial));
+            std::filesystem::create_directories(fresh);
+            const auto t0 = Clock::now();
+            platform::Renderer renderer(sdl, {COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf",
+                                              COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"});
+            host::Host h(menus::game(), {fresh, 3, nullptr, nullptr, size.w, size.h});
+            h.world().calls().set_enabled(false);
+            h.driver().frames(1);
+            renderer.draw(h);
+            renderer.present(h.presentation());
+            own_starts.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+        // A result button's release: the frame that asks for its record writes and changes
+        // the room, with every record missing first, so that each write reaches the disk; as
+        // the game runs, the writes follow once the frame's picture is shown (timed apart).
+        std::vector<double> releases, flushes;
+        {
+            const auto folder = save / "release";
+            std::filesystem::create_directories(folder);
+            host::Host h(menus::game(), {folder, 4, nullptr, nullptr, size.w, size.h});
+            h.world().calls().set_enabled(false);
+            h.world().defer_record_writes(true);
+            h.world().start();
+            for (int trial = 0; trial < 30; ++trial) {
+                for (const auto& file : std::filesystem::directory_iterator(folder))
+                    std::filesystem::remove(file.path());
+                h.world().enter_room_now("EndMenu");
+                h.driver().frames(1);
+                double x = 0, y = 0;
+                h.world().first(colour::object10)->centre(x, y);
+                h.driver().press(engine::Button::primary, x, y);
+                h.driver().frames(1);
+                h.driver().release(engine::Button::primary, x, y);
+                const auto t0 = Clock::now();
+                h.driver().frames(1);
+                const auto t1 = Clock::now();
+                h.world().flush_records();
+                const auto t2 = Clock::now();
+                releases.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+                flushes.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+            }
+        }
+        std::printf(
+            "the game's own start at %dx%d (frame host, first room, first picture): median "
+            "%.1f ms (goal 10 ms)\n",
+            size.w, size.h, percentile(own_starts, 0.5));
+        std::printf(
+            "a result button's release frame: p50 %.0f us, worst %.0f us (goal 2 ms); its four "
+            "record writes on this disk after the picture: p50 %.2f ms, worst %.2f ms\n",
+            1000 * percentile(releases, 0.5), 1000 * percentile(releases, 1),
+            percentile(flushes, 0.5),
+            percentile(flushes, 1));
         std::printf(
             "frame in Play at %dx%d: p50 %.0f us, p99 %.0f us; bare clear + present "
             "p50 %.0f us, p99 %.0f us; ratio p50 %.2f, p99 %.2f (goal 1.3)\n",

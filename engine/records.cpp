@@ -137,6 +137,8 @@ double RecordFiles::read(std::string_view file, std::string_view section, std::s
                          double fallback) const {
     const auto path = path_of(file);
     if (!path) return fallback;
+    for (auto it = queued_.rbegin(); it != queued_.rend(); ++it)
+        if (it->file == file && it->section == section && it->key == key) return it->value;
     if (!unsaved_.empty()) {
         const auto it = unsaved_.find({std::string(file), std::string(section), std::string(key)});
         if (it != unsaved_.end()) return it->second;
@@ -180,6 +182,24 @@ std::string RecordFiles::file_text(std::string_view section, std::string_view ke
 
 bool RecordFiles::write(std::string_view file, std::string_view section, std::string_view key,
                         double value) const {
+    if (!path_of(file)) return false;
+    if (deferred_) {
+        queued_.push_back({std::string(file), std::string(section), std::string(key), value});
+        return true;
+    }
+    return write_now(file, section, key, value);
+}
+
+void RecordFiles::flush() const {
+    // Taken first: a write is never queued twice, whatever happens while writing.
+    const std::vector<Queued> writes = std::move(queued_);
+    queued_.clear();
+    for (const Queued& w : writes) write_now(w.file, w.section, w.key, w.value);
+    sync_folder();
+}
+
+bool RecordFiles::write_now(std::string_view file, std::string_view section,
+                            std::string_view key, double value) const {
     const auto path = path_of(file);
     if (!path) return false;
     auto where = std::tuple{std::string(file), std::string(section), std::string(key)};
@@ -234,7 +254,7 @@ void RecordFiles::sync_folder() const {
 }
 
 RecordFiles::~RecordFiles() {
-    sync_folder();
+    flush();
 }
 
 bool RecordFiles::is_leftover(std::string_view name) {

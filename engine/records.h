@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 namespace engine {
 
@@ -58,6 +59,11 @@ class RecordFiles {
     // folder: the world calls it once a frame, so a batch of writes in one frame costs one.
     // Until then each record is still the old one or the new one, whole.
     void sync_folder() const;
+    // Deferred writes wait, in order, for flush() (a platform calls it once the frame's
+    // picture is shown, so the disk never holds up the answer to a tap); reads see them at
+    // once. A write then answers true: its failure, if it fails, is a failed write's.
+    void set_deferred(bool on) { deferred_ = on; }
+    void flush() const;
     ~RecordFiles();
 
     // Removes what a write cut short by a crash left behind: the game's own temporary files
@@ -89,6 +95,8 @@ class RecordFiles {
     bool replace_file(const std::filesystem::path& path, std::string_view file,
                       std::string_view section, std::string_view key, double value) const;
     bool write_all(int fd, std::string_view data) const;
+    bool write_now(std::string_view file, std::string_view section, std::string_view key,
+                   double value) const;
 
     std::filesystem::path folder_;
     FileCalls* calls_;
@@ -98,6 +106,12 @@ class RecordFiles {
     mutable std::set<std::string, std::less<>> held_;
     mutable std::uint64_t writes_ = 0;
     mutable bool folder_unsynced_ = false;
+    bool deferred_ = false;
+    struct Queued {
+        std::string file, section, key;
+        double value;
+    };
+    mutable std::vector<Queued> queued_;  // deferred writes, oldest first
 };
 
 }  // namespace engine

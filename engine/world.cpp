@@ -121,7 +121,7 @@ void World::quit() {
     if (!started_ || quit_) return;
     quit_ = true;
     dispatch_all(Event::game_end);
-    records_.sync_folder();
+    records_.flush();
 }
 
 bool World::enter_room_now(std::string_view name) {

@@ -102,6 +102,10 @@ class World {
     Random& random() { return random_; }
     Canvas& canvas() { return canvas_; }
     const RecordFiles& records() const { return records_; }
+    // Record writes wait for flush_records() (after the frame's picture is shown) instead of
+    // being made as the handlers ask; reads see them at once. Quitting flushes them.
+    void defer_record_writes(bool on) { records_.set_deferred(on); }
+    void flush_records() { records_.flush(); }
 
     // Service calls, recorded in calls() with the frame they are made in.
     // A haptic effect is recorded whenever the game asks for one; the device plays it only

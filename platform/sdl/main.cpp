@@ -161,6 +161,9 @@ int run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
     host::Host host(menus::game(),
                     host_config(o, sdl_renderer, SDL_GetPerformanceCounter(), haptics, ads));
     host.world().calls().set_enabled(false);  // nobody reads the log in a player's game
+    // Records are written once each frame's picture is shown: the disk never holds up the
+    // answer to a tap (the frame that ends a run, a result button's release).
+    host.world().defer_record_writes(true);
     host.world().start();
     if (!o.room.empty() && !host.world().enter_room_now(o.room)) {
         std::cerr << "colour-reflex: no room " << o.room << "\n";
@@ -284,6 +287,7 @@ int run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
             renderer.draw(host);
             renderer.present(host.presentation());  // waits for vsync where the renderer has it
         }
+        host.world().flush_records();
         // What time is left before the next frame prepares texts ahead, keeping a margin.
         const double spare_ms = host.until_next_frame() * 1000 - 4;
         if (spare_ms > 1 && renderer.prepare(host, std::min(spare_ms, 8.0))) continue;

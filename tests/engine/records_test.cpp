@@ -437,6 +437,41 @@ TEST_F(RecordFilesTest, ABatchOfWritesSharesOneSyncOfTheFolder) {
     EXPECT_EQ(folder_syncs(), 1);
 }
 
+// Deferred writes leave the disk alone until the flush, are read back at once, and reach
+// the disk in the order they were asked for, with one sync of the folder.
+TEST_F(RecordFilesTest, DeferredWritesWaitForTheFlushAndAreReadAtOnce) {
+    put("inifile3.ini", "[Number3]\nNumber one3=41\n");
+    FailingCalls calls;
+    RecordFiles records(folder, &calls);
+    records.set_deferred(true);
+    EXPECT_TRUE(records.write("inifile3.ini", "Number3", "Number one3", 42));
+    EXPECT_TRUE(records.write("inifile7.ini", "Number7", "Number one7", 1));
+    EXPECT_TRUE(records.write("inifile3.ini", "Number3", "Number one3", 43));
+    EXPECT_TRUE(calls.log.empty());  // nothing touched yet
+    EXPECT_EQ(records.read("inifile3.ini", "Number3", "Number one3", 0), 43);
+    EXPECT_EQ(records.read("inifile7.ini", "Number7", "Number one7", 0), 1);
+    records.flush();
+    EXPECT_EQ(contents("inifile3.ini"), "[Number3]\nNumber one3=43\n");
+    EXPECT_EQ(contents("inifile7.ini"), "[Number7]\nNumber one7=1\n");
+    std::vector<std::string> renamed;
+    long folder_syncs = 0;
+    for (const auto& [call, what] : calls.log) {
+        if (call == "rename") renamed.push_back(what.substr(what.rfind('/') + 1));
+        folder_syncs += call == "fsync" && what == folder.string();
+    }
+    EXPECT_EQ(renamed, (std::vector<std::string>{"inifile3.ini", "inifile7.ini", "inifile3.ini"}));
+    EXPECT_EQ(folder_syncs, 1);
+    // A deferred write that fails at the flush is kept for the launch, as any failed write.
+    FailingCalls failing;
+    failing.kind = "rename";
+    RecordFiles others(folder, &failing);
+    others.set_deferred(true);
+    others.write("inifile3.ini", "Number3", "Number one3", 50);
+    others.flush();
+    EXPECT_EQ(contents("inifile3.ini"), "[Number3]\nNumber one3=43\n");
+    EXPECT_EQ(others.read("inifile3.ini", "Number3", "Number one3", 0), 50);
+}
+
 TEST_F(RecordFilesTest, AWriteOfTheBytesTheRecordHoldsTouchesNothing) {
     FailingCalls calls;
     RecordFiles records(folder, &calls);
