@@ -55,7 +55,7 @@ const Face pressed_yellow = centred("pressed_yellow", 6, 210, 210);
 const Face pressed_blue   = centred("pressed_blue",   6, 210, 210);
 
 // At scale 2 (where a growth timer is full) the bar spans 500 of the room's 540 units.
-const Face timer_bar      = centred("timer_bar",      1, 250, 12);
+const Face timer_bar      = centred("timer_bar",      1, 250, 24);
 
 const Face button_play    = centred("button_play",    1, 300, 120);
 const Face button_again   = centred("button_again",   1, 150, 110);

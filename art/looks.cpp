@@ -186,8 +186,8 @@ std::vector<Look> make_looks() {
                      .countdown = {.shown = true, .inner = 0.9}});
     looks.push_back({.face = &timer_bar,
                      .shape = Shape::bar,
-                     .fill = {70, 74, 90},
-                     .bar = {.empty_at = 0.1, .full_at = 2}});
+                     .fill = {96, 104, 128},
+                     .bar = {.empty_at = 0.1, .full_at = 2, .min_height = 0.7}});
     looks.push_back(button(button_play, "Play", slate, paper, 56));
     looks.push_back(button(button_again, "Again", paper, ink, 34));
     looks.push_back(button(button_menu, "Menu", paper, ink, 34));

@@ -31,7 +31,11 @@ struct BarRule {
     double empty_at = 0.1;  // a timer just set back
     double full_at = 2;     // the run ends here; the track is this long
     Colour track{210, 212, 220};
-    Colour full{215, 30, 40};
+    // None of the buttons' paints, so a full bar pulls no thumb towards a colour.
+    Colour full{20, 20, 24};
+    // The bar is drawn at least this share of its track's height, so a timer just set back
+    // reads as a bar from the first frame rather than a dash.
+    double min_height = 0;
 };
 
 // A countdown shown as a ring that empties as the face's animation runs: lit for the part of

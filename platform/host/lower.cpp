@@ -143,7 +143,7 @@ engine::Box box_of(const engine::FaceDraw& f) {
 void lower_bar(Operations& out, const engine::FaceDraw& f, const art::Look& look, const Fit& fit) {
     const engine::Face& face = *f.face;
     const art::BarRule& rule = look.bar;
-    const double h = face.height * std::fabs(f.yscale);
+    const double h = std::max(face.height * std::fabs(f.yscale), face.height * rule.min_height);
     const double track_h = std::max(h, face.height);
     const double track_left = f.x - face.origin_x * rule.full_at;
     const double track_top = f.y - face.origin_y * track_h / face.height;
@@ -154,7 +154,8 @@ void lower_bar(Operations& out, const engine::FaceDraw& f, const art::Look& look
     const Colour c{mix(look.fill.r, rule.full.r, filled), mix(look.fill.g, rule.full.g, filled),
                    mix(look.fill.b, rule.full.b, filled)};
     const engine::Box bar = box_of(f);
-    out.push_back(rectangle(c, f.alpha, fit.out_x(bar.left), fit.out_y(bar.top),
+    const double middle = (bar.top + bar.bottom) / 2;
+    out.push_back(rectangle(c, f.alpha, fit.out_x(bar.left), fit.out_y(middle - h / 2),
                             (bar.right - bar.left) * fit.scale, h * fit.scale));
 }
 

@@ -243,7 +243,17 @@ TEST(Lowering, BarShowsItsTrackAndMixesItsColourAsItFills) {
             EXPECT_NEAR((b.left + b.right) / 2, s.x + 270 * s.scale,
                         1e-3);  // grows about its middle
             EXPECT_GE(t.bottom - t.top, art::timer_bar.height * s.scale - 1e-3);
+            // Readable from the first frame: never thinner than its share of the track.
+            EXPECT_GE(b.bottom - b.top, rule.min_height * (t.bottom - t.top) - 1e-3);
+            EXPECT_NEAR((b.top + b.bottom) / 2, (t.top + t.bottom) / 2, 1e-3);
         }
+    }
+    // Full, it is none of the buttons' paints.
+    for (const art::ColourRow& row : art::colour_rows) {
+        const int apart = std::max({std::abs(rule.full.r - row.paint.r),
+                                    std::abs(rule.full.g - row.paint.g),
+                                    std::abs(rule.full.b - row.paint.b)});
+        EXPECT_GT(apart, 80) << row.name;
     }
 }
 
