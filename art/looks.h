@@ -81,9 +81,8 @@ std::span<const Look> all_looks();
 // A room's background colour.
 Colour background_of(std::string_view room);
 
-// Around the room: the letterbox inside the render surface, and the border around the
-// surface in a window of another shape.
-inline constexpr Colour letterbox{18, 18, 22};
+// Around the render surface in a window of another shape (inside it, the room's own colour
+// fills what the room does not cover).
 inline constexpr Colour window_border{12, 12, 14};
 // A face without a look is a plain grey rounded box, so a missing look shows.
 inline constexpr Colour unknown_face{160, 160, 160};

@@ -315,18 +315,9 @@ Operations lower_frame(const engine::DrawList& list, const engine::Room& room, i
     out.reserve(list.size() + 4);
     const Fit fit = Fit::of(room.width, room.height, surface_w, surface_h);
     const double w = room.width * fit.scale, h = room.height * fit.scale;
-    // One pass over the surface: the room's colour everywhere, then the letterbox's bars (a
-    // surface of the room's own shape has none).
+    // One pass over the surface: the room's colour everywhere, the letterbox included, so a
+    // screen of another shape shows the room widened in its own colour, not dark bars.
     out.push_back(Clear{art::background_of(room.name)});
-    const double right = fit.x + w, bottom = fit.y + h;
-    if (fit.x >= 0.5) {
-        out.push_back(rectangle(art::letterbox, 1, 0, 0, fit.x, surface_h));
-        out.push_back(rectangle(art::letterbox, 1, right, 0, surface_w - right, surface_h));
-    }
-    if (fit.y >= 0.5) {
-        out.push_back(rectangle(art::letterbox, 1, 0, 0, surface_w, fit.y));
-        out.push_back(rectangle(art::letterbox, 1, 0, bottom, surface_w, surface_h - bottom));
-    }
     // Nothing is drawn outside the room (the warm-up draws far to its left on purpose).
     out.push_back(Clip{static_cast<int>(std::lround(fit.x)), static_cast<int>(std::lround(fit.y)),
                        static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))});

@@ -84,28 +84,15 @@ const Surface surfaces[] = {{540, 1200, 1, 0, 0},
                             {600, 600, 0.5, 165, 0},
                             {1080, 3000, 2, 0, 300}};
 
-// One pass paints the room's colour; the letterbox's bars (none on a surface of the room's
-// shape) cover exactly what lies outside the room; then drawing is clipped to the room.
+// One pass paints the room's colour over the whole surface, the letterbox included (a wider
+// or taller screen shows the room widened in its own colour); then drawing is clipped to it.
 TEST(Lowering, FrameClearsLetterboxesPaintsTheRoomAndClipsToIt) {
     for (const Surface& s : surfaces) {
         host::FaceImages images;
         const Operations ops = host::lower_frame({}, room, s.w, s.h, images);
-        ASSERT_GE(ops.size(), 3u);
+        ASSERT_EQ(ops.size(), 3u);
         EXPECT_EQ(std::get<host::Clear>(ops[0]).colour, art::background_of("Play"));
-        double bars = 0;
-        std::size_t i = 1;
-        for (; i < ops.size() && std::holds_alternative<Fill>(ops[i]); ++i) {
-            const Fill& bar = std::get<Fill>(ops[i]);
-            EXPECT_EQ(bar.colour, art::letterbox);
-            const Bounds b = bounds_of(bar);
-            bars += (b.right - b.left) * (b.bottom - b.top);
-            // No bar reaches into the room.
-            EXPECT_TRUE(b.right <= s.x + 1e-3 || b.left >= s.x + 540 * s.scale - 1e-3 ||
-                        b.bottom <= s.y + 1e-3 || b.top >= s.y + 1200 * s.scale - 1e-3);
-        }
-        EXPECT_NEAR(bars + 540 * s.scale * 1200 * s.scale, double(s.w) * s.h, 1) << s.w << "x" << s.h;
-        EXPECT_EQ(i, s.x == 0 && s.y == 0 ? 1u : 3u);
-        ASSERT_EQ(ops.size(), i + 2);
+        const std::size_t i = 1;
         EXPECT_EQ(std::get<host::Clip>(ops[i]),
                   (host::Clip{int(s.x), int(s.y), int(540 * s.scale), int(1200 * s.scale)}));
         EXPECT_TRUE(std::holds_alternative<host::Unclip>(ops[i + 1]));

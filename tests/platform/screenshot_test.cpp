@@ -143,10 +143,10 @@ TEST_F(Screenshots, RenderSurfaceFollowsTheStoredResolutionChoice) {
         EXPECT_EQ(shot->image->w, c.w) << c.value;
         EXPECT_EQ(shot->image->h, c.h) << c.value;
     }
-    // In a square surface the room is letterboxed: the sides are the letterbox.
+    // In a square surface the room is letterboxed: the sides show the room's own colour.
     std::ofstream(folder / "res" / "data.ini") << "[ress]\nhi=3\n";
     const auto shot = take("frames 80\n", 1, folder / "res");  // the menu and its veil gone
-    EXPECT_FALSE(same(shot->at(5, 256), art::background_of("Menu")));
+    EXPECT_TRUE(same(shot->at(5, 256), art::background_of("Menu")));
     EXPECT_TRUE(same(shot->at(256, 20), art::background_of("Menu")));
 }
 
