@@ -126,11 +126,13 @@ std::vector<Placement> with_grid(std::vector<Placement> room, const ObjectType& 
     return room;
 }
 
-// A result room of Medium or Extreme: the score, the mode's best, Menu and Levels.
-Room result_room(std::string_view name, const ObjectType& best, const ObjectType& menu,
-                 const ObjectType& levels) {
+// A result room of Medium or Extreme: the score, the mode's best ("New best!" beside it when
+// the run took it), Menu and Levels.
+Room result_room(std::string_view name, const ObjectType& best, const ObjectType& new_best,
+                 const ObjectType& menu, const ObjectType& levels) {
     return make_room(name, {{&device::object108},
                             {&object220},
+                            {&new_best, 340, 400},
                             label(art::label_score, 192, 150),
                             {&obj_blue},
                             label(art::label_best, 192, 342),
@@ -273,6 +275,7 @@ struct Rooms {
     Room end_menu = make_room(rooms::EndMenu, {
                                                   {&device::object108},
                                                   {&object220},
+                                                  {&new_best_classic, 340, 400},
                                                   label(art::label_score, 192, 150),
                                                   {&obj_blue},
                                                   label(art::label_best, 192, 342),
@@ -285,11 +288,11 @@ struct Rooms {
     Room levels = level_picker(rooms::LevelPicker);
     Room new_levels = level_picker(rooms::NewLevelPicker);
     Room medium = medium_room();
-    Room end_medium = result_room(rooms::EndMenuMedium, MBSB1, object86, object92);
+    Room end_medium = result_room(rooms::EndMenuMedium, MBSB1, new_best_medium, object86, object92);
     Room extreme =
         make_room(rooms::Extreme, with_grid(extreme_clocks(), timed::object48, timed::object49,
                                             timed::object47, timed::object50));
-    Room end_extreme = result_room(rooms::EndMenuExtreme, BSB1, object61, object93);
+    Room end_extreme = result_room(rooms::EndMenuExtreme, BSB1, new_best_extreme, object61, object93);
     Room eight = eight_colour_room();
     Room zen_start = start_screen(rooms::zentostart, art::title_zen, art::hint_zen, fakeg,
                                    Reveal::after_veil);
@@ -307,7 +310,8 @@ struct Rooms {
             alternative::object176),
         hundredths);
     Room zen_done = alternative_result(rooms::zenmenu,
-                                       {{&alternative::ZenGame},
+                                       {{&new_best_zen, 289, 520},
+                                        {&alternative::ZenGame},
                                         {&alternative::zensscore},
                                         label(art::label_time, 168, 280),
                                         label(art::label_best, 289, 405)},
@@ -326,7 +330,8 @@ struct Rooms {
                                              alternative::object196, alternative::object198,
                                              alternative::object199, alternative::object197));
     Room word_done = alternative_result(rooms::wordend,
-                                        {{&alternative::WordGame},
+                                        {{&new_best_word, 289, 520},
+                                         {&alternative::WordGame},
                                          {&alternative::wordscorek},
                                          label(art::label_score, 155, 195),
                                          label(art::label_best, 289, 405)},
@@ -343,7 +348,8 @@ struct Rooms {
                                      alternative::object206, alternative::object207),
                            hundredths);
     Room relay_done = alternative_result(rooms::relayend,
-                                         {{&alternative::RelayGame},
+                                         {{&new_best_relay, 289, 520},
+                                          {&alternative::RelayGame},
                                           {&alternative::object223},
                                           label(art::label_score, 155, 195),
                                           label(art::label_best, 289, 405)},

@@ -247,10 +247,57 @@ const ObjectType about_text =
         write(world, art::text_body, quiet_colour, 40, y + 392, "strip below is full.");
     });
 
+namespace {
+
+struct NewBest {
+    std::string_view name;
+    double Globals::*best;
+    const records::Record* record;
+    bool lower_is_better;  // Zen's best is its lowest time
+};
+
+// Zen's empty best (no run completed yet) is kept as this many frames.
+constexpr double no_zen_time = 999999;
+
+ObjectType new_best(const NewBest& n) {
+    return ObjectType(n.name)
+        .on(Event::create,
+            [&n](World& world, Instance& self) {
+                self.set_var("before", records::load(world, *n.record));
+            })
+        .on(Event::draw, [&n](World& world, Instance& self) {
+            const double before = self.var("before"), now = game::globals(world).*n.best;
+            const bool taken = n.lower_is_better
+                                   ? now > 0 && now < no_zen_time &&
+                                         (now < before || !(before > 0) || before >= no_zen_time)
+                                   : now > before;
+            if (taken) write(world, art::text_heading, art::paint_yellow, self.x, self.y, "New best!");
+        });
+}
+
+// clang-format off
+const NewBest classic_row{"new_best_classic", &Globals::number3,    &records::number3,    false};
+const NewBest medium_row {"new_best_medium",  &Globals::numberMbsb, &records::numberMbsb, false};
+const NewBest extreme_row{"new_best_extreme", &Globals::numberbsb,  &records::numberbsb,  false};
+const NewBest zen_row    {"new_best_zen",     &Globals::zen,        &records::zen,        true};
+const NewBest word_row   {"new_best_word",    &Globals::word,       &records::word,       false};
+const NewBest relay_row  {"new_best_relay",   &Globals::relay,      &records::relay,      false};
+// clang-format on
+
+}  // namespace
+
+const ObjectType new_best_classic = new_best(classic_row);
+const ObjectType new_best_medium = new_best(medium_row);
+const ObjectType new_best_extreme = new_best(extreme_row);
+const ObjectType new_best_zen = new_best(zen_row);
+const ObjectType new_best_word = new_best(word_row);
+const ObjectType new_best_relay = new_best(relay_row);
+
 std::span<const ObjectType* const> screen_types() {
-    static const ObjectType* const types[] = {&settings_keeper, &vibration_switch, &stats_board,
-                                              &howto_rows,      &tip_card,         &about_text,
-                                              &share_card};
+    static const ObjectType* const types[] = {
+        &settings_keeper,  &vibration_switch, &stats_board,      &howto_rows,   &tip_card,
+        &about_text,       &share_card,       &new_best_classic, &new_best_medium,
+        &new_best_extreme, &new_best_zen,     &new_best_word,    &new_best_relay};
     return types;
 }
 

@@ -20,6 +20,12 @@ extern const ObjectType tip_card;          // a new tip at each visit
 extern const ObjectType about_text;        // the version and the typeface's licence
 extern const ObjectType share_card;        // the bests, as a card to share
 
+// "New best!" in a result room whose best was just taken: each reads its mode's stored best
+// as the room is made (before the room's best display or keeper takes the run's score) and
+// shows the caption while the best held in play is better than that.
+extern const ObjectType new_best_classic, new_best_medium, new_best_extreme, new_best_zen,
+    new_best_word, new_best_relay;
+
 // The game's version, as the about room shows it.
 std::string_view version();
 

@@ -128,3 +128,42 @@ TEST(Tips, EveryVisitShowsTheNextTipAndAnotherTipMovesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// "New best!" shows in a result room exactly when its run took the best: higher for the
+// scores, lower for Zen's time (which keeps 999999 while no run has been completed).
+TEST(NewBest, ShowsWhenTheRunTookTheBest) {
+    struct Case {
+        const char* room;
+        const records::Record* record;
+        std::optional<double> stored;
+        double run;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"EndMenu", &records::number3, 5, 7, true},
+        {"EndMenu", &records::number3, 5, 5, false},
+        {"EndMenu", &records::number3, std::nullopt, 1, true},
+        {"EndMenu", &records::number3, std::nullopt, 0, false},
+        {"EndMenuMedium", &records::numberMbsb, 12, 13, true},
+        {"EndMenuExtreme", &records::numberbsb, 12, 3, false},
+        {"wordend", &records::word, 4, 9, true},
+        {"relayend", &records::relay, 20, 19, false},
+        {"zenmenu", &records::zen, 800, 745, true},
+        {"zenmenu", &records::zen, 700, 745, false},
+        {"zenmenu", &records::zen, 999999, 745, true},
+    };
+    for (const Case& c : cases) {
+        Scenario s;
+        if (c.stored) s.put(*c.record, *c.stored);
+        s.launch();
+        s.g().score = c.run;
+        s.enter(c.room);
+        s.frames(2);
+        EXPECT_EQ(s.text("New best!").has_value(), c.shown)
+            << c.room << " stored " << c.stored.value_or(-1) << " run " << c.run;
+    }
+}
+
+}  // namespace
