@@ -108,7 +108,8 @@ Look strip(const engine::Face& face, Colour lit, bool reverse = false) {
             .reverse = reverse};
 }
 
-constexpr Colour menu_grey{214, 218, 228};
+constexpr Colour menu_grey{96, 104, 128};   // the menu's smaller buttons, on its light ground
+constexpr Colour quiet_grey{150, 156, 172};  // a result room's second buttons, on its dark one
 constexpr Colour placeholder_grey{120, 124, 138};
 
 void add_menu_looks(std::vector<Look>& looks) {
@@ -120,7 +121,7 @@ void add_menu_looks(std::vector<Look>& looks) {
     for (const auto& [face, text] :
          {std::pair{&button_howto, "How to play"}, {&button_stats, "Statistics"},
           {&button_settings, "Settings"}, {&button_about, "About"}, {&button_tips, "Tips"}})
-        looks.push_back(button(*face, text, menu_grey, ink, 28));
+        looks.push_back(button(*face, text, menu_grey, paper, 28));
     looks.push_back(button(button_another_tip, "Another tip", paper, ink, 28));
     looks.push_back(button(button_try, "Try", paper, ink, 28));
     looks.push_back(button(button_help, "?", paper, ink, 44));
@@ -188,15 +189,16 @@ std::vector<Look> make_looks() {
                      .shape = Shape::bar,
                      .fill = {96, 104, 128},
                      .bar = {.empty_at = 0.1, .full_at = 2, .min_height = 0.7}});
-    looks.push_back(button(button_play, "Play", slate, paper, 56));
+    // On the dark rooms the way on is white ("Again", "Play", "Start"), the ways back grey.
+    looks.push_back(button(button_play, "Play", paper, ink, 56));
     looks.push_back(button(button_again, "Again", paper, ink, 34));
-    looks.push_back(button(button_menu, "Menu", paper, ink, 34));
-    looks.push_back(button(button_levels, "Levels", paper, ink, 34));
-    looks.push_back(button(button_go, "Play", slate, paper, 34));
+    looks.push_back(button(button_menu, "Menu", quiet_grey, ink, 34));
+    looks.push_back(button(button_levels, "Levels", quiet_grey, ink, 34));
+    looks.push_back(button(button_go, "Play", paper, ink, 34));
     looks.push_back(button(button_zen, "Zen", slate, paper, 34));
     looks.push_back(button(button_word, "Word", slate, paper, 34));
     looks.push_back(button(button_relay, "Relay", slate, paper, 34));
-    looks.push_back(button(button_start, "Start", slate, paper, 56));
+    looks.push_back(button(button_start, "Start", paper, ink, 56));
     for (const auto& [face, text] :
          {std::pair{&title_zen, "Zen"}, {&title_word, "Word"}, {&title_relay, "Relay"}})
         looks.push_back({.face = face,
@@ -316,6 +318,11 @@ double luminance(Colour c) {
 double contrast(Colour a, Colour b) {
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+std::optional<Colour> edge_for(Colour fill, Colour ground) {
+    if (contrast(fill, ground) >= 3) return std::nullopt;
+    return contrast(ink, ground) >= contrast(paper, ground) ? ink : paper;
 }
 
 bool reads_on(Colour text, Colour ground) {

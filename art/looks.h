@@ -5,6 +5,7 @@
 // anyone.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -89,6 +90,10 @@ inline constexpr Colour unknown_face{160, 160, 160};
 
 // The contrast ratio of two colours, 1 (the same) to 21 (black on white), as WCAG counts it.
 double contrast(Colour a, Colour b);
+// A shape (a button, a tile, a disc) that stands less than 3:1 from its ground gets an edge
+// of this colour (ink or paper, whichever stands out more), as WCAG asks of the parts of a
+// picture a player must see; nullopt for a shape that stands out by itself.
+std::optional<Colour> edge_for(Colour fill, Colour ground);
 // A text of this colour reads on this ground without help: a contrast of at least 4.5.
 bool reads_on(Colour text, Colour ground);
 

@@ -344,12 +344,30 @@ Operations lower_face_image(const FaceImage& image) {
         out.push_back(rounded_box(art::unknown_face, w, h));
         return out;
     }
+    // A shape that would not stand out from its ground is edged (see art::edge_for).
+    const std::optional<Colour> edge = art::edge_for(look->fill, image.ground);
+    const double edge_width = std::max(2.0, 0.035 * std::min(w, h));
     switch (look->shape) {
-        case art::Shape::disc:
-            out.push_back(disc(look->fill, w / 2, h / 2, std::min(w, h) / 2 * look->disc_size));
+        case art::Shape::disc: {
+            const double r = std::min(w, h) / 2 * look->disc_size;
+            if (edge) {
+                out.push_back(disc(*edge, w / 2, h / 2, r));
+                out.push_back(disc(look->fill, w / 2, h / 2, r - edge_width));
+            } else {
+                out.push_back(disc(look->fill, w / 2, h / 2, r));
+            }
             break;
+        }
         case art::Shape::rounded_box:
-            out.push_back(rounded_box(look->fill, w, h));
+            out.push_back(rounded_box(edge.value_or(look->fill), w, h));
+            if (edge) {
+                Fill inner = rounded_box(look->fill, w - 2 * edge_width, h - 2 * edge_width);
+                for (Point& p : inner.points) {
+                    p.x += static_cast<float>(edge_width);
+                    p.y += static_cast<float>(edge_width);
+                }
+                out.push_back(std::move(inner));
+            }
             break;
         case art::Shape::bar:
         case art::Shape::fill:

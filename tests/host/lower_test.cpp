@@ -14,6 +14,7 @@
 #include "art/colours.h"
 #include "art/fonts.h"
 #include "art/looks.h"
+#include "menus/game.h"
 #include "tests/scenario.h"
 
 namespace {
@@ -132,9 +133,14 @@ TEST(Lowering, ColourFacesCarryTheirPaintAndSymbol) {
     for (const art::ColourRow& row : art::colour_rows) {
         for (const engine::Face* f : {row.target, row.timer, row.button, row.pressed}) {
             const Operations ops = image_ops({f, 0, 240, 240, 1, {}});
-            ASSERT_EQ(ops.size(), 2u) << f->name;
-            const Fill& ground = std::get<Fill>(ops[0]);
-            const Fill& symbol = std::get<Fill>(ops[1]);
+            // The shape (edged first when it would not stand out from its ground), then the
+            // symbol.
+            ASSERT_GE(ops.size(), 2u) << f->name;
+            ASSERT_LE(ops.size(), 3u) << f->name;
+            const Fill& ground = std::get<Fill>(ops[ops.size() - 2]);
+            const Fill& symbol = std::get<Fill>(ops.back());
+            const Fill& outer = std::get<Fill>(ops[0]);
+            if (ops.size() == 3) EXPECT_GE(art::contrast(outer.colour, {0, 0, 0}), 3) << f->name;
             if (f == row.pressed) {
                 EXPECT_LT(ground.colour.r + ground.colour.g + ground.colour.b,
                           row.paint.r + row.paint.g + row.paint.b);
@@ -142,7 +148,7 @@ TEST(Lowering, ColourFacesCarryTheirPaintAndSymbol) {
                 EXPECT_EQ(ground.colour, row.paint) << f->name;
             }
             EXPECT_EQ(symbol.colour, row.symbol_ink);
-            const Bounds g = bounds_of(ground), b = bounds_of(symbol);
+            const Bounds g = bounds_of(outer), b = bounds_of(symbol);
             const double margin = (1 - art::look_of(*f)->disc_size) * 120;
             EXPECT_NEAR(g.left, margin, 1e-3) << f->name;
             EXPECT_NEAR(g.right, 240 - margin, 1e-3);
@@ -157,7 +163,7 @@ TEST(Lowering, ColourFacesCarryTheirPaintAndSymbol) {
 // triangle with its point up, a square, a diamond.
 TEST(Lowering, SymbolsHaveTheirShapes) {
     const auto symbol = [](const art::ColourRow& row) {
-        return std::get<Fill>(image_ops({row.button, 0, 200, 200, 1, {}})[1]);
+        return std::get<Fill>(image_ops({row.button, 0, 200, 200, 1, {}}).back());
     };
     const Fill ring = symbol(art::green_row);
     EXPECT_TRUE(ring.strip);
@@ -526,6 +532,32 @@ TEST(Contrast, IsTheRatioOfRelativeLuminances) {
     EXPECT_NEAR(art::contrast({255, 255, 255}, {0, 0, 255}), 8.59, 0.01);
     EXPECT_TRUE(art::reads_on({0, 0, 0}, {242, 242, 242}));
     EXPECT_FALSE(art::reads_on({255, 255, 0}, {242, 242, 242}));
+}
+
+}  // namespace
+
+namespace {
+
+// Every button, tile and disc of every room stands at least 3:1 from the room's colour
+// behind it (WCAG's non-text contrast): by its own paint, or by the edge the lowering gives
+// a shape that would not.
+TEST(Contrast, EveryButtonStandsOutFromItsRoom) {
+    const engine::Game& game = menus::game();
+    for (const engine::Room* room : game.rooms) {
+        const Colour ground = art::background_of(room->name);
+        for (const engine::Placement& p : room->placements) {
+            const engine::Face* face = p.face ? p.face : p.type->face;
+            if (!face) continue;
+            const art::Look* look = art::look_of(*face);
+            if (!look || (look->shape != art::Shape::rounded_box && look->shape != art::Shape::disc))
+                continue;
+            const Operations ops = image_ops({face, 0, 200, 200, 1, ground});
+            ASSERT_FALSE(ops.empty());
+            const Fill& outer = std::get<Fill>(ops[0]);
+            EXPECT_GE(art::contrast(outer.colour, ground), 3)
+                << face->name << " in " << room->name;
+        }
+    }
 }
 
 }  // namespace

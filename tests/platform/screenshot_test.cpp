@@ -104,7 +104,7 @@ TEST_F(Screenshots, PlayShowsTheTargetsColourTheButtonsAndTheScore) {
         if (it["type"] == "object4") face = it["face"];
     ASSERT_FALSE(face.empty());
 
-    EXPECT_TRUE(same(shot->at(270, 160), paint_of(face)));  // the target, above its symbol
+    EXPECT_TRUE(same(shot->at(270, 175), paint_of(face)));  // the target, above its symbol
     EXPECT_TRUE(same(shot->at(70, 720), art::paint_green));
     EXPECT_TRUE(same(shot->at(310, 720), art::paint_red));
     EXPECT_TRUE(same(shot->at(70, 960), art::paint_yellow));
