@@ -48,4 +48,7 @@ inline constexpr std::array all{
     room33,  room34,       Share,    room36,         room37,        room38,
     room41,  room42};
 
+// The rooms in which a run is played: the ones a pause can stop.
+inline constexpr std::array runs{Play, Medium, Extreme, x2room, x39, Zen, WordRoom, Relay};
+
 }  // namespace game::rooms

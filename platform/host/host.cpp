@@ -1,6 +1,11 @@
 #include "platform/host/host.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "art/colours.h"
+#include "art/looks.h"
+#include "game/rooms.h"
 
 namespace host {
 
@@ -75,8 +80,65 @@ namespace {
 constexpr double nowhere = -1e9;  // far outside every room
 }  // namespace
 
+namespace {
+
+// The pause layer, in room units (every room is 540 x 1200).
+struct Area {
+    double left, top, right, bottom;
+    bool contains(double x, double y) const {
+        return x >= left && x < right && y >= top && y < bottom;
+    }
+};
+constexpr Area pause_control{456, 0, 540, 88};  // the "II" at a run's top right
+constexpr Area resume_button{140, 520, 400, 620};
+constexpr Area menu_button{140, 660, 400, 750};
+constexpr engine::Colour veil{40, 43, 54};
+
+}  // namespace
+
+bool Host::in_run() const {
+    const std::string_view room = world_.room().name;
+    return std::find(game::rooms::runs.begin(), game::rooms::runs.end(), room) !=
+           game::rooms::runs.end();
+}
+
+void Host::pause() {
+    if (!in_run()) return;
+    pause_ = Pause::paused;
+    dirty_ = true;
+}
+
+void Host::back() {
+    if (pause_ == Pause::none && in_run()) return pause();
+    if (pause_ != Pause::none) {
+        pause_ = Pause::none;
+        dirty_ = true;
+    }
+    driver_.back();
+}
+
 void Host::pointer(PointerKind kind, engine::Button button, double x, double y) {
     const auto [rx, ry] = to_room(x, y);
+    // While paused, the layer takes every press; the game sees nothing of it.
+    if (pause_ != Pause::none || (swallow_release_ && kind == PointerKind::release)) {
+        if (kind == PointerKind::release) swallow_release_ = false;
+        if (kind != PointerKind::press || pause_ != Pause::paused) return;
+        swallow_release_ = true;
+        if (resume_button.contains(rx, ry)) {
+            pause_ = Pause::counting;
+            count_left_ = resume_count_seconds;
+            dirty_ = true;
+        } else if (menu_button.contains(rx, ry)) {
+            pause_ = Pause::none;
+            dirty_ = true;
+            driver_.back();  // the game's own Back leaves the run
+        }
+        return;
+    }
+    if (kind == PointerKind::press && in_run() && pause_control.contains(rx, ry)) {
+        swallow_release_ = true;
+        return pause();
+    }
     switch (kind) {
         case PointerKind::move:
             driver_.move(rx, ry);
@@ -94,6 +156,15 @@ void Host::pointer(PointerKind kind, engine::Button button, double x, double y) 
 }
 
 int Host::advance(double seconds) {
+    if (pause_ == Pause::paused) return 0;
+    if (pause_ == Pause::counting) {
+        count_left_ -= std::max(seconds, 0.0);
+        if (count_left_ > 0) return 0;
+        pause_ = Pause::none;  // frames run again from the next tick on
+        behind_ = 0;
+        dirty_ = true;
+        return 0;
+    }
     if (seconds > 0) behind_ += seconds;
     int ran = 0;
     for (;;) {
@@ -112,17 +183,70 @@ double Host::until_next_frame() const {
 }
 
 bool Host::picture_changed() const {
-    return dirty_ || shown_room_ != &world_.room() || world_.draw_list() != shown_;
+    return dirty_ || shown_room_ != &world_.room() || world_.draw_list() != shown_ ||
+           pause_look() != shown_pause_look_;
 }
 
 const Operations& Host::picture() {
     if (picture_changed()) {
         picture_ = lower_frame(world_.draw_list(), world_.room(), surface_w_, surface_h_, images_);
+        add_pause_layer(picture_);
         shown_ = world_.draw_list();
         shown_room_ = &world_.room();
+        shown_pause_look_ = pause_look();
         dirty_ = false;
     }
     return picture_;
+}
+
+int Host::pause_look() const {
+    switch (pause_) {
+        case Pause::none:
+            return in_run() ? 1 : 0;
+        case Pause::paused:
+            return 2;
+        case Pause::counting:
+            return 10 + static_cast<int>(std::ceil(count_left_));
+    }
+    return 0;
+}
+
+// Drawn over the room, inside its clip: the control in a run, or the layer itself.
+void Host::add_pause_layer(Operations& out) const {
+    if (pause_look() == 0) return;
+    const engine::Room& room = world_.room();
+    const Fit fit = Fit::of(room.width, room.height, surface_w_, surface_h_);
+    const auto box = [&](const Area& a, engine::Colour c, double alpha) {
+        const float l = float(fit.out_x(a.left)), t = float(fit.out_y(a.top));
+        const float r = float(fit.out_x(a.right)), b = float(fit.out_y(a.bottom));
+        return Fill{c, alpha, false, {{l, t}, {r, t}, {r, b}, {l, b}}};
+    };
+    const auto text = [&](std::string_view s, double size, engine::Colour c, double x, double y) {
+        const int pixels = std::max(1, static_cast<int>(std::lround(size * fit.scale)));
+        return Text{std::string(s), pixels, true, c, c, 0, fit.out_x(x), fit.out_y(y), 0.5, 0.5,
+                    1};
+    };
+    Operations layer;
+    if (pause_ == Pause::none) {
+        // "II": two bars on a round-cornered ground, standing out from any room's colour.
+        layer.push_back(box({470, 14, 526, 70}, art::ink, 0.55));
+        layer.push_back(box({485, 28, 494, 56}, art::paper, 1));
+        layer.push_back(box({502, 28, 511, 56}, art::paper, 1));
+    } else {
+        layer.push_back(box({0, 0, room.width, room.height}, veil, pause_ == Pause::paused ? 0.9 : 0.6));
+        if (pause_ == Pause::paused) {
+            layer.push_back(text("Paused", 56, art::paper, 270, 420));
+            layer.push_back(box(resume_button, art::paper, 1));
+            layer.push_back(text("Resume", 34, art::ink, 270, 570));
+            layer.push_back(box(menu_button, {150, 156, 172}, 1));
+            layer.push_back(text("Menu", 34, art::ink, 270, 705));
+        } else {
+            const int n = std::max(1, static_cast<int>(std::ceil(count_left_)));
+            layer.push_back(text(std::to_string(n), 160, art::paper, 270, 560));
+        }
+    }
+    // Before the final unclip, so the layer stays within the room.
+    out.insert(out.empty() ? out.end() : out.end() - 1, layer.begin(), layer.end());
 }
 
 Operations Host::face_image(std::uint32_t number) const {

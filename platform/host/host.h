@@ -53,7 +53,17 @@ class Host final : private engine::Display {
 
     // --- input, in output pixels; it reaches the next frame run ---
     void pointer(PointerKind kind, engine::Button button, double x, double y);
-    void back() { driver_.back(); }
+    // The Back key. In a run, the first Back opens the pause; Back again (or the pause's
+    // "Menu") reaches the game, whose own Back leaves the run.
+    void back();
+
+    // --- the pause: a layer above the game, which decides when frames run ---
+    // In a run (with the pause control at its top right, a window that loses focus, a page
+    // that is hidden), the pause stops every frame until "Resume", then counts 3-2-1 before
+    // frames run again. Outside a run it does nothing. No handler of the game knows of it.
+    void pause();
+    bool paused() const { return pause_ != Pause::none; }
+    static constexpr double resume_count_seconds = 3;
     std::pair<double, double> to_room(double output_x, double output_y) const;
     std::pair<double, double> to_output(double room_x, double room_y) const;
 
@@ -85,6 +95,9 @@ class Host final : private engine::Display {
     void resize_surface(int width, int height) override;
     void set_surface(int width, int height);
     Fit room_in_output() const;
+    bool in_run() const;
+    void add_pause_layer(Operations& out) const;
+    int pause_look() const;  // what the layer shows; a change redraws the picture
 
     engine::World world_;
     engine::Driver driver_;
@@ -99,6 +112,12 @@ class Host final : private engine::Display {
     engine::DrawList shown_;
     const engine::Room* shown_room_ = nullptr;
     bool dirty_ = true;
+
+    enum class Pause { none, paused, counting };
+    Pause pause_ = Pause::none;
+    double count_left_ = 0;            // seconds of the 3-2-1 still to come
+    bool swallow_release_ = false;     // the release of a press the pause layer took
+    int shown_pause_look_ = 0;
 };
 
 }  // namespace host

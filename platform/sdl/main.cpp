@@ -231,8 +231,9 @@ int run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK)
-                    host.back();
+                if (e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK ||
+                    e.key.keysym.sym == SDLK_ESCAPE)
+                    host.back();  // in a run, the first opens the pause
                 if (e.key.keysym.sym == SDLK_F11) {
                     const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -243,6 +244,10 @@ int run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
                         paused = true;
+                        host.pause();  // a run waits for the player, with its 3-2-1 after
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        host.pause();
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_SHOWN:

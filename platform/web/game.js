@@ -230,7 +230,8 @@
     const t0 = performance.now();
     const ran = api.advance((now - last) / 1000);
     last = now;
-    if (ran > 0 || redraw) show();
+    // Also while paused: the pause's layer and its 3-2-1 change with no game frame.
+    if (ran > 0 || redraw || api.paused()) show();
     if (ran > 0) {
       frameMs.push(performance.now() - t0);
       if (frameMs.length > 2000) frameMs.shift();
@@ -273,12 +274,24 @@
   for (const type of ["contextmenu", "touchstart", "touchmove", "dblclick", "gesturestart"])
     canvas.addEventListener(type, (e) => e.preventDefault(), {passive: false});
   window.addEventListener("keydown", (e) => {
-    if (e.key !== "Backspace") return;
+    if (e.key !== "Backspace" && e.key !== "Escape") return;
     e.preventDefault();
     if (!e.repeat && api) api.back();
   });
+  // A phone's Back key is the browser's history: one entry of our own is kept on top, so
+  // Back reaches the game (in a run, its pause first) and never leaves the page.
+  history.pushState({colourReflex: true}, "");
+  window.addEventListener("popstate", () => {
+    history.pushState({colourReflex: true}, "");
+    if (api) api.back();
+  });
   window.addEventListener("resize", () => { redraw = true; });
-  document.addEventListener("visibilitychange", resume);
+  // A hidden page or one that lost focus pauses a run; it goes on after "Resume" and 3-2-1.
+  document.addEventListener("visibilitychange", () => {
+    if (document.hidden && api) api.pause();
+    resume();
+  });
+  window.addEventListener("blur", () => { if (api) api.pause(); });
 
   // --- start ---
   async function loadFonts() {
@@ -299,6 +312,8 @@
       resize: c("colour_reflex_resize", null, ["number", "number"]),
       pointer: c("colour_reflex_pointer", null, ["number", "number", "number", "number"]),
       back: c("colour_reflex_back", null, []),
+      pause: c("colour_reflex_pause", null, []),
+      paused: c("colour_reflex_paused", "number", []),
       advance: c("colour_reflex_advance", "number", ["number"]),
       resume: c("colour_reflex_resume", null, []),
       picture: c("colour_reflex_picture", "number", ["number"]),
@@ -336,12 +351,17 @@
       return answer ? JSON.parse(answer) : null;
     },
     // Page coordinates of the centre of the first instance of a type in the room, or null.
+    paused() { return api ? api.paused() === 1 : false; },
     centreOf(type) {
       if (!api) return null;
       const state = JSON.parse(api.run("print state"));
       const it = state.instances.find((i) => i.type === type);
       if (!it) return null;
       const [x, y] = it.box ? [(it.box[0] + it.box[2]) / 2, (it.box[1] + it.box[3]) / 2] : [it.x, it.y];
+      return window.colourReflex.pageOf(x, y);
+    },
+    // Page coordinates of a point of the room.
+    pageOf(x, y) {
       const at = api.toCanvas(x, y), p = Module.HEAPF64.subarray(at >> 3, (at >> 3) + 2);
       const rect = canvas.getBoundingClientRect();
       return {x: rect.left + p[0] * rect.width / canvas.width, y: rect.top + p[1] * rect.height / canvas.height};

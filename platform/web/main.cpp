@@ -74,6 +74,15 @@ EMSCRIPTEN_KEEPALIVE void colour_reflex_back() {
     if (game) game->back();
 }
 
+// The page was hidden or lost focus: a run pauses, to go on after "Resume" and a 3-2-1.
+EMSCRIPTEN_KEEPALIVE void colour_reflex_pause() {
+    if (game) game->pause();
+}
+
+EMSCRIPTEN_KEEPALIVE int colour_reflex_paused() {
+    return game && game->paused() ? 1 : 0;
+}
+
 // Runs the frames the time reached; how many.
 EMSCRIPTEN_KEEPALIVE int colour_reflex_advance(double seconds) {
     return game ? game->advance(seconds) : 0;

@@ -129,3 +129,77 @@ TEST_F(HostTest, PictureIsLoweredWhenItChangesAndImagesStartAfreshAtANewSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pause, above the game: in a run it stops every frame; "Resume" counts three seconds
+// before frames run again; Back opens it first and leaves the run the second time; the
+// control and the layer's buttons take their presses, which the game never sees.
+class Pause : public HostTest {
+  protected:
+    void SetUp() override {
+        host.world().enter_room_now("Play");
+        host.advance(0.1);
+    }
+    void tap_room(double x, double y) {
+        const auto [ox, oy] = host.to_output(x, y);
+        host.pointer(host::PointerKind::press, engine::Button::primary, ox, oy);
+        host.pointer(host::PointerKind::release, engine::Button::primary, ox, oy);
+    }
+    std::int64_t frames() { return host.world().frame_count(); }
+    bool shows(std::string_view text) {
+        for (const auto& op : host.picture())
+            if (const auto* t = std::get_if<host::Text>(&op); t && t->text == text) return true;
+        return false;
+    }
+};
+
+TEST_F(Pause, StopsFramesUntilResumeAndTheCountdownEnds) {
+    tap_room(500, 40);  // the control
+    host.advance(1.0 / 60);
+    ASSERT_TRUE(host.paused());
+    const auto at = frames();
+    host.advance(5);
+    EXPECT_EQ(frames(), at);
+    EXPECT_TRUE(shows("Paused"));
+    tap_room(270, 570);  // Resume
+    host.advance(1);
+    EXPECT_TRUE(shows("2"));
+    host.advance(1.5);
+    EXPECT_TRUE(shows("1"));
+    EXPECT_EQ(frames(), at);
+    host.advance(0.6);  // the countdown ends
+    EXPECT_FALSE(host.paused());
+    host.advance(0.1);
+    EXPECT_GT(frames(), at);
+    EXPECT_EQ(host.world().room().name, "Play");  // the run goes on
+}
+
+TEST_F(Pause, BackPausesARunFirstThenLeavesIt) {
+    host.back();
+    host.advance(0.1);
+    EXPECT_TRUE(host.paused());
+    EXPECT_EQ(host.world().room().name, "Play");
+    host.back();
+    host.advance(1.0 / 60);
+    EXPECT_FALSE(host.paused());
+    EXPECT_EQ(host.world().room().name, "Menu");
+    // Outside a run Back is the game's at once, and nothing pauses.
+    host.pause();
+    EXPECT_FALSE(host.paused());
+}
+
+TEST_F(Pause, TheLayersMenuLeavesTheRunAndItsPressesReachNoButton) {
+    const double score = game::globals(host.world()).score;
+    tap_room(500, 40);
+    host.advance(1.0 / 60);
+    tap_room(450, 960);  // where the blue button is, under the layer: nothing happens
+    host.advance(1);
+    EXPECT_EQ(game::globals(host.world()).score, score);
+    EXPECT_EQ(host.world().room().name, "Play");
+    tap_room(270, 705);  // Menu
+    host.advance(1.0 / 60);
+    EXPECT_EQ(host.world().room().name, "Menu");
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// The pause in the browser: a hidden page stops a run's frames until "Resume" and its 3-2-1,
+// and the phone's Back key reaches the game (pausing a run first) without leaving the page.
+import {test, before, after} from "node:test";
+import assert from "node:assert/strict";
+import {devices} from "playwright-core";
+import {start, state, waitForRoom, touch} from "./browser.mjs";
+
+let env;
+before(async () => { env = await start(); });
+after(async () => { await env.stop(); });
+
+const frame = async (page) => (await state(page)).frame;
+const paused = (page) => page.evaluate(() => window.colourReflex.paused());
+
+test("a hidden page pauses a run, which goes on after Resume and its countdown", async () => {
+  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  const page = await context.newPage();
+  await page.goto(env.base + "?seed=9");
+  await waitForRoom(page, "Menu");
+  await touch(page, "object242");
+  await waitForRoom(page, "Play");
+
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", {value: h, configurable: true});
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  await setHidden(true);
+  assert.equal(await paused(page), true);
+  await setHidden(false);
+  const at = await frame(page);
+  await page.waitForTimeout(500);
+  assert.equal(await frame(page), at, "no frame runs while paused");
+  assert.equal((await state(page)).room, "Play");
+
+  const resume = await page.evaluate(() => window.colourReflex.pageOf(270, 570));
+  await page.touchscreen.tap(resume.x, resume.y);
+  await page.waitForTimeout(1000);
+  assert.equal(await frame(page), at, "the countdown holds the run");
+  await page.waitForFunction(() => !window.colourReflex.paused(), null, {timeout: 5000});
+  await page.waitForFunction((n) => window.colourReflex.run("print state").frame > n, at);
+  await context.close();
+});
+
+test("the phone's Back key pauses a run, then leaves it, and never leaves the page", async () => {
+  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  const page = await context.newPage();
+  await page.goto(env.base + "?seed=10");
+  await waitForRoom(page, "Menu");
+  const url = page.url();
+  await touch(page, "object242");
+  await waitForRoom(page, "Play");
+  await page.goBack();
+  await page.waitForFunction(() => window.colourReflex && window.colourReflex.paused());
+  assert.equal(page.url(), url);
+  assert.equal((await state(page)).room, "Play");
+  await page.goBack();
+  await waitForRoom(page, "Menu");
+  assert.equal(page.url(), url);
+  assert.equal(await paused(page), false);
+  await context.close();
+});
