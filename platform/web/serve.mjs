@@ -1,4 +1,5 @@
-// A small static server for the browser build, on 127.0.0.1 only.
+// A small static server for the browser build, on 127.0.0.1 unless another address is
+// given (0.0.0.0 for a phone on the same network).
 //   node platform/web/serve.mjs [FOLDER] [PORT]     (defaults: build/web/site, 8080)
 // It answers GET and HEAD for files inside FOLDER and nothing else; paths that would leave
 // the folder are refused. Responses are gzipped when the browser accepts it.
@@ -52,5 +53,6 @@ export function serve(folder, port = 8080, host = "127.0.0.1") {
 if (import.meta.url === `file://${process.argv[1]}`) {
   const folder = process.argv[2] || "build/web/site";
   const port = Number(process.argv[3] || 8080);
-  serve(folder, port).then(() => console.log(`Colour Reflex: http://127.0.0.1:${port}/ (Ctrl-C stops)`));
+  const host = process.argv[4] || "127.0.0.1";
+  serve(folder, port, host).then(() => console.log(`Colour Reflex: http://${host}:${port}/ (Ctrl-C stops)`));
 }
