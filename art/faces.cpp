@@ -145,6 +145,7 @@ const Face bulb             = centred("bulb",               1, 90, 90);
 const Face mark             = centred("mark",               1, 120, 120);
 const Face divider          = centred("divider",            1, 460, 4);
 const Face stamp            = centred("stamp",              1, 280, 60);
+const Face label_splash_best = top_left("label_splash_best", 200, 36);
 
 std::span<const Face* const> all_faces() {
     static const Face* const faces[] = {
@@ -172,7 +173,7 @@ std::span<const Face* const> all_faces() {
         &pulse_fill, &pulse_empty, &progress_card, &progress_credits, &progress_levels,
         &progress_demo, &progress_share,
         &placeholder, &tap_to_start, &badge_unknown, &badge_right, &badge_wrong,
-        &demo_done, &card_ready, &bulb, &mark, &divider, &stamp};
+        &demo_done, &card_ready, &bulb, &mark, &divider, &stamp, &label_splash_best};
     return faces;
 }
 // clang-format on

@@ -88,6 +88,8 @@ extern const Face progress_card, progress_credits, progress_levels, progress_dem
 // Placeholders and what the demonstration turns them into.
 extern const Face placeholder, tap_to_start, badge_unknown, badge_right, badge_wrong;
 extern const Face demo_done, card_ready, bulb, mark, divider, stamp;
+// The loading room's splash: "BEST" over the Classic best, in ink on its light ground.
+extern const Face label_splash_best;
 
 // Every face above, for platforms that draw from the art data elsewhere (the browser).
 std::span<const Face* const> all_faces();

@@ -176,6 +176,12 @@ void add_menu_looks(std::vector<Look>& looks) {
     looks.push_back(badge(bulb, "!", paint_yellow, ink, 44));
     looks.push_back(badge(mark, "CR", slate, paper, 56));
     looks.push_back(button(stamp, "Colour Reflex", paint_blue, paper, 28));
+    looks.push_back({.face = &label_splash_best,
+                     .shape = Shape::label,
+                     .label = "BEST",
+                     .label_colour = slate,
+                     .label_size = 28,
+                     .label_at_left = true});
 }
 
 std::vector<Look> make_looks() {

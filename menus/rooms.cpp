@@ -245,9 +245,13 @@ Room how_to_play_room() {
 }
 
 Room first_room() {
+    // A splash: the title, and the Classic best (drawn by endscore at its fixed place,
+    // under a caption of ours) while the game loads.
     Room r = make_room(rooms::room40, {{&device::ads},
                                        {&device::resulation_check},
                                        {&device::loadingscreen},
+                                       label(art::title, 270, 150),
+                                       label(art::label_splash_best, 128, 250),
                                        {&endscore},
                                        {&settings_keeper},
                                        {&loader, 270, 600}});
