@@ -145,6 +145,10 @@ void Host::pointer(PointerKind kind, engine::Button button, double x, double y) 
             break;
         case PointerKind::press:
             driver_.press(button, rx, ry);
+            flash_x_ = rx;
+            flash_y_ = ry;
+            flash_left_ = flash_seconds;
+            dirty_ = true;
             break;
         case PointerKind::release:
             driver_.release(button, rx, ry);
@@ -156,6 +160,10 @@ void Host::pointer(PointerKind kind, engine::Button button, double x, double y) 
 }
 
 int Host::advance(double seconds) {
+    if (flash_left_ > 0) {
+        flash_left_ = std::max(0.0, flash_left_ - std::max(seconds, 0.0));
+        dirty_ = true;  // it fades (and, at 0, goes)
+    }
     if (pause_ == Pause::paused) return 0;
     if (pause_ == Pause::counting) {
         count_left_ -= std::max(seconds, 0.0);
@@ -211,11 +219,17 @@ int Host::pause_look() const {
     return 0;
 }
 
-// Drawn over the room, inside its clip: the control in a run, or the layer itself.
+// Drawn over the room, inside its clip: a press's flash, the control in a run, or the
+// pause's layer itself.
 void Host::add_pause_layer(Operations& out) const {
-    if (pause_look() == 0) return;
     const engine::Room& room = world_.room();
     const Fit fit = Fit::of(room.width, room.height, surface_w_, surface_h_);
+    if (flash_left_ > 0 && pause_ == Pause::none) {
+        const Fill flash = circle(art::ink, 0.3 * flash_left_ / flash_seconds, fit.out_x(flash_x_),
+                                  fit.out_y(flash_y_), 46 * fit.scale);
+        out.insert(out.empty() ? out.end() : out.end() - 1, flash);
+    }
+    if (pause_look() == 0) return;
     const auto box = [&](const Area& a, engine::Colour c, double alpha) {
         const float l = float(fit.out_x(a.left)), t = float(fit.out_y(a.top));
         const float r = float(fit.out_x(a.right)), b = float(fit.out_y(a.bottom));

@@ -64,6 +64,9 @@ class Host final : private engine::Display {
     void pause();
     bool paused() const { return pause_ != Pause::none; }
     static constexpr double resume_count_seconds = 3;
+    // Each press the game receives shows a short flash where it landed, so a player sees
+    // that the tap was taken (it changes nothing of the game).
+    static constexpr double flash_seconds = 0.2;
     std::pair<double, double> to_room(double output_x, double output_y) const;
     std::pair<double, double> to_output(double room_x, double room_y) const;
 
@@ -118,6 +121,7 @@ class Host final : private engine::Display {
     double count_left_ = 0;            // seconds of the 3-2-1 still to come
     bool swallow_release_ = false;     // the release of a press the pause layer took
     int shown_pause_look_ = 0;
+    double flash_x_ = 0, flash_y_ = 0, flash_left_ = 0;  // in room units; seconds
 };
 
 }  // namespace host

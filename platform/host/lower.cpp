@@ -384,6 +384,12 @@ Operations lower_face_image(const FaceImage& image) {
     return out;
 }
 
+Fill circle(Colour colour, double alpha, double cx, double cy, double radius) {
+    Fill f = disc(colour, cx, cy, radius);
+    f.alpha = alpha;
+    return f;
+}
+
 Operations text_samples(double scale) {
     Operations out;
     for (const art::Look& look : art::all_looks())

@@ -51,6 +51,9 @@ Operations lower_frame(const engine::DrawList& list, const engine::Room& room, i
 // One face image, in its own pixels (0..width, 0..height), on the ground it stands on.
 Operations lower_face_image(const FaceImage& image);
 
+// A filled circle in surface pixels, as the lowering draws discs.
+Fill circle(Colour colour, double alpha, double cx, double cy, double radius);
+
 // Texts as the lowering would draw them at this fit's scale: every face's label, and the
 // printable characters in every font a frame's texts use. A platform may draw them ahead,
 // in spare time, so that a room full of new texts costs no more than any other frame.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 
+#include "art/colours.h"
 #include "game/globals.h"
 #include "menus/game.h"
 #include "menus/menu_buttons.h"
@@ -200,6 +201,35 @@ TEST_F(Pause, TheLayersMenuLeavesTheRunAndItsPressesReachNoButton) {
     tap_room(270, 705);  // Menu
     host.advance(1.0 / 60);
     EXPECT_EQ(host.world().room().name, "Menu");
+}
+
+}  // namespace
+
+namespace {
+
+// A press shows a flash where it landed, fading over a fifth of a second, then gone.
+TEST_F(HostTest, APressFlashesWhereItLandedAndFades) {
+    host.world().enter_room_now("room34");
+    host.advance(0.1);
+    const auto flashes = [&] {
+        std::vector<double> alphas;
+        for (const auto& op : host.picture())
+            if (const auto* f = std::get_if<host::Fill>(&op); f && f->colour == art::ink)
+                alphas.push_back(f->alpha);
+        return alphas;
+    };
+    EXPECT_TRUE(flashes().empty());
+    const auto [ox, oy] = host.to_output(100, 1100);  // on nothing: the game takes no notice
+    host.pointer(host::PointerKind::press, engine::Button::primary, ox, oy);
+    host.advance(0.05);
+    const auto first = flashes();
+    ASSERT_EQ(first.size(), 1u);
+    host.advance(0.1);
+    const auto later = flashes();
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_LT(later[0], first[0]);
+    host.advance(0.1);
+    EXPECT_TRUE(flashes().empty());
 }
 
 }  // namespace
