@@ -158,6 +158,17 @@ test("the page answers automation and refuses nothing a player needs", async () 
   // no network at all.
   const manifest = await (await page.request.get(env.base + "manifest.webmanifest")).json();
   assert.equal(manifest.display, "standalone");
+  // PNG icons of the sizes phones ask for before they offer installation, maskable, and
+  // the iPhone's home-screen icon.
+  for (const [src, size] of [["icon-192.png", 192], ["icon-512.png", 512], ["apple-touch-icon.png", 180]]) {
+    const response = await page.request.get(env.base + src);
+    assert.equal(response.status(), 200, src);
+    const png = PNG.sync.read(await response.body());
+    assert.deepEqual([png.width, png.height], [size, size], src);
+  }
+  for (const size of ["192x192", "512x512"])
+    assert.ok(manifest.icons.some((i) => i.sizes === size && i.type === "image/png" && i.purpose.includes("maskable")), size);
+  assert.ok(await page.evaluate(() => !!document.querySelector('link[rel="apple-touch-icon"]')));
   await page.evaluate(() => navigator.serviceWorker.ready);
   await context.setOffline(true);
   await page.reload();
