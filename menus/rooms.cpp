@@ -122,7 +122,8 @@ std::vector<Placement> with_grid(std::vector<Placement> room, const ObjectType& 
                              {&red, 390, 720},
                              {&yellow, 150, 960},
                              {&blue, 390, 960},
-                             {&backbutton}});
+                             {&backbutton},
+                             {&run_watch}});  // last: it sees what ended the frame's run
     return room;
 }
 
@@ -133,6 +134,7 @@ Room result_room(std::string_view name, const ObjectType& best, const ObjectType
     return make_room(name, {{&device::object108},
                             {&object220},
                             {&new_best, 340, 400},
+                            {&run_end_caption, 192, 96},
                             label(art::label_score, 192, 150),
                             {&obj_blue},
                             label(art::label_best, 192, 342),
@@ -175,7 +177,8 @@ Room eight_colour_room() {
                                        {&timed::object164, 390, 940},
                                        {&timed::object162, 150, 1080},
                                        {&timed::object163, 390, 1080},
-                                       {&backbutton}});
+                                       {&backbutton},
+                                       {&run_watch}});
     r.on_create = timed::pick_eight_starting_face;
     return r;
 }
@@ -275,11 +278,13 @@ struct Rooms {
                          {&object0, 150, 960},
                          {&object3, 390, 960},
                          {&backbutton},
+                         {&run_watch},
                      });
     Room end_menu = make_room(rooms::EndMenu, {
                                                   {&device::object108},
                                                   {&object220},
                                                   {&new_best_classic, 340, 400},
+                                                  {&run_end_caption, 192, 96},
                                                   label(art::label_score, 192, 150),
                                                   {&obj_blue},
                                                   label(art::label_best, 192, 342),
@@ -353,6 +358,7 @@ struct Rooms {
                            hundredths);
     Room relay_done = alternative_result(rooms::relayend,
                                          {{&new_best_relay, 289, 520},
+                                          {&run_end_caption, 289, 580},
                                           {&alternative::RelayGame},
                                           {&alternative::object223},
                                           label(art::label_score, 155, 195),

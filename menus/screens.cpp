@@ -1,5 +1,6 @@
 #include "menus/screens.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -10,6 +11,8 @@
 #include "engine/number.h"
 #include "engine/world.h"
 #include "game/globals.h"
+#include "game/rooms.h"
+#include "modes/timed/types.h"
 #include "records/records.h"
 
 #ifndef COLOUR_REFLEX_VERSION
@@ -293,11 +296,42 @@ const ObjectType new_best_zen = new_best(zen_row);
 const ObjectType new_best_word = new_best(word_row);
 const ObjectType new_best_relay = new_best(relay_row);
 
+namespace {
+constexpr double by_the_clock = 1, by_a_tap = 2;
+}  // namespace
+
+const ObjectType run_watch =
+    ObjectType("run_watch")
+        .on(Event::room_start, [](World& world, Instance&) { game::globals(world).run_end = 0; })
+        .on(Event::step, [](World& world, Instance&) {
+            // A bar that filled or the relay's time that ran out asked for the result room
+            // earlier in this pass; a countdown ends in this frame's animation.
+            bool clock = world.room_change_pending();
+            for (const ObjectType* countdown : {&timed::MediumTimer, &timed::extremedeer})
+                world.for_each(*countdown, [&](Instance& it) {
+                    if (it.face && engine::at_least(it.image_index + it.image_speed,
+                                                    std::max(it.face->frames, 1)))
+                        clock = true;
+                });
+            game::globals(world).run_end = clock ? by_the_clock : by_a_tap;
+        });
+
+const ObjectType run_end_caption =
+    ObjectType("run_end_caption").on(Event::draw, [](World& world, Instance& self) {
+        const double how = game::globals(world).run_end;
+        const bool relay = world.room().name == game::rooms::relayend;
+        std::string_view text;
+        if (engine::equal(how, by_the_clock)) text = relay ? "Time's up" : "Too slow";
+        if (engine::equal(how, by_a_tap)) text = "Wrong colour";
+        if (!text.empty()) write(world, art::text_heading, quiet_colour, self.x, self.y, text);
+    });
+
 std::span<const ObjectType* const> screen_types() {
     static const ObjectType* const types[] = {
         &settings_keeper,  &vibration_switch, &stats_board,      &howto_rows,   &tip_card,
         &about_text,       &share_card,       &new_best_classic, &new_best_medium,
-        &new_best_extreme, &new_best_zen,     &new_best_word,    &new_best_relay};
+        &new_best_extreme, &new_best_zen,     &new_best_word,    &new_best_relay,
+        &run_watch,        &run_end_caption};
     return types;
 }
 

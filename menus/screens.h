@@ -26,6 +26,12 @@ extern const ObjectType share_card;        // the bests, as a card to share
 extern const ObjectType new_best_classic, new_best_medium, new_best_extreme, new_best_zen,
     new_best_word, new_best_relay;
 
+// How a run ended, as its result room says: a watch of ours, placed last in a run's room,
+// notes in each frame's step pass whether the run's clock ends it (a full bar, a countdown
+// at its last frame, the relay's time) rather than a tap; no rule of the run changes.
+extern const ObjectType run_watch;
+extern const ObjectType run_end_caption;  // "Too slow" / "Wrong colour" ("Time's up" in Relay)
+
 // The game's version, as the about room shows it.
 std::string_view version();
 

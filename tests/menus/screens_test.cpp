@@ -2,10 +2,12 @@
 // device, the statistics read from the record files, and the tips.
 #include <fstream>
 
+#include "art/colours.h"
 #include "colour/types.h"
 #include "engine/driver.h"
 #include "menus/menu_buttons.h"
 #include "menus/screens.h"
+#include "modes/timed/types.h"
 #include "tests/scenario.h"
 
 namespace {
@@ -163,6 +165,53 @@ TEST(NewBest, ShowsWhenTheRunTookTheBest) {
         s.frames(2);
         EXPECT_EQ(s.text("New best!").has_value(), c.shown)
             << c.room << " stored " << c.stored.value_or(-1) << " run " << c.run;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The result room says how the run ended: by its clock (a full bar, a countdown's end, the
+// relay's time) or by a wrong tap.
+TEST(RunEnd, TheResultRoomSaysWhetherTheClockOrATapEndedTheRun) {
+    {  // Classic, untouched: the bar fills.
+        Scenario s;
+        s.launch();
+        s.enter("Play");
+        s.frames(300);
+        ASSERT_EQ(s.room(), "EndMenu");
+        EXPECT_TRUE(s.text("Too slow"));
+        EXPECT_FALSE(s.text("Wrong colour"));
+    }
+    {  // Classic, a wrong tap.
+        Scenario s;
+        s.launch();
+        s.enter("Play");
+        s.frames(2);
+        const bool green = s.world().face_of(colour::object4) == art::green_row.target;
+        s.tap(green ? colour::object2 : colour::object1);
+        ASSERT_EQ(s.room(), "EndMenu");
+        s.frames();
+        EXPECT_TRUE(s.text("Wrong colour"));
+    }
+    {  // Medium, its countdown at its end.
+        Scenario s;
+        s.launch();
+        s.enter("Medium");
+        engine::Instance& target = *s.first(timed::MediumTimer);
+        target.image_index = target.face->frames - 3;
+        s.frames(5);
+        ASSERT_EQ(s.room(), "EndMenuMedium");
+        EXPECT_TRUE(s.text("Too slow"));
+    }
+    {  // Relay, its ten seconds over.
+        Scenario s;
+        s.launch();
+        s.enter("Relay");
+        s.frames(1001);
+        ASSERT_EQ(s.room(), "relayend");
+        EXPECT_TRUE(s.text("Time's up"));
     }
 }
 
