@@ -34,7 +34,7 @@ struct ColourRow {
 inline constexpr Colour paint_green{60, 180, 75};
 inline constexpr Colour paint_red{215, 30, 40};
 inline constexpr Colour paint_yellow{250, 215, 0};
-inline constexpr Colour paint_blue{25, 60, 200};
+inline constexpr Colour paint_blue{20, 48, 170};  // 2:1 from red in lightness, so they part in grey
 
 inline constexpr Colour paper{250, 250, 250};
 inline constexpr Colour ink{30, 30, 36};

@@ -561,3 +561,16 @@ TEST(Contrast, EveryButtonStandsOutFromItsRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+// The paints part in greyscale too: blue darkest, then red, green, yellow, red and blue at
+// least 2:1 apart (the pair a greyscale screen or a colour-blind eye would mix up first).
+TEST(Contrast, ThePaintsPartInLightness) {
+    const Colour order[] = {art::paint_blue, art::paint_red, art::paint_green, art::paint_yellow};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        EXPECT_GT(art::contrast(order[i], {0, 0, 0}), art::contrast(order[i - 1], {0, 0, 0}));
+    EXPECT_GE(art::contrast(art::paint_red, art::paint_blue), 2);
+}
+
+}  // namespace

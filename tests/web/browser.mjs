@@ -31,7 +31,7 @@ export async function start() {
 
 // The colour button that answers a target face.
 export const buttonFor = {sprite14: "object1", sprite15: "object2", sprite16: "object0", sprite12: "object3"};
-export const paintOf = {sprite14: [60, 180, 75], sprite15: [215, 30, 40], sprite16: [250, 215, 0], sprite12: [25, 60, 200]};
+export const paintOf = {sprite14: [60, 180, 75], sprite15: [215, 30, 40], sprite16: [250, 215, 0], sprite12: [20, 48, 170]};
 
 export const state = (page) => page.evaluate(() => window.colourReflex.run("print state"));
 export async function waitForRoom(page, name) {
