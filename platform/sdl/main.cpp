@@ -4,7 +4,7 @@
 // window is minimised or hidden.
 //
 //   colour-reflex [--save-dir DIR] [--seed N] [--frames N] [--room NAME] [--window WxH]
-//   colour-reflex --screenshot FILE --frames N [--save-dir DIR] [--seed N] [SCRIPT]
+//   colour-reflex --screenshot FILE --frames N [--paused] [--save-dir DIR] [--seed N] [SCRIPT]
 //
 // In a window, --frames N quits after N game frames (for timing start-up and idling), and
 // --room NAME goes to that room as soon as the game has started (for testers). The
@@ -44,13 +44,14 @@ struct Options {
     std::string script;
     std::string room;
     int window_w = 0, window_h = 0;  // --window WxH: the window's size, else from the screen
+    bool paused = false;             // --paused: the screenshot shows the run's pause
 };
 
 int usage() {
     std::cerr << "usage: colour-reflex [--save-dir DIR] [--seed N] [--frames N] [--room NAME] "
                  "[--window WxH]\n"
-                 "       colour-reflex --screenshot FILE --frames N [--save-dir DIR] [--seed N] "
-                 "[SCRIPT]\n";
+                 "       colour-reflex --screenshot FILE --frames N [--paused] [--save-dir DIR] "
+                 "[--seed N] [SCRIPT]\n";
     return 2;
 }
 
@@ -66,6 +67,8 @@ bool parse(int argc, char** argv, Options& o) {
             if (*end) return false;
         } else if (arg == "--screenshot" && has_value) {
             o.screenshot = argv[++i];
+        } else if (arg == "--paused") {
+            o.paused = true;
         } else if (arg == "--room" && has_value) {
             o.room = argv[++i];
         } else if (arg == "--window" && has_value) {
@@ -143,6 +146,7 @@ int screenshot(const Options& o, SDL_Renderer* sdl_renderer, platform::Renderer&
             if (auto answer = runner.run(line)) std::cout << *answer << std::endl;
     }
     if (o.frames > 0) host.driver().frames(o.frames);
+    if (o.paused) host.pause();
     renderer.draw(host);
     SDL_Surface* shot = renderer.capture();
     const bool saved = shot && IMG_SavePNG(shot, o.screenshot.c_str()) == 0;
