@@ -167,44 +167,68 @@ double RecordFiles::parse_file(std::string_view data, std::string_view section,
     return parse_value(value).value_or(fallback);
 }
 
-std::string RecordFiles::file_text(std::string_view section, std::string_view key, double value) {
+namespace {
+std::string stored_number(double value) {
     char number[400];  // the largest whole double has 309 digits
     // Every whole double prints exactly as its digits, and reads back as the same double.
     if (std::isfinite(value) && value == std::trunc(value))
         std::snprintf(number, sizeof number, "%.0f", value == 0 ? 0.0 : value);
     else
         std::snprintf(number, sizeof number, "%.17g", value);
+    return number;
+}
+}  // namespace
+
+std::string RecordFiles::file_text(std::string_view section, std::string_view key, double value) {
     std::string text;
     text.append("[").append(section).append("]\n");
-    text.append(key).append("=").append(number).append("\n");
+    text.append(key).append("=").append(stored_number(value)).append("\n");
+    return text;
+}
+
+// The file as it stands with this one key set, its other keys kept; a file that holds no
+// INI (or none at all) becomes the one key.
+std::string RecordFiles::merged_text(const std::filesystem::path& path, std::string_view section,
+                                     std::string_view key, double value) const {
+    std::string current;
+    if (read_whole(path, current) != Contents::read || current.empty())
+        return file_text(section, key, value);
+    CSimpleIniCaseA ini;
+    ini.SetSpaces(false);
+    if (ini.LoadData(current.data(), current.size()) < 0) return file_text(section, key, value);
+    ini.SetValue(std::string(section).c_str(), std::string(key).c_str(),
+                 stored_number(value).c_str());
+    std::string text;
+    if (ini.Save(text) < 0) return file_text(section, key, value);
     return text;
 }
 
 bool RecordFiles::write(std::string_view file, std::string_view section, std::string_view key,
-                        double value) const {
+                        double value, Keys keys) const {
     if (!path_of(file)) return false;
     if (deferred_) {
-        queued_.push_back({std::string(file), std::string(section), std::string(key), value});
+        queued_.push_back(
+            {std::string(file), std::string(section), std::string(key), value, keys});
         return true;
     }
-    return write_now(file, section, key, value);
+    return write_now(file, section, key, value, keys);
 }
 
 void RecordFiles::flush() const {
     // Taken first: a write is never queued twice, whatever happens while writing.
     const std::vector<Queued> writes = std::move(queued_);
     queued_.clear();
-    for (const Queued& w : writes) write_now(w.file, w.section, w.key, w.value);
+    for (const Queued& w : writes) write_now(w.file, w.section, w.key, w.value, w.keys);
     sync_folder();
 }
 
 bool RecordFiles::write_now(std::string_view file, std::string_view section,
-                            std::string_view key, double value) const {
+                            std::string_view key, double value, Keys keys) const {
     const auto path = path_of(file);
     if (!path) return false;
     auto where = std::tuple{std::string(file), std::string(section), std::string(key)};
     // A record that could not be read this launch keeps what it holds: it may be a best.
-    if (held_.count(file) || !replace_file(*path, file, section, key, value)) {
+    if (held_.count(file) || !replace_file(*path, file, section, key, value, keys)) {
         unsaved_[std::move(where)] = value;
         return false;
     }
@@ -217,8 +241,10 @@ bool RecordFiles::write_now(std::string_view file, std::string_view section,
 // follows with sync_folder.
 // Until the rename the record is the old one; after it, the new one, whole.
 bool RecordFiles::replace_file(const std::filesystem::path& path, std::string_view file,
-                               std::string_view section, std::string_view key, double value) const {
-    const std::string text = file_text(section, key, value);
+                               std::string_view section, std::string_view key, double value,
+                               Keys keys) const {
+    const std::string text = keys == Keys::keep_others ? merged_text(path, section, key, value)
+                                                       : file_text(section, key, value);
     // Storage that already holds exactly these bytes is left alone: rewriting them would
     // change nothing a reader could see, and costs two fsyncs.
     std::string current;

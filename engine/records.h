@@ -53,8 +53,11 @@ class RecordFiles {
 
     double read(std::string_view file, std::string_view section, std::string_view key,
                 double fallback) const;
+    // A record file holds its one key; a file of several keys (the game's own settings) is
+    // written keeping the others.
+    enum class Keys { only_this, keep_others };
     bool write(std::string_view file, std::string_view section, std::string_view key,
-               double value) const;
+               double value, Keys keys = Keys::only_this) const;
     // The renames of the writes since the last call reach storage with one sync of the
     // folder: the world calls it once a frame, so a batch of writes in one frame costs one.
     // Until then each record is still the old one or the new one, whole.
@@ -93,10 +96,13 @@ class RecordFiles {
     std::optional<std::filesystem::path> path_of(std::string_view file) const;
     Contents read_whole(const std::filesystem::path& path, std::string& data) const;
     bool replace_file(const std::filesystem::path& path, std::string_view file,
-                      std::string_view section, std::string_view key, double value) const;
+                      std::string_view section, std::string_view key, double value,
+                      Keys keys) const;
+    std::string merged_text(const std::filesystem::path& path, std::string_view section,
+                            std::string_view key, double value) const;
     bool write_all(int fd, std::string_view data) const;
     bool write_now(std::string_view file, std::string_view section, std::string_view key,
-                   double value) const;
+                   double value, Keys keys) const;
 
     std::filesystem::path folder_;
     FileCalls* calls_;
@@ -110,6 +116,7 @@ class RecordFiles {
     struct Queued {
         std::string file, section, key;
         double value;
+        Keys keys;
     };
     mutable std::vector<Queued> queued_;  // deferred writes, oldest first
 };

@@ -21,6 +21,14 @@ class Haptics {
     virtual void play(int effect) = 0;
 };
 
+// Sounds, played beside the haptic effects: the same effect numbers (2 a tap, 53 a run that
+// ends), so a player without vibration hears what a player with it feels.
+class Sound {
+  public:
+    virtual ~Sound() = default;
+    virtual void play(int effect) = 0;
+};
+
 class Ads {
   public:
     virtual ~Ads() = default;
@@ -45,6 +53,10 @@ class Display {
 // Services that do nothing; the display reports a fixed interface size and remembers the
 // last surface size asked for.
 class NullHaptics final : public Haptics {
+  public:
+    void play(int) override {}
+};
+class NullSound final : public Sound {
   public:
     void play(int) override {}
 };
@@ -73,7 +85,7 @@ class FixedDisplay final : public Display {
 using CallArg = std::variant<double, std::string>;
 struct ServiceCall {
     std::int64_t frame;
-    std::string service;  // "haptics", "ads" or "display"
+    std::string service;  // "haptics", "sound", "ads" or "display"
     std::string call;
     std::vector<CallArg> args;
     std::vector<CallArg> returned{};  // what the call answered, for calls that answer
@@ -116,6 +128,7 @@ struct Services {
     Haptics* haptics = nullptr;
     Ads* ads = nullptr;
     Display* display = nullptr;
+    Sound* sound = nullptr;
 };
 
 }  // namespace engine

@@ -102,6 +102,7 @@ World::World(const Game& game, WorldConfig config)
       records_(std::move(config.save_folder)),
       services_(config.services) {
     if (!services_.haptics) services_.haptics = &null_haptics_;
+    if (!services_.sound) services_.sound = &null_sound_;
     if (!services_.ads) services_.ads = &null_ads_;
     if (!services_.display) services_.display = &null_display_;
 }
@@ -268,6 +269,8 @@ void World::record(std::string_view service, std::string_view call, std::vector<
 void World::haptic(int effect) {
     record("haptics", "play", {double(effect)});
     if (haptics_on_) services_.haptics->play(effect);
+    record("sound", "play", {double(effect)});
+    if (sound_on_) services_.sound->play(effect);
 }
 void World::ads_initialise(std::string_view id) {
     record("ads", "initialise", {std::string(id)});

@@ -113,6 +113,10 @@ class World {
     void haptic(int effect);
     void set_haptics_on(bool on) { haptics_on_ = on; }
     bool haptics_on() const { return haptics_on_; }
+    // Each haptic effect is also a sound of the same number (recorded as a "sound" call),
+    // played while sound is on.
+    void set_sound_on(bool on) { sound_on_ = on; }
+    bool sound_on() const { return sound_on_; }
     void ads_initialise(std::string_view id);
     void ads_add_banner(std::string_view unit, int size_kind, double x, double y);
     void ads_show_slot(int slot, double x, double y);
@@ -160,6 +164,7 @@ class World {
     RecordFiles records_;
     Services services_;
     NullHaptics null_haptics_;
+    NullSound null_sound_;
     NullAds null_ads_;
     FixedDisplay null_display_;
     CallLog calls_;
@@ -175,6 +180,7 @@ class World {
     bool started_ = false;
     bool quit_ = false;
     bool haptics_on_ = true;
+    bool sound_on_ = true;
 
     double pointer_x_ = -1e9, pointer_y_ = -1e9;  // nowhere until the first pointer event
     bool down_[3] = {false, false, false};

@@ -17,7 +17,7 @@ namespace game {
     X(c) X(com) X(clp) X(g) X(f) X(fom) X(pop) X(a) X(s) X(bdp) /* menu buttons */   \
     X(zen) X(word) X(relay) X(play) X(complex)              /* the mode records */   \
     X(scr) X(screenshot)                                    /* the device */        \
-    X(vibration) X(tip)                                     /* settings, tips */    \
+    X(vibration) X(sound) X(tip)                            /* settings, tips */    \
     X(run_end)                   /* how the last run ended: 1 its clock, 2 a tap */
 // clang-format on
 

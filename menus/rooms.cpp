@@ -386,6 +386,7 @@ struct Rooms {
     Room settings = make_room(rooms::room36, {{&device::object105},
                                               label(art::title_settings, 270, 80),
                                               {&vibration_switch, 430, 250},
+                                              {&sound_switch, 430, 450},
                                               {&balc, 270, 1000},
                                               {&backbutton}});
     Room about = make_room(rooms::room37, {{&device::object105},

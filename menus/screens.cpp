@@ -48,13 +48,52 @@ void write(World& world, const engine::Font& font, Colour colour, double x, doub
 
 // --- settings ---
 
-bool vibration_on(World& world) {
-    return !engine::equal(game::globals(world).vibration, 0);
+// Each setting: its global (1 on, 0 off), its record, what it switches in the world, and
+// what the settings room says of it.
+struct Setting {
+    std::string_view name;
+    double Globals::*value;
+    const records::Record* record;
+    void (World::*apply)(bool on);
+    std::string_view title, line1, line2;
+};
+// clang-format off
+const Setting vibration_setting{"vibration_switch", &Globals::vibration, &records::vibration,
+    &World::set_haptics_on, "Vibration", "A short buzz on every tap, a long one", "when a run ends."};
+const Setting sound_setting{"sound_switch", &Globals::sound, &records::sound,
+    &World::set_sound_on, "Sound", "A click on every tap, a low tone", "when a run ends."};
+// clang-format on
+const Setting* const settings[] = {&vibration_setting, &sound_setting};
+
+bool is_on(World& world, const Setting& s) {
+    return !engine::equal(game::globals(world).*s.value, 0);
 }
 
-void apply_vibration(World& world, Instance* shown_by) {
-    world.set_haptics_on(vibration_on(world));
-    if (shown_by) shown_by->face = vibration_on(world) ? &art::switch_on : &art::switch_off;
+void apply(World& world, const Setting& s, Instance* shown_by) {
+    (world.*s.apply)(is_on(world, s));
+    if (shown_by) shown_by->face = is_on(world, s) ? &art::switch_on : &art::switch_off;
+}
+
+// A switch shows On or Off; a release over it switches, keeps the choice in "settings.ini"
+// and, switched on, gives a tap's effect so the player feels (or hears) it is back.
+ObjectType setting_switch(const Setting& s) {
+    return ObjectType(s.name)
+        .with_face(art::switch_on)
+        .on(Event::room_start, [&s](World& world, Instance& self) { apply(world, s, &self); })
+        .on(Event::primary_release,
+            [&s](World& world, Instance& self) {
+                Globals& g = game::globals(world);
+                g.*s.value = is_on(world, s) ? 0 : 1;
+                records::store_setting(world, *s.record, g.*s.value);
+                apply(world, s, &self);
+                if (is_on(world, s)) world.haptic(2);
+            })
+        .on(Event::draw, [&s](World& world, Instance& self) {
+            world.draw_self(self);
+            write(world, art::text_heading, text_colour, 40, self.y - 18, s.title);
+            write(world, art::text_body, quiet_colour, 40, self.y + 60, s.line1);
+            write(world, art::text_body, quiet_colour, 40, self.y + 90, s.line2);
+        });
 }
 
 // --- the bests, read from their record files ---
@@ -159,28 +198,14 @@ const std::vector<Tip>& tips() {
 
 const ObjectType settings_keeper =
     ObjectType("settings_keeper").on(Event::game_start, [](World& world, Instance&) {
-        game::globals(world).vibration = records::load(world, records::vibration, 1);
-        apply_vibration(world, nullptr);
+        for (const Setting* setting : settings) {
+            game::globals(world).*setting->value = records::load(world, *setting->record, 1);
+            apply(world, *setting, nullptr);
+        }
     });
 
-const ObjectType vibration_switch =
-    ObjectType("vibration_switch")
-        .with_face(art::switch_on)
-        .on(Event::room_start, [](World& world, Instance& self) { apply_vibration(world, &self); })
-        .on(Event::primary_release, [](World& world, Instance& self) {
-            Globals& g = game::globals(world);
-            g.vibration = vibration_on(world) ? 0 : 1;
-            records::store(world, records::vibration, g.vibration);
-            apply_vibration(world, &self);
-            if (vibration_on(world)) world.haptic(2);  // so the player feels it is back
-        })
-        .on(Event::draw, [](World& world, Instance& self) {
-            world.draw_self(self);
-            write(world, art::text_heading, text_colour, 40, self.y - 18, "Vibration");
-            write(world, art::text_body, quiet_colour, 40, self.y + 60,
-                  "A short buzz on every tap, a long one");
-            write(world, art::text_body, quiet_colour, 40, self.y + 90, "when a run ends.");
-        });
+const ObjectType vibration_switch = setting_switch(vibration_setting);
+const ObjectType sound_switch = setting_switch(sound_setting);
 
 const ObjectType stats_board =
     ObjectType("stats_board")
@@ -328,7 +353,7 @@ const ObjectType run_end_caption =
 
 std::span<const ObjectType* const> screen_types() {
     static const ObjectType* const types[] = {
-        &settings_keeper,  &vibration_switch, &stats_board,      &howto_rows,   &tip_card,
+        &settings_keeper,  &vibration_switch, &sound_switch,     &stats_board,      &howto_rows,   &tip_card,
         &about_text,       &share_card,       &new_best_classic, &new_best_medium,
         &new_best_extreme, &new_best_zen,     &new_best_word,    &new_best_relay,
         &run_watch,        &run_end_caption};

@@ -11,9 +11,11 @@ namespace menus {
 
 using engine::ObjectType;
 
-// Game start: reads "settings.ini" (vibration on when missing or broken) and applies it.
+// Game start: reads "settings.ini" (vibration and sound on when missing or broken) and
+// applies it.
 extern const ObjectType settings_keeper;
 extern const ObjectType vibration_switch;  // shows On or Off; a release over it switches
+extern const ObjectType sound_switch;
 extern const ObjectType stats_board;       // every mode's best, read at room start
 extern const ObjectType howto_rows;        // one line of rules per mode, beside its "Try"
 extern const ObjectType tip_card;          // a new tip at each visit

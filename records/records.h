@@ -35,8 +35,9 @@ inline constexpr std::array<Record, 12> all{number2,    number3,   number4, numb
                                             numberMbsb, numberbsb, play,    complex,
                                             zen,        word,      relay,   scr};
 
-// The player's settings, kept by the game in the same form: vibration 1 on, 0 off.
+// The player's settings, kept by the game in the same form: 1 on, 0 off.
 inline constexpr Record vibration{"settings.ini", "Settings", "vibration"};
+inline constexpr Record sound{"settings.ini", "Settings", "sound"};
 
 inline double load(engine::World& world, const Record& r, double fallback = 0) {
     return world.records().read(r.file, r.section, r.key, fallback);
@@ -44,6 +45,10 @@ inline double load(engine::World& world, const Record& r, double fallback = 0) {
 // A failed write leaves the old file and the game goes on; nothing is reported.
 inline void store(engine::World& world, const Record& r, double value) {
     world.records().write(r.file, r.section, r.key, value);
+}
+// A setting: "settings.ini" holds them all, so a write keeps the others.
+inline void store_setting(engine::World& world, const Record& r, double value) {
+    world.records().write(r.file, r.section, r.key, value, engine::RecordFiles::Keys::keep_others);
 }
 
 }  // namespace records

@@ -446,10 +446,42 @@ TEST_F(WorldTest, ServiceCallsAreRecordedWithTheirFrame) {
     frame();
     frame(Input().press(Button::primary, 1, 1));
     const auto calls = w.calls().take();
-    ASSERT_EQ(calls.size(), 2u);
+    ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0], (ServiceCall{2, "haptics", "play", {2.0}}));
-    EXPECT_EQ(calls[1], (ServiceCall{2, "ads", "show_slot", {1.0, 0.0, 1175.0}}));
+    EXPECT_EQ(calls[1], (ServiceCall{2, "sound", "play", {2.0}}));  // the effect's sound
+    EXPECT_EQ(calls[2], (ServiceCall{2, "ads", "show_slot", {1.0, 0.0, 1175.0}}));
     EXPECT_TRUE(w.calls().take().empty());
+}
+
+// Every haptic effect comes with its sound, in the same order; off, neither reaches its
+// device, and both are still asked for.
+TEST_F(WorldTest, EachEffectIsAlsoASoundAndEitherCanBeOff) {
+    struct Counting final : Haptics, Sound {
+        void play(int effect) override { played.push_back(effect); }
+        std::vector<int> played;
+    };
+    Counting haptics, sound;
+    Services services;
+    services.haptics = static_cast<Haptics*>(&haptics);
+    services.sound = static_cast<Sound*>(&sound);
+    make({});  // the test's game
+    World w(game, {folder, 1, services});
+    w.start();
+    w.haptic(2);
+    w.haptic(53);
+    w.set_sound_on(false);
+    w.haptic(2);
+    w.set_haptics_on(false);
+    w.set_sound_on(true);
+    w.haptic(53);
+    EXPECT_EQ(haptics.played, (std::vector<int>{2, 53, 2}));
+    EXPECT_EQ(sound.played, (std::vector<int>{2, 53, 53}));
+    std::vector<std::string> asked;
+    for (const auto& c : w.calls().take())
+        asked.push_back(c.service + " " + std::to_string(int(std::get<double>(c.args[0]))));
+    EXPECT_EQ(asked, (std::vector<std::string>{"haptics 2", "sound 2", "haptics 53", "sound 53",
+                                               "haptics 2", "sound 2", "haptics 53",
+                                               "sound 53"}));
 }
 
 TEST(CallLog, KeepsTheNewestCallsWhenNobodyReadsIt) {

@@ -216,3 +216,44 @@ TEST(RunEnd, TheResultRoomSaysWhetherTheClockOrATapEndedTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Both settings live in "settings.ini": switching one keeps the other, and both outlive the
+// launch; with sound off the sound device plays nothing while the effects are still asked.
+TEST(SettingsFile, HoldsVibrationAndSoundTogether) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("settings-both-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    struct Counting final : engine::Sound {
+        void play(int) override { ++played; }
+        int played = 0;
+    };
+    const auto launch = [&](std::vector<const engine::ObjectType*> switches, Counting& sound) {
+        engine::World world(menus::game(), {folder, 1, {.sound = &sound}});
+        engine::Driver driver(world);
+        world.start();
+        world.enter_room_now("room36");
+        for (const engine::ObjectType* t : switches) {
+            const auto c = driver.centre_of(*t);
+            driver.tap(engine::Button::primary, c->first, c->second);
+        }
+        sound.played = 0;
+        world.haptic(2);
+        return std::pair{world.haptics_on(), world.sound_on()};
+    };
+    Counting sound;
+    EXPECT_EQ(launch({&menus::vibration_switch, &menus::sound_switch}, sound),
+              (std::pair{false, false}));
+    EXPECT_EQ(sound.played, 0);
+    const engine::RecordFiles records(folder);
+    EXPECT_EQ(records.read("settings.ini", "Settings", "vibration", 9), 0);
+    EXPECT_EQ(records.read("settings.ini", "Settings", "sound", 9), 0);
+    EXPECT_EQ(launch({}, sound), (std::pair{false, false}));  // the next launch keeps both
+    EXPECT_EQ(launch({&menus::sound_switch}, sound), (std::pair{false, true}));
+    EXPECT_EQ(sound.played, 1);
+    EXPECT_EQ(records.read("settings.ini", "Settings", "vibration", 9), 0);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
