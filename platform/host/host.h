@@ -34,6 +34,7 @@ class Host final : private engine::Display {
         engine::Haptics* haptics = nullptr;
         engine::Ads* ads = nullptr;
         int output_width = 0, output_height = 0;
+        engine::Sound* sound = nullptr;
     };
     Host(const engine::Game& game, Config config);
 

@@ -162,8 +162,11 @@ int screenshot(const Options& o, SDL_Renderer* sdl_renderer, platform::Renderer&
 
 int run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
                platform::Renderer& renderer, engine::Haptics& haptics, engine::Ads& ads) {
-    host::Host host(menus::game(),
-                    host_config(o, sdl_renderer, SDL_GetPerformanceCounter(), haptics, ads));
+    platform::SdlSound sound;
+    host::Host::Config config =
+        host_config(o, sdl_renderer, SDL_GetPerformanceCounter(), haptics, ads);
+    config.sound = &sound;
+    host::Host host(menus::game(), config);
     host.world().calls().set_enabled(false);  // nobody reads the log in a player's game
     // Records are written once each frame's picture is shown: the disk never holds up the
     // answer to a tap (the frame that ends a run, a result button's release).

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "engine/services.h"
 
 namespace platform {
@@ -18,6 +20,19 @@ class SdlHaptics final : public engine::Haptics {
   private:
     SDL_Haptic* haptic_ = nullptr;
     SDL_GameController* controller_ = nullptr;
+};
+
+// The effects' sounds, made in code (no sample files): a short click for a tap (2), a low
+// falling tone for a run that ends (53), through SDL's audio where the machine has it.
+class SdlSound final : public engine::Sound {
+  public:
+    SdlSound();
+    ~SdlSound() override;
+    void play(int effect) override;
+
+  private:
+    SDL_AudioDeviceID device_ = 0;
+    std::vector<float> tap_, failure_;
 };
 
 // No ad network is reached from the desktop: every call is accepted and nothing is shown.

@@ -35,7 +35,39 @@ class WebHaptics final : public engine::Haptics {
     }
 };
 
+// The effects' sounds, made in code with Web Audio (no sample files): a short click for a
+// tap, a low falling tone for a run that ends. The audio context is made at the first sound
+// (after the player's first touch, which browsers ask for before any sound).
+EM_JS(void, web_sound, (int effect), {
+    try {
+        const AudioContext = window.AudioContext || window.webkitAudioContext;
+        if (!AudioContext) return;
+        const ctx = Module.colourReflexAudio || (Module.colourReflexAudio = new AudioContext());
+        if (ctx.state === "suspended") ctx.resume();
+        const tap = effect == 2;
+        const length = tap ? 0.035 : 0.32;
+        const now = ctx.currentTime;
+        const osc = ctx.createOscillator(), gain = ctx.createGain();
+        osc.frequency.setValueAtTime(tap ? 1400 : 320, now);
+        osc.frequency.linearRampToValueAtTime(tap ? 1100 : 140, now + length);
+        gain.gain.setValueAtTime(tap ? 0.25 : 0.35, now);
+        gain.gain.exponentialRampToValueAtTime(0.001, now + length);
+        osc.connect(gain).connect(ctx.destination);
+        osc.start(now);
+        osc.stop(now + length);
+    } catch (e) {
+    }
+});
+
+class WebSound final : public engine::Sound {
+  public:
+    void play(int effect) override {
+        if (effect == 2 || effect == 53) web_sound(effect);
+    }
+};
+
 WebHaptics haptics;
+WebSound sound;
 engine::NullAds ads;  // no ad network is reached: every call is accepted, nothing is shown
 std::unique_ptr<host::Host> game;
 std::unique_ptr<sim::Runner> runner;
@@ -53,7 +85,7 @@ EMSCRIPTEN_KEEPALIVE void colour_reflex_start(const char* save_folder, double se
                                               int height) {
     game = std::make_unique<host::Host>(
         menus::game(), host::Host::Config{save_folder, static_cast<std::uint64_t>(seed), &haptics,
-                                          &ads, width, height});
+                                          &ads, width, height, &sound});
     // The call log stays on (it keeps only the newest calls, and says how many it let go),
     // so automation's "print calls" sees the calls from the start.
     runner = std::make_unique<sim::Runner>(game->driver());
