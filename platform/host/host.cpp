@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "art/colours.h"
+#include "art/fonts.h"
 #include "art/looks.h"
 #include "game/rooms.h"
 
@@ -16,7 +17,8 @@ Host::Host(const engine::Game& game, Config config)
       output_w_(std::max(config.output_width, 1)),
       output_h_(std::max(config.output_height, 1)),
       surface_w_(output_w_),
-      surface_h_(output_h_) {}
+      surface_h_(output_h_),
+      card_wanted_(config.first_launch_card) {}
 
 void Host::set_output_size(int width, int height) {
     width = std::max(width, 1);
@@ -93,6 +95,10 @@ constexpr Area pause_control{456, 0, 540, 88};  // the "II" at a run's top right
 constexpr Area resume_button{140, 520, 400, 620};
 constexpr Area menu_button{140, 660, 400, 750};
 constexpr engine::Colour veil{40, 43, 54};
+constexpr Area got_it_button{140, 900, 400, 1000};
+// Where "Got it" is kept, beside the other settings.
+constexpr std::string_view settings_file = "settings.ini", settings_section = "Settings",
+                           card_key = "intro";
 
 }  // namespace
 
@@ -108,7 +114,15 @@ void Host::pause() {
     dirty_ = true;
 }
 
+void Host::dismiss_card() {
+    card_ = false;
+    dirty_ = true;
+    world_.records().write(settings_file, settings_section, card_key, 1,
+                           engine::RecordFiles::Keys::keep_others);
+}
+
 void Host::back() {
+    if (card_) return dismiss_card();
     if (pause_ == Pause::none && in_run()) return pause();
     if (pause_ != Pause::none) {
         pause_ = Pause::none;
@@ -119,6 +133,13 @@ void Host::back() {
 
 void Host::pointer(PointerKind kind, engine::Button button, double x, double y) {
     const auto [rx, ry] = to_room(x, y);
+    if (card_) {  // the card takes every press; "Got it" ends it
+        if (kind == PointerKind::press) {
+            swallow_release_ = true;
+            if (got_it_button.contains(rx, ry)) dismiss_card();
+        }
+        return;
+    }
     // While paused, the layer takes every press; the game sees nothing of it.
     if (pause_ != Pause::none || (swallow_release_ && kind == PointerKind::release)) {
         if (kind == PointerKind::release) swallow_release_ = false;
@@ -164,6 +185,12 @@ int Host::advance(double seconds) {
         flash_left_ = std::max(0.0, flash_left_ - std::max(seconds, 0.0));
         dirty_ = true;  // it fades (and, at 0, goes)
     }
+    if (card_wanted_ && !card_checked_ && world_.room().name == game::rooms::Menu) {
+        card_checked_ = true;
+        card_ = world_.records().read(settings_file, settings_section, card_key, 0) == 0;
+        dirty_ = true;
+    }
+    if (card_) return 0;
     if (pause_ == Pause::paused) return 0;
     if (pause_ == Pause::counting) {
         count_left_ -= std::max(seconds, 0.0);
@@ -199,12 +226,53 @@ const Operations& Host::picture() {
     if (picture_changed()) {
         picture_ = lower_frame(world_.draw_list(), world_.room(), surface_w_, surface_h_, images_);
         add_pause_layer(picture_);
+        if (card_) add_card(picture_);
         shown_ = world_.draw_list();
         shown_room_ = &world_.room();
         shown_pause_look_ = pause_look();
         dirty_ = false;
     }
     return picture_;
+}
+
+// The first-launch card: the rule and the four colours with their symbols, over the menu.
+void Host::add_card(Operations& out) {
+    // Lowered as on the dark rooms of the menus' screens, whose colour the card takes, so
+    // its tiles stand on that colour.
+    const engine::Room& shown = world_.room();
+    const engine::Room room{game::rooms::room33, shown.width, shown.height, 60, {}};
+    engine::Canvas canvas;
+    canvas.begin();
+    canvas.set_colour(veil);
+    canvas.set_alpha(0.96);
+    canvas.rect(0, 0, room.width, room.height);
+    canvas.set_alpha(1);
+    canvas.set_colour(art::paper);
+    canvas.set_font(&art::text_heading);
+    canvas.text(40, 140, "Welcome to Colour Reflex");
+    canvas.set_font(&art::text_body);
+    const char* lines[] = {"The target shows a colour. Tap the", "button of that colour before the",
+                           "bar fills: a point, and a new colour.", "A wrong colour or a full bar",
+                           "ends the run.", "", "Each colour has its symbol:"};
+    for (std::size_t i = 0; i < std::size(lines); ++i) canvas.text(40, 210 + 36.0 * i, lines[i]);
+    const art::ColourRow* rows[] = {&art::green_row, &art::red_row, &art::yellow_row,
+                                    &art::blue_row};
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        canvas.face(*rows[i]->button, 0, 90 + 120.0 * i, 580, 0.5, 0.5);
+    canvas.set_colour(art::paper);
+    canvas.rect(got_it_button.left, got_it_button.top, got_it_button.right - got_it_button.left,
+                got_it_button.bottom - got_it_button.top);
+    canvas.set_colour(art::ink);
+    canvas.set_font(&art::font1);
+    canvas.text(203, 925, "Got it");
+    canvas.finish();
+    Operations card = lower_frame(canvas.list(), room, surface_w_, surface_h_, images_);
+    // Only what lies within the room's clip: the card's own drawing.
+    const auto first = std::find_if(card.begin(), card.end(), [](const Operation& op) {
+        return std::holds_alternative<Clip>(op);
+    });
+    if (first == card.end() || card.size() < 2) return;
+    out.insert(out.empty() ? out.end() : out.end() - 1, first + 1, card.end() - 1);
 }
 
 int Host::pause_look() const {

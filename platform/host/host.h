@@ -35,6 +35,9 @@ class Host final : private engine::Display {
         engine::Ads* ads = nullptr;
         int output_width = 0, output_height = 0;
         engine::Sound* sound = nullptr;
+        // The player's game shows, at the first menu of a save folder, a card with the rule
+        // and the colours' symbols, until "Got it" (kept in "settings.ini").
+        bool first_launch_card = false;
     };
     Host(const engine::Game& game, Config config);
 
@@ -64,6 +67,7 @@ class Host final : private engine::Display {
     // frames run again. Outside a run it does nothing. No handler of the game knows of it.
     void pause();
     bool paused() const { return pause_ != Pause::none; }
+    bool showing_card() const { return card_; }
     static constexpr double resume_count_seconds = 3;
     // Each press the game receives shows a short flash where it landed, so a player sees
     // that the tap was taken (it changes nothing of the game).
@@ -123,6 +127,9 @@ class Host final : private engine::Display {
     bool swallow_release_ = false;     // the release of a press the pause layer took
     int shown_pause_look_ = 0;
     double flash_x_ = 0, flash_y_ = 0, flash_left_ = 0;  // in room units; seconds
+    bool card_wanted_ = false, card_checked_ = false, card_ = false;
+    void add_card(Operations& out);
+    void dismiss_card();
 };
 
 }  // namespace host

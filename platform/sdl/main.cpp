@@ -4,7 +4,8 @@
 // window is minimised or hidden.
 //
 //   colour-reflex [--save-dir DIR] [--seed N] [--frames N] [--room NAME] [--window WxH]
-//   colour-reflex --screenshot FILE --frames N [--paused] [--save-dir DIR] [--seed N] [SCRIPT]
+//   colour-reflex --screenshot FILE --frames N [--paused] [--card] [--save-dir DIR] [--seed N]
+//                 [SCRIPT]
 //
 // In a window, --frames N quits after N game frames (for timing start-up and idling), and
 // --room NAME goes to that room as soon as the game has started (for testers). The
@@ -45,12 +46,13 @@ struct Options {
     std::string room;
     int window_w = 0, window_h = 0;  // --window WxH: the window's size, else from the screen
     bool paused = false;             // --paused: the screenshot shows the run's pause
+    bool card = false;               // --card: the screenshot shows the first-launch card
 };
 
 int usage() {
     std::cerr << "usage: colour-reflex [--save-dir DIR] [--seed N] [--frames N] [--room NAME] "
                  "[--window WxH]\n"
-                 "       colour-reflex --screenshot FILE --frames N [--paused] [--save-dir DIR] "
+                 "       colour-reflex --screenshot FILE --frames N [--paused] [--card] [--save-dir DIR] "
                  "[--seed N] [SCRIPT]\n";
     return 2;
 }
@@ -69,6 +71,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.screenshot = argv[++i];
         } else if (arg == "--paused") {
             o.paused = true;
+        } else if (arg == "--card") {
+            o.card = true;
         } else if (arg == "--room" && has_value) {
             o.room = argv[++i];
         } else if (arg == "--window" && has_value) {
@@ -134,7 +138,9 @@ host::Host::Config host_config(const Options& o, SDL_Renderer* renderer, std::ui
 
 int screenshot(const Options& o, SDL_Renderer* sdl_renderer, platform::Renderer& renderer,
                engine::Haptics& haptics, engine::Ads& ads) {
-    host::Host host(menus::game(), host_config(o, sdl_renderer, 1, haptics, ads));
+    host::Host::Config config = host_config(o, sdl_renderer, 1, haptics, ads);
+    config.first_launch_card = o.card;
+    host::Host host(menus::game(), config);
     sim::Runner runner(host.driver());
     if (!o.script.empty()) {
         std::ifstream in(o.script);
@@ -147,6 +153,7 @@ int screenshot(const Options& o, SDL_Renderer* sdl_renderer, platform::Renderer&
     }
     if (o.frames > 0) host.driver().frames(o.frames);
     if (o.paused) host.pause();
+    host.advance(0);  // the host's own layers (the first-launch card) take their turn
     renderer.draw(host);
     SDL_Surface* shot = renderer.capture();
     const bool saved = shot && IMG_SavePNG(shot, o.screenshot.c_str()) == 0;
@@ -166,6 +173,7 @@ int run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
     host::Host::Config config =
         host_config(o, sdl_renderer, SDL_GetPerformanceCounter(), haptics, ads);
     config.sound = &sound;
+    config.first_launch_card = o.room.empty();  // a tester's --room goes straight there
     host::Host host(menus::game(), config);
     host.world().calls().set_enabled(false);  // nobody reads the log in a player's game
     // Records are written once each frame's picture is shown: the disk never holds up the

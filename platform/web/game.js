@@ -308,12 +308,13 @@
   async function start() {
     const c = Module.cwrap;
     const calls = {
-      start: c("colour_reflex_start", null, ["string", "number", "number", "number"]),
+      start: c("colour_reflex_start", null, ["string", "number", "number", "number", "number"]),
       resize: c("colour_reflex_resize", null, ["number", "number"]),
       pointer: c("colour_reflex_pointer", null, ["number", "number", "number", "number"]),
       back: c("colour_reflex_back", null, []),
       pause: c("colour_reflex_pause", null, []),
       paused: c("colour_reflex_paused", "number", []),
+      card: c("colour_reflex_card", "number", []),
       advance: c("colour_reflex_advance", "number", ["number"]),
       resume: c("colour_reflex_resume", null, []),
       picture: c("colour_reflex_picture", "number", ["number"]),
@@ -334,7 +335,9 @@
     fitCanvas();
     const asked = new URLSearchParams(location.search).get("seed");
     const seed = asked !== null ? Number(asked) : crypto.getRandomValues(new Uint32Array(1))[0];
-    calls.start("/save", seed, canvas.width, canvas.height);
+    // ?intro=0 skips the first-launch card (for automation that starts from the menu).
+    const card = new URLSearchParams(location.search).get("intro") !== "0";
+    calls.start("/save", seed, canvas.width, canvas.height, card ? 1 : 0);
     api = calls;
     window.colourReflex.ready = true;
     resume();
@@ -352,6 +355,7 @@
     },
     // Page coordinates of the centre of the first instance of a type in the room, or null.
     paused() { return api ? api.paused() === 1 : false; },
+    card() { return api ? api.card() === 1 : false; },
     centreOf(type) {
       if (!api) return null;
       const state = JSON.parse(api.run("print state"));

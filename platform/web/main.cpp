@@ -82,10 +82,10 @@ extern "C" {
 // Starts the game (first room, game start) with its records in the folder given, on a
 // canvas of the size given.
 EMSCRIPTEN_KEEPALIVE void colour_reflex_start(const char* save_folder, double seed, int width,
-                                              int height) {
+                                              int height, int first_launch_card) {
     game = std::make_unique<host::Host>(
         menus::game(), host::Host::Config{save_folder, static_cast<std::uint64_t>(seed), &haptics,
-                                          &ads, width, height, &sound});
+                                          &ads, width, height, &sound, first_launch_card != 0});
     // The call log stays on (it keeps only the newest calls, and says how many it let go),
     // so automation's "print calls" sees the calls from the start.
     runner = std::make_unique<sim::Runner>(game->driver());
@@ -113,6 +113,10 @@ EMSCRIPTEN_KEEPALIVE void colour_reflex_pause() {
 
 EMSCRIPTEN_KEEPALIVE int colour_reflex_paused() {
     return game && game->paused() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int colour_reflex_card() {
+    return game && game->showing_card() ? 1 : 0;
 }
 
 // Runs the frames the time reached; how many.

@@ -233,3 +233,47 @@ TEST_F(HostTest, APressFlashesWhereItLandedAndFades) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first-launch card: at the first menu of a save folder it covers the menu and holds the
+// game's frames until "Got it"; it is kept, so the next launch goes straight to the menu.
+TEST(FirstLaunchCard, ShowsOncePerSaveFolder) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("card-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    const auto launch = [&] {
+        auto h = std::make_unique<host::Host>(
+            menus::game(), host::Host::Config{folder, 1, nullptr, nullptr, 540, 1200, nullptr, true});
+        h->world().start();
+        for (int i = 0; i < 60 && h->world().room().name != "Menu"; ++i) h->advance(1.0 / 60);
+        h->advance(1.0 / 60);
+        return h;
+    };
+    {
+        auto h = launch();
+        ASSERT_EQ(h->world().room().name, "Menu");
+        EXPECT_TRUE(h->showing_card());
+        const auto frames = h->world().frame_count();
+        const auto [cx, cy] = h->to_output(150, 340);  // Classic, under the card
+        h->pointer(host::PointerKind::press, engine::Button::primary, cx, cy);
+        h->pointer(host::PointerKind::release, engine::Button::primary, cx, cy);
+        h->advance(1);
+        EXPECT_EQ(h->world().frame_count(), frames);
+        EXPECT_EQ(h->world().room().name, "Menu");
+        const auto [gx, gy] = h->to_output(270, 950);  // Got it
+        h->pointer(host::PointerKind::press, engine::Button::primary, gx, gy);
+        h->pointer(host::PointerKind::release, engine::Button::primary, gx, gy);
+        h->advance(1.0 / 60);
+        EXPECT_FALSE(h->showing_card());
+        h->advance(0.1);
+        EXPECT_GT(h->world().frame_count(), frames);
+    }
+    {
+        auto h = launch();
+        EXPECT_FALSE(h->showing_card());
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace

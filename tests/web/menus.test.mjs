@@ -23,7 +23,7 @@ async function settled(page, type, alpha) {
 test("a mouse hovers over the menu's buttons and clicks through its rooms", async () => {
   const context = await env.browser.newContext({viewport: {width: 540, height: 1200}});
   const page = await context.newPage();
-  await page.goto(env.base + "?seed=3");
+  await page.goto(env.base + "?seed=3&intro=0");
   await waitForRoom(page, "Menu");
   await page.waitForFunction(() =>  // the veil over the menu clears by itself
     !window.colourReflex.run("print state").instances.some((i) => i.type === "menu_fade"));
@@ -64,7 +64,7 @@ test("a mouse hovers over the menu's buttons and clicks through its rooms", asyn
 test("a finger slides across the menu's buttons and its lift leaves them", async () => {
   const context = await env.browser.newContext({...devices["Pixel 5"]});
   const page = await context.newPage();
-  await page.goto(env.base + "?seed=5");
+  await page.goto(env.base + "?seed=5&intro=0");
   await waitForRoom(page, "Menu");
   const cdp = await context.newCDPSession(page);
   const finger = (type, x, y) => cdp.send("Input.dispatchTouchEvent", {
@@ -84,5 +84,27 @@ test("a finger slides across the menu's buttons and its lift leaves them", async
   // A tap on Statistics opens it.
   await touch(page, "object236");
   await waitForRoom(page, "room34");
+  await context.close();
+});
+
+test("a first launch shows the card with the rule once, and never again after Got it", async () => {
+  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  const page = await context.newPage();
+  await page.goto(env.base + "?seed=6");
+  await waitForRoom(page, "Menu");
+  await page.waitForFunction(() => window.colourReflex.card());
+  const frame = (await state(page)).frame;
+  await touch(page, "object242");  // under the card: nothing happens
+  await page.waitForTimeout(300);
+  assert.equal((await state(page)).room, "Menu");
+  assert.equal((await state(page)).frame, frame);
+  const gotIt = await page.evaluate(() => window.colourReflex.pageOf(270, 950));
+  await page.touchscreen.tap(gotIt.x, gotIt.y);
+  await page.waitForFunction(() => !window.colourReflex.card());
+  await page.waitForFunction(() => window.colourReflex.storageSettled());
+  await page.reload();
+  await waitForRoom(page, "Menu");
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => window.colourReflex.card()), false);
   await context.close();
 });
