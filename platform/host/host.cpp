@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "engine/number.h"
+#include "game/globals.h"
 
 #include "art/colours.h"
 #include "art/fonts.h"
@@ -96,6 +101,7 @@ constexpr Area resume_button{140, 520, 400, 620};
 constexpr Area menu_button{140, 660, 400, 750};
 constexpr engine::Colour veil{40, 43, 54};
 constexpr Area got_it_button{140, 900, 400, 1000};
+constexpr Area share_control{420, 0, 540, 88};  // "Share" at a result room's top right
 // Where "Got it" is kept, beside the other settings.
 constexpr std::string_view settings_file = "settings.ini", settings_section = "Settings",
                            card_key = "intro";
@@ -106,6 +112,19 @@ bool Host::in_run() const {
     const std::string_view room = world_.room().name;
     return std::find(game::rooms::runs.begin(), game::rooms::runs.end(), room) !=
            game::rooms::runs.end();
+}
+
+bool Host::in_result_room() const {
+    namespace rooms = game::rooms;
+    const std::string_view room = world_.room().name;
+    for (std::string_view r : {rooms::EndMenu, rooms::EndMenuMedium, rooms::EndMenuExtreme,
+                               rooms::zenmenu, rooms::wordend, rooms::relayend})
+        if (room == r) return true;
+    return false;
+}
+
+std::string Host::take_share() {
+    return std::exchange(share_, {});
 }
 
 void Host::pause() {
@@ -159,6 +178,22 @@ void Host::pointer(PointerKind kind, engine::Button button, double x, double y) 
     if (kind == PointerKind::press && in_run() && pause_control.contains(rx, ry)) {
         swallow_release_ = true;
         return pause();
+    }
+    if (kind == PointerKind::press && in_result_room() && share_control.contains(rx, ry)) {
+        swallow_release_ = true;
+        const double score = game::globals(world_).score;
+        if (world_.room().name == game::rooms::zenmenu) {
+            char time[64];
+            std::snprintf(time, sizeof time, "%.2f", score / 100);
+            share_ = std::string("I filled Zen in ") + time + " s in Colour Reflex";
+        } else {
+            share_ = "I scored " + engine::number_text(score) + " in Colour Reflex";
+        }
+        flash_x_ = rx;
+        flash_y_ = ry;
+        flash_left_ = flash_seconds;
+        dirty_ = true;
+        return;
     }
     switch (kind) {
         case PointerKind::move:
@@ -278,7 +313,7 @@ void Host::add_card(Operations& out) {
 int Host::pause_look() const {
     switch (pause_) {
         case Pause::none:
-            return in_run() ? 1 : 0;
+            return in_run() ? 1 : in_result_room() ? 3 : 0;
         case Pause::paused:
             return 2;
         case Pause::counting:
@@ -309,7 +344,10 @@ void Host::add_pause_layer(Operations& out) const {
                     1};
     };
     Operations layer;
-    if (pause_ == Pause::none) {
+    if (pause_ == Pause::none && in_result_room()) {
+        layer.push_back(box({432, 20, 526, 68}, art::paper, 1));
+        layer.push_back(text("Share", 26, art::ink, 479, 44));
+    } else if (pause_ == Pause::none) {
         // "II": two bars on a round-cornered ground, standing out from any room's colour.
         layer.push_back(box({470, 14, 526, 70}, art::ink, 0.55));
         layer.push_back(box({485, 28, 494, 56}, art::paper, 1));

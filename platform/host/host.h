@@ -68,6 +68,11 @@ class Host final : private engine::Display {
     void pause();
     bool paused() const { return pause_ != Pause::none; }
     bool showing_card() const { return card_; }
+
+    // --- sharing: "Share" at a result room's top right asks for the run's text ---
+    // The text a player asked to share since the last take ("I scored 12 in Colour Reflex"),
+    // for the platform to hand to the system's share sheet or clipboard; empty if none.
+    std::string take_share();
     static constexpr double resume_count_seconds = 3;
     // Each press the game receives shows a short flash where it landed, so a player sees
     // that the tap was taken (it changes nothing of the game).
@@ -128,6 +133,8 @@ class Host final : private engine::Display {
     int shown_pause_look_ = 0;
     double flash_x_ = 0, flash_y_ = 0, flash_left_ = 0;  // in room units; seconds
     bool card_wanted_ = false, card_checked_ = false, card_ = false;
+    std::string share_;  // asked for, not yet taken
+    bool in_result_room() const;
     void add_card(Operations& out);
     void dismiss_card();
 };

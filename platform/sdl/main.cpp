@@ -298,6 +298,9 @@ int run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
         }
         while (SDL_PollEvent(&e)) handle(e);
         if (!running) break;
+        // "Share" on a result room: the run's text goes to the clipboard.
+        if (const std::string text = host.take_share(); !text.empty())
+            SDL_SetClipboardText(text.c_str());
 
         const Uint64 now = SDL_GetPerformanceCounter();
         host.advance(double(now - last) / frequency);

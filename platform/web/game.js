@@ -253,6 +253,15 @@
     if (e.pointerType !== "mouse") return 0;  // a finger or a pen is the primary button
     return {0: 0, 1: 2, 2: 1}[e.button];
   }
+  // The system's share sheet where the browser has one, else the clipboard.
+  function share(text) {
+    window.colourReflex.shared = text;
+    if (navigator.share) {
+      navigator.share({text}).catch(() => {});
+    } else if (navigator.clipboard) {
+      navigator.clipboard.writeText(text).catch(() => {});
+    }
+  }
   const fingers = new Set();
   function pointer(kind) {
     return (e) => {
@@ -263,6 +272,11 @@
       if (b === undefined) return;
       if (kind === 1 && e.pointerType !== "mouse") fingers.add(e.pointerId);
       api.pointer(kind, b, x, y);
+      // "Share" on a result room is answered within the tap, as the share sheet asks.
+      if (kind === 1) {
+        const text = api.share();
+        if (text) share(text);
+      }
       if (kind === 2 && fingers.delete(e.pointerId) && fingers.size === 0)
         api.pointer(3, 0, x, y);
     };
@@ -315,6 +329,7 @@
       pause: c("colour_reflex_pause", null, []),
       paused: c("colour_reflex_paused", "number", []),
       card: c("colour_reflex_card", "number", []),
+      share: c("colour_reflex_share", "string", []),
       advance: c("colour_reflex_advance", "number", ["number"]),
       resume: c("colour_reflex_resume", null, []),
       picture: c("colour_reflex_picture", "number", ["number"]),

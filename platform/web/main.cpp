@@ -115,6 +115,13 @@ EMSCRIPTEN_KEEPALIVE int colour_reflex_paused() {
     return game && game->paused() ? 1 : 0;
 }
 
+// The text a player asked to share (empty when none), taken.
+EMSCRIPTEN_KEEPALIVE const char* colour_reflex_share() {
+    static std::string taken;
+    taken = game ? game->take_share() : std::string();
+    return taken.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE int colour_reflex_card() {
     return game && game->showing_card() ? 1 : 0;
 }

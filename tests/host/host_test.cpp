@@ -277,3 +277,31 @@ TEST(FirstLaunchCard, ShowsOncePerSaveFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Share" at a result room's top right asks for the run's text, once per tap; the game sees
+// nothing of the press.
+TEST_F(HostTest, ShareAsksForTheRunsTextFromAResultRoom) {
+    host.world().enter_room_now("EndMenu");
+    game::globals(host.world()).score = 12;
+    host.advance(0.1);
+    EXPECT_EQ(host.take_share(), "");
+    const auto [x, y] = host.to_output(480, 44);
+    host.pointer(host::PointerKind::press, engine::Button::primary, x, y);
+    host.pointer(host::PointerKind::release, engine::Button::primary, x, y);
+    host.advance(0.1);
+    EXPECT_EQ(host.take_share(), "I scored 12 in Colour Reflex");
+    EXPECT_EQ(host.take_share(), "");
+    EXPECT_EQ(host.world().room().name, "EndMenu");
+    host.world().enter_room_now("zenmenu");
+    game::globals(host.world()).score = 745;
+    host.pointer(host::PointerKind::press, engine::Button::primary, x, y);
+    EXPECT_EQ(host.take_share(), "I filled Zen in 7.45 s in Colour Reflex");
+    // Nowhere else: a run's top right is its pause.
+    host.world().enter_room_now("Play");
+    host.pointer(host::PointerKind::press, engine::Button::primary, x, y);
+    EXPECT_EQ(host.take_share(), "");
+}
+
+}  // namespace

@@ -108,3 +108,20 @@ test("a first launch shows the card with the rule once, and never again after Go
   assert.equal(await page.evaluate(() => window.colourReflex.card()), false);
   await context.close();
 });
+
+test("Share on a result room hands the run's text to the clipboard", async () => {
+  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  await context.grantPermissions(["clipboard-read", "clipboard-write"], {origin: env.base});
+  const page = await context.newPage();
+  await page.goto(env.base + "?seed=8&intro=0");
+  await waitForRoom(page, "Menu");
+  await page.evaluate(() => { window.colourReflex.run("room EndMenu"); window.colourReflex.run("set score 4"); });
+  const share = await page.evaluate(() => window.colourReflex.pageOf(480, 44));
+  await page.touchscreen.tap(share.x, share.y);
+  await page.waitForFunction(() => window.colourReflex.shared);
+  assert.equal(await page.evaluate(() => window.colourReflex.shared), "I scored 4 in Colour Reflex");
+  if (!(await page.evaluate(() => !!navigator.share)))
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), "I scored 4 in Colour Reflex");
+  assert.equal((await state(page)).room, "EndMenu");
+  await context.close();
+});
