@@ -63,6 +63,26 @@ Fill rounded_box(Colour c, double w, double h) {
     return polygon(c, 1, std::move(points));
 }
 
+// The outer pixel of a convex shape, blended half with the ground it stands on: a cheap
+// anti-aliasing for renderers that draw shapes with hard edges (SDL's software one), and
+// all but invisible on those that smooth them already (a canvas).
+Fill feather(const Fill& shape, Colour ground, double width) {
+    double cx = 0, cy = 0;
+    for (const Point& p : shape.points) cx += p.x, cy += p.y;
+    cx /= double(shape.points.size());
+    cy /= double(shape.points.size());
+    std::vector<Point> strip;
+    strip.reserve(shape.points.size() * 2 + 2);
+    for (std::size_t i = 0; i <= shape.points.size(); ++i) {
+        const Point& p = shape.points[i % shape.points.size()];
+        const double dx = p.x - cx, dy = p.y - cy, length = std::hypot(dx, dy);
+        strip.push_back(p);
+        strip.push_back(length > width ? at(p.x - dx / length * width, p.y - dy / length * width)
+                                       : at(cx, cy));
+    }
+    return Fill{ground, 0.5, true, std::move(strip)};
+}
+
 // The colour's symbol in the middle of a face image: ring, triangle (point up), square,
 // diamond.
 void symbol(Operations& out, art::Symbol kind, Colour c, double w, double h) {
@@ -350,16 +370,14 @@ Operations lower_face_image(const FaceImage& image) {
     switch (look->shape) {
         case art::Shape::disc: {
             const double r = std::min(w, h) / 2 * look->disc_size;
-            if (edge) {
-                out.push_back(disc(*edge, w / 2, h / 2, r));
-                out.push_back(disc(look->fill, w / 2, h / 2, r - edge_width));
-            } else {
-                out.push_back(disc(look->fill, w / 2, h / 2, r));
-            }
+            out.push_back(disc(edge.value_or(look->fill), w / 2, h / 2, r));
+            out.push_back(feather(std::get<Fill>(out.back()), image.ground, 1));
+            if (edge) out.push_back(disc(look->fill, w / 2, h / 2, r - edge_width));
             break;
         }
         case art::Shape::rounded_box:
             out.push_back(rounded_box(edge.value_or(look->fill), w, h));
+            out.push_back(feather(std::get<Fill>(out.back()), image.ground, 1));
             if (edge) {
                 Fill inner = rounded_box(look->fill, w - 2 * edge_width, h - 2 * edge_width);
                 for (Point& p : inner.points) {

@@ -133,14 +133,18 @@ TEST(Lowering, ColourFacesCarryTheirPaintAndSymbol) {
     for (const art::ColourRow& row : art::colour_rows) {
         for (const engine::Face* f : {row.target, row.timer, row.button, row.pressed}) {
             const Operations ops = image_ops({f, 0, 240, 240, 1, {}});
-            // The shape (edged first when it would not stand out from its ground), then the
-            // symbol.
-            ASSERT_GE(ops.size(), 2u) << f->name;
-            ASSERT_LE(ops.size(), 3u) << f->name;
-            const Fill& ground = std::get<Fill>(ops[ops.size() - 2]);
-            const Fill& symbol = std::get<Fill>(ops.back());
+            // The shape (edged first when it would not stand out from its ground), its outer
+            // pixel blended half with the ground (a cheap anti-aliasing), then the symbol.
+            ASSERT_GE(ops.size(), 3u) << f->name;
+            ASSERT_LE(ops.size(), 4u) << f->name;
             const Fill& outer = std::get<Fill>(ops[0]);
-            if (ops.size() == 3) EXPECT_GE(art::contrast(outer.colour, {0, 0, 0}), 3) << f->name;
+            const Fill& feather = std::get<Fill>(ops[1]);
+            const Fill& ground = ops.size() == 4 ? std::get<Fill>(ops[2]) : outer;
+            const Fill& symbol = std::get<Fill>(ops.back());
+            EXPECT_TRUE(feather.strip);
+            EXPECT_EQ(feather.alpha, 0.5);
+            EXPECT_EQ(feather.colour, (Colour{0, 0, 0}));  // this image's ground
+            if (ops.size() == 4) EXPECT_GE(art::contrast(outer.colour, {0, 0, 0}), 3) << f->name;
             if (f == row.pressed) {
                 EXPECT_LT(ground.colour.r + ground.colour.g + ground.colour.b,
                           row.paint.r + row.paint.g + row.paint.b);
