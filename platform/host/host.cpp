@@ -62,7 +62,18 @@ Fit Host::presentation() const {
 
 Operations Host::text_samples() const {
     const engine::Room& room = world_.room();
-    return host::text_samples(Fit::of(room.width, room.height, surface_w_, surface_h_).scale);
+    const double scale = Fit::of(room.width, room.height, surface_w_, surface_h_).scale;
+    Operations out = host::text_samples(scale);
+    // And the host's own layers' texts: the pause, its 3-2-1, Share.
+    const auto add = [&](std::string_view text, double size) {
+        const int pixels = std::max(1, static_cast<int>(std::lround(size * scale)));
+        out.push_back(Text{std::string(text), pixels, true, art::paper, art::paper, 0, 0, 0, 0, 0, 1});
+    };
+    add("Paused", 56);
+    add("ResumeMenu", 34);
+    add("321", 160);
+    add("Share", 28);
+    return out;
 }
 
 // The room fitted into the surface, the surface into the output: one fit, room to output.
@@ -346,7 +357,7 @@ void Host::add_pause_layer(Operations& out) const {
     Operations layer;
     if (pause_ == Pause::none && in_result_room()) {
         layer.push_back(box({432, 20, 526, 68}, art::paper, 1));
-        layer.push_back(text("Share", 26, art::ink, 479, 44));
+        layer.push_back(text("Share", 28, art::ink, 479, 44));
     } else if (pause_ == Pause::none) {
         // "II": two bars on a round-cornered ground, standing out from any room's colour.
         layer.push_back(box({470, 14, 526, 70}, art::ink, 0.55));

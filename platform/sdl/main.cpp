@@ -173,7 +173,9 @@ int run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
     host::Host::Config config =
         host_config(o, sdl_renderer, SDL_GetPerformanceCounter(), haptics, ads);
     config.sound = &sound;
-    config.first_launch_card = o.room.empty();  // a tester's --room goes straight there
+    // A tester's --room goes straight there, and --frames N (timing a launch) counts game
+    // frames, which the card would hold back.
+    config.first_launch_card = o.room.empty() && o.frames < 0;
     host::Host host(menus::game(), config);
     host.world().calls().set_enabled(false);  // nobody reads the log in a player's game
     // Records are written once each frame's picture is shown: the disk never holds up the

@@ -25,7 +25,10 @@ std::vector<float> tone(double seconds, double from_hz, double to_hz, double vol
 
 }  // namespace
 
-SdlSound::SdlSound() : tap_(tone(0.035, 1400, 1100, 0.25)), failure_(tone(0.32, 320, 140, 0.35)) {
+SdlSound::SdlSound() : tap_(tone(0.035, 1400, 1100, 0.25)), failure_(tone(0.32, 320, 140, 0.35)) {}
+
+void SdlSound::open() {
+    opened_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{};
     want.freq = sample_rate;
@@ -41,6 +44,7 @@ SdlSound::~SdlSound() {
 }
 
 void SdlSound::play(int effect) {
+    if (!opened_) open();
     if (!device_) return;  // no audio here: skipped without notice
     const std::vector<float>* sound = effect == 2 ? &tap_ : effect == 53 ? &failure_ : nullptr;
     if (!sound) return;

@@ -31,6 +31,8 @@ class SdlSound final : public engine::Sound {
     void play(int effect) override;
 
   private:
+    void open();  // at the first sound: a launch pays nothing for audio it may never use
+    bool opened_ = false;
     SDL_AudioDeviceID device_ = 0;
     std::vector<float> tap_, failure_;
 };
