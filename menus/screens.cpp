@@ -12,6 +12,7 @@
 #include "engine/world.h"
 #include "game/globals.h"
 #include "game/rooms.h"
+#include "modes/alternative/types.h"
 #include "modes/timed/types.h"
 #include "records/records.h"
 
@@ -112,12 +113,18 @@ constexpr std::array bests{
     Best{"Relay", &records::relay, false},
 };
 
+}  // namespace
+
+std::string zen_time_text(double frames) {
+    return engine::number_text(frames / 100) + " s";
+}
+
+namespace {
+
 std::string best_text(double value, bool is_time) {
-    if (!(value > 0)) return "-";  // nothing played yet (or a record that holds nothing)
-    if (!is_time) return engine::number_text(value);
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f s", value / 100);
-    return text;
+    // Nothing played yet, a record that holds nothing, or Zen's empty best.
+    if (!(value > 0) || (is_time && value >= alternative::empty_zen_best)) return "-";
+    return is_time ? zen_time_text(value) : engine::number_text(value);
 }
 
 // The bests as the room that shows them read them at its start (one such room at a time).
@@ -284,9 +291,6 @@ struct NewBest {
     bool lower_is_better;  // Zen's best is its lowest time
 };
 
-// Zen's empty best (no run completed yet) is kept as this many frames.
-constexpr double no_zen_time = 999999;
-
 ObjectType new_best(const NewBest& n) {
     return ObjectType(n.name)
         .on(Event::create,
@@ -296,8 +300,9 @@ ObjectType new_best(const NewBest& n) {
         .on(Event::draw, [&n](World& world, Instance& self) {
             const double before = self.var("before"), now = game::globals(world).*n.best;
             const bool taken = n.lower_is_better
-                                   ? now > 0 && now < no_zen_time &&
-                                         (now < before || !(before > 0) || before >= no_zen_time)
+                                   ? now > 0 && now < alternative::empty_zen_best &&
+                                         (now < before || !(before > 0) ||
+                                          before >= alternative::empty_zen_best)
                                    : now > before;
             if (taken) write(world, art::text_heading, art::paint_yellow, self.x, self.y, "New best!");
         });

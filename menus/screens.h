@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/object.h"
@@ -33,6 +34,10 @@ extern const ObjectType new_best_classic, new_best_medium, new_best_extreme, new
 // at its last frame, the relay's time) rather than a tap; no rule of the run changes.
 extern const ObjectType run_watch;
 extern const ObjectType run_end_caption;  // "Too slow" / "Wrong colour" ("Time's up" in Relay)
+
+// A Zen time, kept in frames of 1/100 s, as the menus' screens and the share text say it:
+// "7.45 s".
+std::string zen_time_text(double frames);
 
 // The game's version, as the about room shows it.
 std::string_view version();

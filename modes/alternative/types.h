@@ -11,6 +11,8 @@ namespace alternative {
 using engine::ObjectType;
 
 // Zen (zen.cpp)
+// The Zen best kept while no run has been completed ("N/A"), in frames like every Zen time.
+inline constexpr double empty_zen_best = 999999;
 extern const ObjectType object177;                                   // Zen starter
 extern const ObjectType object173, object174, object175, object176;  // yellow, green, red, blue
 extern const ObjectType object178;                                   // fill bar

@@ -21,8 +21,6 @@ namespace rooms = game::rooms;
 
 namespace {
 
-inline constexpr double empty_zen_best = 999999;
-
 using namespace colour::colours;
 using Button = colour::PlainColourButton;
 

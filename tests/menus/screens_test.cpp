@@ -116,6 +116,22 @@ TEST(Statistics, ShowEveryModesBestFromItsRecordFile) {
     }
 }
 
+// Zen's empty best (kept once a Zen run has been played, before one is completed) is no
+// time: the statistics show none.
+TEST(Statistics, ShowNoTimeForZensEmptyBest) {
+    Scenario s;
+    s.put(records::zen, 999999);
+    s.launch();
+    s.enter("room34");
+    s.frames();
+    const auto label = s.text("Zen (fastest)");
+    ASSERT_TRUE(label);
+    std::string shown;
+    for (const auto& t : s.texts())
+        if (t.y == label->y && t.x > label->x) shown = t.text;
+    EXPECT_EQ(shown, "-");
+}
+
 TEST(Tips, EveryVisitShowsTheNextTipAndAnotherTipMovesOn) {
     Scenario s;
     s.launch();
