@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <utility>
-
-#include "engine/number.h"
-#include "game/globals.h"
 
 #include "art/colours.h"
 #include "art/fonts.h"
 #include "art/looks.h"
+#include "engine/number.h"
+#include "game/globals.h"
 #include "game/rooms.h"
+#include "menus/screens.h"
 
 namespace host {
 
@@ -60,27 +59,44 @@ Fit Host::presentation() const {
     return Fit::of(surface_w_, surface_h_, output_w_, output_h_);
 }
 
-Operations Host::text_samples() const {
+namespace {
+
+// The host's own labels, each at one size in room units: drawn by its layers, and prepared
+// ahead with the game's texts.
+struct Label {
+    std::string_view text;
+    double size;
+};
+constexpr Label paused_label{"Paused", 56}, resume_label{"Resume", 34}, menu_label{"Menu", 34},
+    share_label{"Share", 28};
+constexpr double countdown_size = 160;  // the 3-2-1
+
+Text label_text(std::string_view text, double size, engine::Colour c, const Fit& fit, double x,
+                double y) {
+    const int pixels = std::max(1, static_cast<int>(std::lround(size * fit.scale)));
+    return Text{std::string(text), pixels, true, c, c, 0, fit.out_x(x), fit.out_y(y), 0.5, 0.5, 1};
+}
+
+}  // namespace
+
+Fit Host::room_in_surface() const {
     const engine::Room& room = world_.room();
-    const double scale = Fit::of(room.width, room.height, surface_w_, surface_h_).scale;
-    Operations out = host::text_samples(scale);
-    // And the host's own layers' texts: the pause, its 3-2-1, Share.
-    const auto add = [&](std::string_view text, double size) {
-        const int pixels = std::max(1, static_cast<int>(std::lround(size * scale)));
-        out.push_back(Text{std::string(text), pixels, true, art::paper, art::paper, 0, 0, 0, 0, 0, 1});
-    };
-    add("Paused", 56);
-    add("ResumeMenu", 34);
-    add("321", 160);
-    add("Share", 28);
+    return Fit::of(room.width, room.height, surface_w_, surface_h_);
+}
+
+Operations Host::text_samples() const {
+    const Fit fit = room_in_surface();
+    Operations out = host::text_samples(fit.scale);
+    for (const Label& l : {paused_label, resume_label, menu_label, share_label})
+        out.push_back(label_text(l.text, l.size, art::paper, fit, 0, 0));
+    out.push_back(label_text("321", countdown_size, art::paper, fit, 0, 0));
     return out;
 }
 
 // The room fitted into the surface, the surface into the output: one fit, room to output.
 Fit Host::room_in_output() const {
-    const engine::Room& room = world_.room();
     const Fit shown = presentation();
-    const Fit fit = Fit::of(room.width, room.height, surface_w_, surface_h_);
+    const Fit fit = room_in_surface();
     return {fit.scale * shown.scale, shown.out_x(fit.x), shown.out_y(fit.y)};
 }
 
@@ -95,12 +111,10 @@ std::pair<double, double> Host::to_output(double room_x, double room_y) const {
 }
 
 namespace {
+
 constexpr double nowhere = -1e9;  // far outside every room
-}  // namespace
 
-namespace {
-
-// The pause layer, in room units (every room is 540 x 1200).
+// The layers' places, in room units (every room is 540 x 1200).
 struct Area {
     double left, top, right, bottom;
     bool contains(double x, double y) const {
@@ -136,6 +150,13 @@ bool Host::in_result_room() const {
 
 std::string Host::take_share() {
     return std::exchange(share_, {});
+}
+
+void Host::start_flash(double room_x, double room_y) {
+    flash_x_ = room_x;
+    flash_y_ = room_y;
+    flash_left_ = flash_seconds;
+    dirty_ = true;
 }
 
 void Host::pause() {
@@ -193,18 +214,10 @@ void Host::pointer(PointerKind kind, engine::Button button, double x, double y) 
     if (kind == PointerKind::press && in_result_room() && share_control.contains(rx, ry)) {
         swallow_release_ = true;
         const double score = game::globals(world_).score;
-        if (world_.room().name == game::rooms::zenmenu) {
-            char time[64];
-            std::snprintf(time, sizeof time, "%.2f", score / 100);
-            share_ = std::string("I filled Zen in ") + time + " s in Colour Reflex";
-        } else {
-            share_ = "I scored " + engine::number_text(score) + " in Colour Reflex";
-        }
-        flash_x_ = rx;
-        flash_y_ = ry;
-        flash_left_ = flash_seconds;
-        dirty_ = true;
-        return;
+        share_ = world_.room().name == game::rooms::zenmenu
+                     ? "I filled Zen in " + menus::zen_time_text(score) + " in Colour Reflex"
+                     : "I scored " + engine::number_text(score) + " in Colour Reflex";
+        return start_flash(rx, ry);
     }
     switch (kind) {
         case PointerKind::move:
@@ -212,10 +225,7 @@ void Host::pointer(PointerKind kind, engine::Button button, double x, double y) 
             break;
         case PointerKind::press:
             driver_.press(button, rx, ry);
-            flash_x_ = rx;
-            flash_y_ = ry;
-            flash_left_ = flash_seconds;
-            dirty_ = true;
+            start_flash(rx, ry);
             break;
         case PointerKind::release:
             driver_.release(button, rx, ry);
@@ -337,7 +347,7 @@ int Host::pause_look() const {
 // pause's layer itself.
 void Host::add_pause_layer(Operations& out) const {
     const engine::Room& room = world_.room();
-    const Fit fit = Fit::of(room.width, room.height, surface_w_, surface_h_);
+    const Fit fit = room_in_surface();
     if (flash_left_ > 0 && pause_ == Pause::none) {
         const Fill flash = circle(art::ink, 0.3 * flash_left_ / flash_seconds, fit.out_x(flash_x_),
                                   fit.out_y(flash_y_), 46 * fit.scale);
@@ -349,15 +359,13 @@ void Host::add_pause_layer(Operations& out) const {
         const float r = float(fit.out_x(a.right)), b = float(fit.out_y(a.bottom));
         return Fill{c, alpha, false, {{l, t}, {r, t}, {r, b}, {l, b}}};
     };
-    const auto text = [&](std::string_view s, double size, engine::Colour c, double x, double y) {
-        const int pixels = std::max(1, static_cast<int>(std::lround(size * fit.scale)));
-        return Text{std::string(s), pixels, true, c, c, 0, fit.out_x(x), fit.out_y(y), 0.5, 0.5,
-                    1};
+    const auto text = [&](const Label& l, engine::Colour c, double x, double y) {
+        return label_text(l.text, l.size, c, fit, x, y);
     };
     Operations layer;
     if (pause_ == Pause::none && in_result_room()) {
         layer.push_back(box({432, 20, 526, 68}, art::paper, 1));
-        layer.push_back(text("Share", 28, art::ink, 479, 44));
+        layer.push_back(text(share_label, art::ink, 479, 44));
     } else if (pause_ == Pause::none) {
         // "II": two bars on a round-cornered ground, standing out from any room's colour.
         layer.push_back(box({470, 14, 526, 70}, art::ink, 0.55));
@@ -366,14 +374,15 @@ void Host::add_pause_layer(Operations& out) const {
     } else {
         layer.push_back(box({0, 0, room.width, room.height}, veil, pause_ == Pause::paused ? 0.9 : 0.6));
         if (pause_ == Pause::paused) {
-            layer.push_back(text("Paused", 56, art::paper, 270, 420));
+            layer.push_back(text(paused_label, art::paper, 270, 420));
             layer.push_back(box(resume_button, art::paper, 1));
-            layer.push_back(text("Resume", 34, art::ink, 270, 570));
+            layer.push_back(text(resume_label, art::ink, 270, 570));
             layer.push_back(box(menu_button, {150, 156, 172}, 1));
-            layer.push_back(text("Menu", 34, art::ink, 270, 705));
+            layer.push_back(text(menu_label, art::ink, 270, 705));
         } else {
             const int n = std::max(1, static_cast<int>(std::ceil(count_left_)));
-            layer.push_back(text(std::to_string(n), 160, art::paper, 270, 560));
+            layer.push_back(
+                label_text(std::to_string(n), countdown_size, art::paper, fit, 270, 560));
         }
     }
     // Before the final unclip, so the layer stays within the room.

@@ -108,6 +108,7 @@ class Host final : private engine::Display {
     void resize_surface(int width, int height) override;
     void set_surface(int width, int height);
     Fit room_in_output() const;
+    Fit room_in_surface() const;
     bool in_run() const;
     void add_pause_layer(Operations& out) const;
     int pause_look() const;  // what the layer shows; a change redraws the picture
@@ -135,6 +136,7 @@ class Host final : private engine::Display {
     bool card_wanted_ = false, card_checked_ = false, card_ = false;
     std::string share_;  // asked for, not yet taken
     bool in_result_room() const;
+    void start_flash(double room_x, double room_y);
     void add_card(Operations& out);
     void dismiss_card();
 };

@@ -272,9 +272,8 @@ void lower_face(Operations& out, const engine::FaceDraw& f, const engine::Room& 
     if (look && look->shape == art::Shape::spinner) return lower_spinner(out, f, *look, fit);
 
     // Mirrored faces (negative scales) are drawn unmirrored, in the box they cover.
-    const engine::Box box = box_of(f);
-    const double x0 = box.left, y0 = box.top;
-    const double w = box.right - box.left, h = box.bottom - box.top;
+    const double x0 = where.left, y0 = where.top;
+    const double w = where.right - where.left, h = where.bottom - where.top;
     const int pw = static_cast<int>(std::lround(w * fit.scale));
     const int ph = static_cast<int>(std::lround(h * fit.scale));
     if (pw <= 0 || ph <= 0) return;
