@@ -39,6 +39,12 @@ inline constexpr Colour paint_blue{20, 48, 170};  // 2:1 from red in lightness, 
 inline constexpr Colour paper{250, 250, 250};
 inline constexpr Colour ink{30, 30, 36};
 
+// The rooms' grounds. Play rooms are light (the score is drawn in black); result, picker and
+// the menus' own rooms dark (their numbers are drawn in white and the colours).
+inline constexpr Colour ground_light{242, 242, 242};
+inline constexpr Colour ground_menu{236, 238, 242};
+inline constexpr Colour night{40, 43, 54};
+
 // clang-format off
 inline constexpr std::array<ColourRow, 4> colour_rows{{
     {.code = 1, .name = "green", .target = &sprite14, .button = &button_green,

@@ -146,6 +146,14 @@ const Face mark             = centred("mark",               1, 120, 120);
 const Face divider          = centred("divider",            1, 460, 4);
 const Face stamp            = centred("stamp",              1, 280, 60);
 const Face label_splash_best = top_left("label_splash_best", 200, 36);
+const Face overlay_paused   = centred("overlay_paused",     1, 400, 80);
+const Face overlay_resume   = centred("overlay_resume",     1, 260, 100);
+const Face overlay_menu     = centred("overlay_menu",       1, 260, 90);
+const Face overlay_share    = centred("overlay_share",      1, 94, 48);
+const Face overlay_count_1  = centred("overlay_count_1",    1, 200, 200);
+const Face overlay_count_2  = centred("overlay_count_2",    1, 200, 200);
+const Face overlay_count_3  = centred("overlay_count_3",    1, 200, 200);
+const Face press_flash      = centred("press_flash",        1, 92, 92);
 
 std::span<const Face* const> all_faces() {
     static const Face* const faces[] = {
@@ -173,7 +181,9 @@ std::span<const Face* const> all_faces() {
         &pulse_fill, &pulse_empty, &progress_card, &progress_credits, &progress_levels,
         &progress_demo, &progress_share,
         &placeholder, &tap_to_start, &badge_unknown, &badge_right, &badge_wrong,
-        &demo_done, &card_ready, &bulb, &mark, &divider, &stamp, &label_splash_best};
+        &demo_done, &card_ready, &bulb, &mark, &divider, &stamp, &label_splash_best,
+        &overlay_paused, &overlay_resume, &overlay_menu, &overlay_share,
+        &overlay_count_1, &overlay_count_2, &overlay_count_3, &press_flash};
     return faces;
 }
 // clang-format on

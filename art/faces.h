@@ -91,6 +91,12 @@ extern const Face demo_done, card_ready, bulb, mark, divider, stamp;
 // The loading room's splash: "BEST" over the Classic best, in ink on its light ground.
 extern const Face label_splash_best;
 
+// The game's overlays above the rooms: the pause's texts and its 3-2-1, Share on a result
+// room, and the flash where a press landed (a translucent disc).
+extern const Face overlay_paused, overlay_resume, overlay_menu, overlay_share;
+extern const Face overlay_count_1, overlay_count_2, overlay_count_3;
+extern const Face press_flash;
+
 // Every face above, for platforms that draw from the art data elsewhere (the browser).
 std::span<const Face* const> all_faces();
 

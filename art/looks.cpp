@@ -11,7 +11,6 @@ namespace {
 
 constexpr Colour slate{52, 56, 68};
 constexpr Colour caption_grey{200, 204, 214};
-constexpr Colour night{40, 43, 54};
 
 constexpr Colour darker(Colour c) {
     return Colour{static_cast<unsigned char>(c.r * 3 / 4), static_cast<unsigned char>(c.g * 3 / 4),
@@ -111,6 +110,26 @@ Look strip(const engine::Face& face, Colour lit, bool reverse = false) {
 constexpr Colour menu_grey{96, 104, 128};   // the menu's smaller buttons, on its light ground
 constexpr Colour quiet_grey{150, 156, 172};  // a result room's second buttons, on its dark one
 constexpr Colour placeholder_grey{120, 124, 138};
+
+// The overlays' texts stand on their own boxes or on the pause's veil, drawn in place.
+void add_overlay_looks(std::vector<Look>& looks) {
+    const auto text = [](const engine::Face& face, std::string_view label, Colour colour,
+                         double size) {
+        return Look{.face = &face,
+                    .shape = Shape::label,
+                    .label = label,
+                    .label_colour = colour,
+                    .label_size = size};
+    };
+    looks.push_back(text(overlay_paused, "Paused", paper, 56));
+    looks.push_back(text(overlay_resume, "Resume", ink, 34));
+    looks.push_back(text(overlay_menu, "Menu", ink, 34));
+    looks.push_back(text(overlay_share, "Share", ink, 28));
+    looks.push_back(text(overlay_count_1, "1", paper, 160));
+    looks.push_back(text(overlay_count_2, "2", paper, 160));
+    looks.push_back(text(overlay_count_3, "3", paper, 160));
+    looks.push_back({.face = &press_flash, .shape = Shape::spot, .fill = ink});
+}
 
 void add_menu_looks(std::vector<Look>& looks) {
     for (const auto& [face, text] : {std::pair{&button_classic, "Classic"},
@@ -248,49 +267,10 @@ std::vector<Look> make_looks() {
     looks.push_back(caption(label_extreme, "EXTREME"));
     looks.push_back(caption(label_time, "TIME"));
     add_menu_looks(looks);
+    add_overlay_looks(looks);
     return looks;
 }
 
-struct RoomColour {
-    std::string_view room;
-    Colour colour;
-};
-// Play rooms are light (the score is drawn in black); result and picker rooms dark (their
-// numbers are drawn in white and the colours).
-constexpr std::array room_colours{
-    RoomColour{"room40", paper},
-    RoomColour{"Menu", Colour{236, 238, 242}},
-    RoomColour{"Menuback", Colour{236, 238, 242}},
-    RoomColour{"MenuForFade", Colour{236, 238, 242}},
-    RoomColour{"room33", night},
-    RoomColour{"room34", night},
-    RoomColour{"Share", night},
-    RoomColour{"room36", night},
-    RoomColour{"room37", night},
-    RoomColour{"room38", night},
-    RoomColour{"room41", night},
-    RoomColour{"room42", night},
-    RoomColour{"Play", Colour{242, 242, 242}},
-    RoomColour{"EndMenu", night},
-    RoomColour{"LevelPicker", night},
-    RoomColour{"NewLevelPicker", night},
-    RoomColour{"Medium", Colour{242, 242, 242}},
-    RoomColour{"Extreme", Colour{242, 242, 242}},
-    RoomColour{"x2room", Colour{242, 242, 242}},
-    RoomColour{"x39", Colour{242, 242, 242}},
-    RoomColour{"EndMenuMedium", night},
-    RoomColour{"EndMenuExtreme", night},
-    RoomColour{"zentostart", night},
-    RoomColour{"Zen", night},
-    RoomColour{"zenmenu", night},
-    RoomColour{"zenfail", night},
-    RoomColour{"wordtostart", night},
-    RoomColour{"WordRoom", Colour{242, 242, 242}},
-    RoomColour{"wordend", night},
-    RoomColour{"RelayToStart", night},
-    RoomColour{"Relay", night},
-    RoomColour{"relayend", night},
-};
 
 }  // namespace
 
@@ -305,11 +285,6 @@ const Look* look_of(const engine::Face& face) {
     return nullptr;
 }
 
-Colour background_of(std::string_view room) {
-    for (const RoomColour& r : room_colours)
-        if (r.room == room) return r.colour;
-    return Colour{242, 242, 242};
-}
 
 namespace {
 double channel(unsigned char c) {

@@ -23,6 +23,7 @@ enum class Shape {
     label,        // only the label text, drawn as a text of its own
     veil,         // a plain box of the fill over everything below it (overlays)
     progress,     // a strip whose lit part grows with the frame index (or shrinks, reversed)
+    spot,         // a translucent disc of the fill, drawn in place (a press's flash)
     none,         // nothing but what its rules draw (a countdown ring)
 };
 
@@ -71,16 +72,14 @@ struct Look {
     // Shapes lowered straight into fills, with no face image.
     bool drawn_in_place() const {
         return shape == Shape::bar || shape == Shape::fill || shape == Shape::veil ||
-               shape == Shape::progress || shape == Shape::label || shape == Shape::spinner;
+               shape == Shape::progress || shape == Shape::label || shape == Shape::spinner ||
+               shape == Shape::spot;
     }
 };
 
 // The look of a face, or nullptr for a face with none (drawn as `unknown_face`).
 const Look* look_of(const engine::Face& face);
 std::span<const Look> all_looks();
-
-// A room's background colour.
-Colour background_of(std::string_view room);
 
 // Around the render surface in a window of another shape (inside it, the room's own colour
 // fills what the room does not cover).

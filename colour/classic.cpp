@@ -6,7 +6,7 @@
 #include "colour/presses.h"
 #include "colour/styles.h"
 #include "colour/types.h"
-#include "game/rooms.h"
+#include "game/room_names.h"
 #include "records/records.h"
 
 namespace colour {

@@ -9,7 +9,7 @@
 #include "colour/play_state.h"
 #include "colour/types.h"
 #include "engine/number.h"
-#include "game/rooms.h"
+#include "game/room_names.h"
 #include "records/records.h"
 
 namespace colour {

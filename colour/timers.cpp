@@ -5,7 +5,7 @@
 #include "art/faces.h"
 #include "colour/types.h"
 #include "engine/number.h"
-#include "game/rooms.h"
+#include "game/room_names.h"
 
 namespace colour {
 

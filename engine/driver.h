@@ -5,16 +5,47 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "engine/world.h"
 
 namespace engine {
 
+// How a world starts: every platform and the runner start one through Driver::launch, so
+// a launch is the same sequence wherever the game runs.
+struct Launch {
+    // The service call log: off in a player's game (nobody reads it), the newest calls for
+    // a platform's automation, every call for a script that prints them all.
+    enum class Calls { off, newest, all };
+    Calls calls = Calls::newest;
+    // Records written after the frame's picture rather than inside the handler (see
+    // World::defer_record_writes): a player's game, whose disk must not hold up a tap.
+    bool defer_record_writes = false;
+    // A tester's room, entered straight after game start; empty for the game's own way.
+    std::string_view room{};
+    // One frame run at once, so the first picture shown is a frame of the game, not a blank.
+    bool first_frame = true;
+};
+
 class Driver {
   public:
     explicit Driver(World& world) : world_(&world) {}
+
+    // Game start in the first room, then the launch's room and its first frame. False when
+    // the room asked for is not in the game (the world stays where game start left it).
+    bool launch(const Launch& how) {
+        CallLog& log = world_->calls();
+        log.set_enabled(how.calls != Launch::Calls::off);
+        if (how.calls == Launch::Calls::all) log.set_limit(std::numeric_limits<std::size_t>::max());
+        world_->defer_record_writes(how.defer_record_writes);
+        world_->start();
+        if (!how.room.empty() && !world_->enter_room_now(how.room)) return false;
+        if (how.first_frame) frames(1);
+        return true;
+    }
 
     World& world() const { return *world_; }
     // The input the next frame will receive.

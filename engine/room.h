@@ -1,4 +1,4 @@
-// Rooms are the game's screens: a name, a size, a frame rate and the instances placed in it,
+// Rooms are the game's screens: a name, a size, a frame rate, a colour and the instances placed in it,
 // in the order they are created. A Game is the room order (the first room is where a launch
 // starts), every object type and face by name, and the maker of the game's globals.
 #pragma once
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/face.h"
 #include "engine/globals.h"
 #include "engine/object.h"
 
@@ -32,6 +33,7 @@ struct Room {
     // The room's own creation code: runs after its instances' creation handlers, before
     // game start and room start.
     std::function<void(World&)> on_create{};
+    Colour background{242, 242, 242};  // what the room shows where nothing is drawn
 };
 
 struct Game {

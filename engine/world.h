@@ -18,7 +18,7 @@
 #include "engine/random.h"
 #include "engine/records.h"
 #include "engine/room.h"
-#include "engine/services.h"
+#include "engine/service_interfaces.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include "engine/number.h"
 #include "engine/world.h"
 #include "game/globals.h"
-#include "game/rooms.h"
+#include "game/room_names.h"
 
 namespace menus {
 

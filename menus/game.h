@@ -3,13 +3,11 @@
 #pragma once
 
 #include "engine/room.h"
+#include "menus/room_table.h"
 
 namespace menus {
 
 // The room the game starts in is the first of game().rooms.
 const engine::Game& game();
-
-inline constexpr double room_width = 540;
-inline constexpr double room_height = 1200;
 
 }  // namespace menus

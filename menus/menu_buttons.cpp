@@ -15,7 +15,7 @@
 #include "engine/number.h"
 #include "engine/world.h"
 #include "game/globals.h"
-#include "game/rooms.h"
+#include "game/room_names.h"
 #include "menus/fades.h"
 #include "records/records.h"
 

@@ -3,7 +3,7 @@
 #include "art/faces.h"
 #include "colour/types.h"
 #include "engine/world.h"
-#include "game/rooms.h"
+#include "game/room_names.h"
 
 namespace menus {
 

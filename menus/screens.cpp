@@ -11,7 +11,8 @@
 #include "engine/number.h"
 #include "engine/world.h"
 #include "game/globals.h"
-#include "game/rooms.h"
+#include "game/room_names.h"
+#include "menus/mode_table.h"
 #include "modes/alternative/types.h"
 #include "modes/timed/types.h"
 #include "records/records.h"
@@ -99,58 +100,41 @@ ObjectType setting_switch(const Setting& s) {
 
 // --- the bests, read from their record files ---
 
-struct Best {
-    std::string_view mode;
-    const records::Record* record;
-    bool is_time;  // Zen keeps its lowest time, in hundredths of a second
+// One line a record: the modes that keep their best in one record share its line
+// ("Classic, 8 Colours").
+struct BestLine {
+    const ModeRow* mode;  // the first of the modes that keep it
+    std::string label;
 };
-constexpr std::array bests{
-    Best{"Classic, 8 Colours", &records::number3, false},
-    Best{"Medium", &records::numberMbsb, false},
-    Best{"Extreme", &records::numberbsb, false},
-    Best{"Zen (fastest)", &records::zen, true},
-    Best{"Word", &records::word, false},
-    Best{"Relay", &records::relay, false},
-};
-
-}  // namespace
-
-std::string zen_time_text(double frames) {
-    return engine::number_text(frames / 100) + " s";
+const std::vector<BestLine>& best_lines() {
+    static const std::vector<BestLine> lines = [] {
+        std::vector<BestLine> out;
+        for (const ModeRow& m : mode_table()) {
+            const auto same = std::find_if(out.begin(), out.end(), [&](const BestLine& l) {
+                return l.mode->record == m.record;
+            });
+            if (same == out.end())
+                out.push_back({&m, std::string(m.statistics)});
+            else
+                same->label.append(", ").append(m.statistics);
+        }
+        return out;
+    }();
+    return lines;
 }
 
-namespace {
-
-std::string best_text(double value, bool is_time) {
-    // Nothing played yet, a record that holds nothing, or Zen's empty best.
-    if (!(value > 0) || (is_time && value >= alternative::empty_zen_best)) return "-";
-    return is_time ? zen_time_text(value) : engine::number_text(value);
+std::string best_text(const ModeRow& mode, double value) {
+    return holds_a_best(mode, value) ? value_text(mode, value) : "-";
 }
 
 // The bests as the room that shows them read them at its start (one such room at a time).
-std::array<std::string, bests.size()> best_texts;
+std::vector<std::string> best_texts;
 
 void read_bests(World& world, Instance&) {
-    for (std::size_t i = 0; i < bests.size(); ++i)
-        best_texts[i] = best_text(records::load(world, *bests[i].record), bests[i].is_time);
+    best_texts.clear();
+    for (const BestLine& line : best_lines())
+        best_texts.push_back(best_text(*line.mode, records::load(world, *line.mode->record)));
 }
-
-// --- how to play: one row per mode, from the top of the list ---
-
-constexpr double first_row = 520, row_height = 95;
-struct ModeRule {
-    std::string_view name;
-    std::string_view rule;
-};
-constexpr std::array mode_rules{
-    ModeRule{"Classic", "Match before the bar fills."},
-    ModeRule{"Medium", "Beat the target's ring."},
-    ModeRule{"Extreme", "Beat the bar and the ring."},
-    ModeRule{"8 Colours", "Eight colours and symbols."},
-    ModeRule{"Zen", "Fill the bar: right and fast."},
-    ModeRule{"Word", "Tap the colour named."},
-    ModeRule{"Relay", "Most points in 10 seconds."},
-};
 
 // --- tips ---
 
@@ -218,9 +202,9 @@ const ObjectType stats_board =
     ObjectType("stats_board")
         .on(Event::room_start, read_bests)
         .on(Event::draw, [](World& world, Instance& self) {
-            for (std::size_t i = 0; i < bests.size(); ++i) {
+            for (std::size_t i = 0; i < best_texts.size(); ++i) {
                 const double y = self.y + 90 * double(i);
-                write(world, art::text_heading, text_colour, 40, y, bests[i].mode);
+                write(world, art::text_heading, text_colour, 40, y, best_lines()[i].label);
                 write(world, art::text_heading, art::paper, 430, y, best_texts[i]);
             }
         });
@@ -230,9 +214,9 @@ const ObjectType share_card =
         .on(Event::room_start, read_bests)
         .on(Event::draw, [](World& world, Instance& self) {
             write(world, art::text_heading, text_colour, 60, self.y, "My bests in Colour Reflex");
-            for (std::size_t i = 0; i < bests.size(); ++i) {
+            for (std::size_t i = 0; i < best_texts.size(); ++i) {
                 const double y = self.y + 60 + 48 * double(i);
-                write(world, art::text_body, quiet_colour, 60, y, bests[i].mode);
+                write(world, art::text_body, quiet_colour, 60, y, best_lines()[i].label);
                 write(world, art::text_body, art::paper, 380, y, best_texts[i]);
             }
         });
@@ -241,10 +225,10 @@ const ObjectType howto_rows =
     ObjectType("howto_rows").on(Event::draw, [](World& world, Instance&) {
         write(world, art::text_body, quiet_colour, 40, 130, "Tap the button of the target's");
         write(world, art::text_body, quiet_colour, 40, 160, "colour before the bar fills.");
-        for (std::size_t i = 0; i < mode_rules.size(); ++i) {
-            const double y = first_row + row_height * double(i) - 34;
-            write(world, art::text_heading, text_colour, 30, y, mode_rules[i].name);
-            write(world, art::text_body, quiet_colour, 30, y + 38, mode_rules[i].rule);
+        for (std::size_t i = 0; i < mode_table().size(); ++i) {
+            const double y = howto_row_y(i) - 34;
+            write(world, art::text_heading, text_colour, 30, y, mode_table()[i].name);
+            write(world, art::text_body, quiet_colour, 30, y + 38, mode_table()[i].rule);
         }
     });
 
@@ -282,49 +266,18 @@ const ObjectType about_text =
         write(world, art::text_body, quiet_colour, 40, y + 392, "strip below is full.");
     });
 
-namespace {
-
-struct NewBest {
-    std::string_view name;
-    double Globals::*best;
-    const records::Record* record;
-    bool lower_is_better;  // Zen's best is its lowest time
-};
-
-ObjectType new_best(const NewBest& n) {
-    return ObjectType(n.name)
+const ObjectType new_best =
+    ObjectType("new_best")
         .on(Event::create,
-            [&n](World& world, Instance& self) {
-                self.set_var("before", records::load(world, *n.record));
+            [](World& world, Instance& self) {
+                const ModeRow* mode = mode_of_room(world.room().name);
+                self.set_var("before", mode ? records::load(world, *mode->record) : 0);
             })
-        .on(Event::draw, [&n](World& world, Instance& self) {
-            const double before = self.var("before"), now = game::globals(world).*n.best;
-            const bool taken = n.lower_is_better
-                                   ? now > 0 && now < alternative::empty_zen_best &&
-                                         (now < before || !(before > 0) ||
-                                          before >= alternative::empty_zen_best)
-                                   : now > before;
-            if (taken) write(world, art::text_heading, art::paint_yellow, self.x, self.y, "New best!");
+        .on(Event::draw, [](World& world, Instance& self) {
+            const ModeRow* mode = mode_of_room(world.room().name);
+            if (mode && beats(*mode, game::globals(world).*mode->best, self.var("before")))
+                write(world, art::text_heading, art::paint_yellow, self.x, self.y, "New best!");
         });
-}
-
-// clang-format off
-const NewBest classic_row{"new_best_classic", &Globals::number3,    &records::number3,    false};
-const NewBest medium_row {"new_best_medium",  &Globals::numberMbsb, &records::numberMbsb, false};
-const NewBest extreme_row{"new_best_extreme", &Globals::numberbsb,  &records::numberbsb,  false};
-const NewBest zen_row    {"new_best_zen",     &Globals::zen,        &records::zen,        true};
-const NewBest word_row   {"new_best_word",    &Globals::word,       &records::word,       false};
-const NewBest relay_row  {"new_best_relay",   &Globals::relay,      &records::relay,      false};
-// clang-format on
-
-}  // namespace
-
-const ObjectType new_best_classic = new_best(classic_row);
-const ObjectType new_best_medium = new_best(medium_row);
-const ObjectType new_best_extreme = new_best(extreme_row);
-const ObjectType new_best_zen = new_best(zen_row);
-const ObjectType new_best_word = new_best(word_row);
-const ObjectType new_best_relay = new_best(relay_row);
 
 namespace {
 constexpr double by_the_clock = 1, by_a_tap = 2;
@@ -359,8 +312,7 @@ const ObjectType run_end_caption =
 std::span<const ObjectType* const> screen_types() {
     static const ObjectType* const types[] = {
         &settings_keeper,  &vibration_switch, &sound_switch,     &stats_board,      &howto_rows,   &tip_card,
-        &about_text,       &share_card,       &new_best_classic, &new_best_medium,
-        &new_best_extreme, &new_best_zen,     &new_best_word,    &new_best_relay,
+        &about_text,       &share_card,       &new_best,
         &run_watch,        &run_end_caption};
     return types;
 }

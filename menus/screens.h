@@ -2,6 +2,7 @@
 // statistics, how to play, the tips, about and the share card.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,11 +24,10 @@ extern const ObjectType tip_card;          // a new tip at each visit
 extern const ObjectType about_text;        // the version and the typeface's licence
 extern const ObjectType share_card;        // the bests, as a card to share
 
-// "New best!" in a result room whose best was just taken: each reads its mode's stored best
-// as the room is made (before the room's best display or keeper takes the run's score) and
-// shows the caption while the best held in play is better than that.
-extern const ObjectType new_best_classic, new_best_medium, new_best_extreme, new_best_zen,
-    new_best_word, new_best_relay;
+// "New best!" in a result room whose best was just taken: it reads the stored best of the
+// room's mode as the room is made (before the room's best display or keeper takes the run's
+// score) and shows the caption while the best held in play is better than that.
+extern const ObjectType new_best;
 
 // How a run ended, as its result room says: a watch of ours, placed last in a run's room,
 // notes in each frame's step pass whether the run's clock ends it (a full bar, a countdown
@@ -35,9 +35,10 @@ extern const ObjectType new_best_classic, new_best_medium, new_best_extreme, new
 extern const ObjectType run_watch;
 extern const ObjectType run_end_caption;  // "Too slow" / "Wrong colour" ("Time's up" in Relay)
 
-// A Zen time, kept in frames of 1/100 s, as the menus' screens and the share text say it:
-// "7.45 s".
-std::string zen_time_text(double frames);
+// How to play's rows, one a mode from the top of the list: where the n-th stands.
+inline constexpr double howto_row_y(std::size_t row) {
+    return 520 + 95 * double(row);
+}
 
 // The game's version, as the about room shows it.
 std::string_view version();

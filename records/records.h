@@ -14,6 +14,7 @@ struct Record {
     std::string_view file;
     std::string_view section;
     std::string_view key;
+    friend constexpr bool operator==(const Record&, const Record&) = default;
 };
 
 //                         file                section    key

@@ -4,7 +4,7 @@
 #include "art/colours.h"
 #include "colour/presses.h"
 #include "colour/types.h"
-#include "game/rooms.h"
+#include "game/room_names.h"
 #include "modes/alternative/panels.h"
 #include "modes/alternative/types.h"
 

@@ -5,7 +5,7 @@
 #include "art/fonts.h"
 #include "colour/presses.h"
 #include "colour/types.h"
-#include "game/rooms.h"
+#include "game/room_names.h"
 #include "modes/alternative/panels.h"
 #include "modes/alternative/types.h"
 

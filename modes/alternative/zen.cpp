@@ -7,7 +7,7 @@
 #include "colour/presses.h"
 #include "colour/types.h"
 #include "engine/number.h"
-#include "game/rooms.h"
+#include "game/room_names.h"
 #include "modes/alternative/panels.h"
 #include "modes/alternative/types.h"
 

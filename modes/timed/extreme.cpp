@@ -7,7 +7,7 @@
 #include "colour/presses.h"
 #include "colour/timers.h"
 #include "colour/types.h"
-#include "game/rooms.h"
+#include "game/room_names.h"
 #include "modes/timed/speed_steps.h"
 #include "modes/timed/types.h"
 

@@ -6,7 +6,7 @@
 #include "art/colours.h"
 #include "colour/presses.h"
 #include "colour/types.h"
-#include "game/rooms.h"
+#include "game/room_names.h"
 #include "modes/timed/speed_steps.h"
 #include "modes/timed/types.h"
 

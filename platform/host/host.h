@@ -5,26 +5,26 @@
 // time has reached at the current room's frame rate, at most four after a stall, so the
 // game never fast-forwards; picture() lowers the last frame into operations when it
 // changed. It is also the game's display service: the interface size is the output's, and
-// a render surface sized to the output follows it when the output is resized.
+// a render surface sized to the output follows it when the output is resized. Above the
+// game stands an overlay (overlay.h) of the game's own; the host knows it only through
+// that interface.
 //
-// A platform's loop:  host.pointer(...) / host.back() for its events;  host.advance(dt);
-//                     if (host.picture_changed()) execute host.picture(), then present the
-//                     surface into host.presentation().
+// A platform:  host.start({...});  then each turn  host.pointer(...) / host.back() for its
+//              events;  host.advance(dt);  if (host.picture_changed()) execute
+//              host.picture(), then present the surface into host.presentation().
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <utility>
 
 #include "engine/driver.h"
 #include "engine/world.h"
 #include "platform/host/lower.h"
+#include "platform/host/overlay.h"
 
 namespace host {
-
-// A lift is the last finger leaving the screen: a finger is no longer over anything once it
-// is lifted, so what it lay over gets its pointer leave (a mouse stays where it is).
-enum class PointerKind { move, press, release, lift };
 
 class Host final : private engine::Display {
   public:
@@ -35,11 +35,17 @@ class Host final : private engine::Display {
         engine::Ads* ads = nullptr;
         int output_width = 0, output_height = 0;
         engine::Sound* sound = nullptr;
-        // The player's game shows, at the first menu of a save folder, a card with the rule
-        // and the colours' symbols, until "Got it" (kept in "settings.ini").
-        bool first_launch_card = false;
     };
     Host(const engine::Game& game, Config config);
+
+    // How a platform starts the game: the world's launch (engine::Launch), and the overlay
+    // above it (none for a bare game).
+    struct Start {
+        engine::Launch launch{};
+        Overlay* overlay = nullptr;
+    };
+    // The one start of every platform; false when the launch's room is not in the game.
+    bool start(const Start& how);
 
     engine::World& world() { return world_; }
     engine::Driver& driver() { return driver_; }
@@ -55,28 +61,17 @@ class Host final : private engine::Display {
     // Whether the surface is the output's own size (a platform may then draw straight to it).
     bool surface_is_output() const { return surface_w_ == output_w_ && surface_h_ == output_h_; }
 
-    // --- input, in output pixels; it reaches the next frame run ---
+    // --- input, in output pixels; the overlay sees it first, the game at its next frame ---
     void pointer(PointerKind kind, engine::Button button, double x, double y);
-    // The Back key. In a run, the first Back opens the pause; Back again (or the pause's
-    // "Menu") reaches the game, whose own Back leaves the run.
     void back();
-
-    // --- the pause: a layer above the game, which decides when frames run ---
-    // In a run (with the pause control at its top right, a window that loses focus, a page
-    // that is hidden), the pause stops every frame until "Resume", then counts 3-2-1 before
-    // frames run again. Outside a run it does nothing. No handler of the game knows of it.
+    // The platform lost the player (focus, a hidden page): the overlay decides what follows.
     void pause();
-    bool paused() const { return pause_ != Pause::none; }
-    bool showing_card() const { return card_; }
+    // Whether the overlay holds the game's frames (a pause, a card).
+    bool holding() const { return overlay_ && overlay_->holds_frames(); }
+    // The text a player asked to share since the last take, for the platform's share sheet
+    // or clipboard; empty if none.
+    std::string take_share() { return overlay_ ? overlay_->take_share() : std::string(); }
 
-    // --- sharing: "Share" at a result room's top right asks for the run's text ---
-    // The text a player asked to share since the last take ("I scored 12 in Colour Reflex"),
-    // for the platform to hand to the system's share sheet or clipboard; empty if none.
-    std::string take_share();
-    static constexpr double resume_count_seconds = 3;
-    // Each press the game receives shows a short flash where it landed, so a player sees
-    // that the tap was taken (it changes nothing of the game).
-    static constexpr double flash_seconds = 0.2;
     std::pair<double, double> to_room(double output_x, double output_y) const;
     std::pair<double, double> to_output(double room_x, double room_y) const;
 
@@ -90,7 +85,8 @@ class Host final : private engine::Display {
     double until_next_frame() const;
 
     // --- the picture ---
-    // Whether the last frame's picture differs from the one picture() last gave.
+    // Whether the last frame's picture (with the overlay's) differs from the one picture()
+    // last gave.
     bool picture_changed() const;
     // The last frame's picture in surface pixels.
     const Operations& picture();
@@ -109,9 +105,7 @@ class Host final : private engine::Display {
     void set_surface(int width, int height);
     Fit room_in_output() const;
     Fit room_in_surface() const;
-    bool in_run() const;
-    void add_pause_layer(Operations& out) const;
-    int pause_look() const;  // what the layer shows; a change redraws the picture
+    void draw_overlay();
 
     engine::World world_;
     engine::Driver driver_;
@@ -123,22 +117,12 @@ class Host final : private engine::Display {
     FaceImages images_;
     std::uint64_t images_generation_ = 0;
     Operations picture_;
-    engine::DrawList shown_;
+    engine::DrawList shown_, shown_overlay_;
     const engine::Room* shown_room_ = nullptr;
     bool dirty_ = true;
 
-    enum class Pause { none, paused, counting };
-    Pause pause_ = Pause::none;
-    double count_left_ = 0;            // seconds of the 3-2-1 still to come
-    bool swallow_release_ = false;     // the release of a press the pause layer took
-    int shown_pause_look_ = 0;
-    double flash_x_ = 0, flash_y_ = 0, flash_left_ = 0;  // in room units; seconds
-    bool card_wanted_ = false, card_checked_ = false, card_ = false;
-    std::string share_;  // asked for, not yet taken
-    bool in_result_room() const;
-    void start_flash(double room_x, double room_y);
-    void add_card(Operations& out);
-    void dismiss_card();
+    Overlay* overlay_ = nullptr;
+    engine::Canvas overlay_canvas_;  // the overlay's drawing as of the last turn
 };
 
 }  // namespace host

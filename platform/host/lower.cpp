@@ -254,8 +254,16 @@ void lower_label(Operations& out, const engine::FaceDraw& f, const art::Look& lo
     out.push_back(std::move(t));
 }
 
+// A spot: a disc of the fill at the face's opacity, as big as the face's box.
+void lower_spot(Operations& out, const engine::FaceDraw& f, const art::Look& look, const Fit& fit) {
+    const engine::Box b = box_of(f);
+    const double radius = std::min(b.right - b.left, b.bottom - b.top) / 2 * fit.scale;
+    out.push_back(circle(look.fill, std::min(f.alpha, 1.0), fit.out_x((b.left + b.right) / 2),
+                         fit.out_y((b.top + b.bottom) / 2), radius));
+}
+
 void lower_face(Operations& out, const engine::FaceDraw& f, const engine::Room& room,
-                const Fit& fit, FaceImages& images) {
+                Colour ground, const Fit& fit, FaceImages& images) {
     if (f.alpha <= 0) return;
     const engine::Face& face = *f.face;
     const art::Look* look = art::look_of(face);
@@ -270,6 +278,7 @@ void lower_face(Operations& out, const engine::FaceDraw& f, const engine::Room& 
     if (look && look->shape == art::Shape::progress) return lower_progress(out, f, *look, fit);
     if (look && look->shape == art::Shape::label) return lower_label(out, f, *look, fit);
     if (look && look->shape == art::Shape::spinner) return lower_spinner(out, f, *look, fit);
+    if (look && look->shape == art::Shape::spot) return lower_spot(out, f, *look, fit);
 
     // Mirrored faces (negative scales) are drawn unmirrored, in the box they cover.
     const double x0 = where.left, y0 = where.top;
@@ -282,7 +291,7 @@ void lower_face(Operations& out, const engine::FaceDraw& f, const engine::Room& 
         // The image is drawn on the room's own colour, so an opaque face is a plain copy
         // (faces stand on the room's ground, not on one another).
         const std::uint32_t image = images.number_of(
-            FaceImage{&face, 0, pw, ph, fit.scale, art::background_of(room.name)});
+            FaceImage{&face, 0, pw, ph, fit.scale, ground});
         out.push_back(Blit{image, px, py, double(pw), double(ph), f.alpha, f.alpha >= 1});
     }
     // A face still at its first frame has no countdown running (the colour target of the
@@ -301,6 +310,23 @@ void lower_text(Operations& out, const engine::TextDraw& t, const Fit& fit, Colo
                        t.alpha});
 }
 
+
+// Every command of a draw list, on the ground given (faces' images stand on it, texts are
+// outlined where they would not read on it).
+void lower_list(Operations& out, const engine::DrawList& list, const engine::Room& room,
+                Colour ground, const Fit& fit, FaceImages& images) {
+    for (const engine::DrawCommand& c : list) {
+        if (const auto* f = std::get_if<engine::FaceDraw>(&c)) {
+            lower_face(out, *f, room, ground, fit, images);
+        } else if (const auto* t = std::get_if<engine::TextDraw>(&c)) {
+            lower_text(out, *t, fit, ground);
+        } else if (const auto* r = std::get_if<engine::RectDraw>(&c)) {
+            if (r->alpha > 0)
+                out.push_back(rectangle(r->colour, r->alpha, fit.out_x(r->x), fit.out_y(r->y),
+                                        r->w * fit.scale, r->h * fit.scale));
+        }
+    }
+}
 
 }  // namespace
 
@@ -336,23 +362,23 @@ Operations lower_frame(const engine::DrawList& list, const engine::Room& room, i
     const double w = room.width * fit.scale, h = room.height * fit.scale;
     // One pass over the surface: the room's colour everywhere, the letterbox included, so a
     // screen of another shape shows the room widened in its own colour, not dark bars.
-    out.push_back(Clear{art::background_of(room.name)});
+    out.push_back(Clear{room.background});
     // Nothing is drawn outside the room (the warm-up draws far to its left on purpose).
     out.push_back(Clip{static_cast<int>(std::lround(fit.x)), static_cast<int>(std::lround(fit.y)),
                        static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))});
-    for (const engine::DrawCommand& c : list) {
-        if (const auto* f = std::get_if<engine::FaceDraw>(&c)) {
-            lower_face(out, *f, room, fit, images);
-        } else if (const auto* t = std::get_if<engine::TextDraw>(&c)) {
-            lower_text(out, *t, fit, art::background_of(room.name));
-        } else if (const auto* r = std::get_if<engine::RectDraw>(&c)) {
-            if (r->alpha > 0)
-                out.push_back(rectangle(r->colour, r->alpha, fit.out_x(r->x), fit.out_y(r->y),
-                                        r->w * fit.scale, r->h * fit.scale));
-        }
-    }
+    lower_list(out, list, room, room.background, fit, images);
     out.push_back(Unclip{});
     return out;
+}
+
+void lower_above(Operations& picture, const engine::DrawList& list, const engine::Room& room,
+                 Colour ground, int surface_w, int surface_h, FaceImages& images) {
+    // Inside the room's clip: before the picture's last operation, its unclip.
+    Operations layer;
+    lower_list(layer, list, room, ground, Fit::of(room.width, room.height, surface_w, surface_h),
+               images);
+    const auto at = picture.empty() ? picture.end() : picture.end() - 1;
+    picture.insert(at, std::make_move_iterator(layer.begin()), std::make_move_iterator(layer.end()));
 }
 
 Operations lower_face_image(const FaceImage& image) {
@@ -392,6 +418,7 @@ Operations lower_face_image(const FaceImage& image) {
         case art::Shape::veil:
         case art::Shape::progress:
         case art::Shape::label:
+        case art::Shape::spot:
         case art::Shape::none:
             break;
     }

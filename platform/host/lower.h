@@ -48,6 +48,11 @@ class FaceImages {
 Operations lower_frame(const engine::DrawList& list, const engine::Room& room, int surface_w,
                        int surface_h, FaceImages& images);
 
+// Another draw list lowered above a frame's picture, inside the room's clip: an overlay's
+// drawing, whose faces stand on the ground given.
+void lower_above(Operations& picture, const engine::DrawList& list, const engine::Room& room,
+                 Colour ground, int surface_w, int surface_h, FaceImages& images);
+
 // One face image, in its own pixels (0..width, 0..height), on the ground it stands on.
 Operations lower_face_image(const FaceImage& image);
 

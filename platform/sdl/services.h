@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/services.h"
+#include "engine/service_interfaces.h"
 
 namespace platform {
 

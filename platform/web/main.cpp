@@ -11,8 +11,9 @@
 #include <string>
 
 #include "art/looks.h"
-#include "engine/services.h"
+#include "engine/service_interfaces.h"
 #include "menus/game.h"
+#include "menus/overlays.h"
 #include "platform/host/flat.h"
 #include "platform/host/host.h"
 #include "tools/sim/runner.h"
@@ -70,6 +71,7 @@ WebHaptics haptics;
 WebSound sound;
 engine::NullAds ads;  // no ad network is reached: every call is accepted, nothing is shown
 std::unique_ptr<host::Host> game;
+std::unique_ptr<menus::Overlays> overlays;
 std::unique_ptr<sim::Runner> runner;
 host::FlatOperations flat;
 std::string answer;
@@ -83,13 +85,17 @@ extern "C" {
 // canvas of the size given.
 EMSCRIPTEN_KEEPALIVE void colour_reflex_start(const char* save_folder, double seed, int width,
                                               int height, int first_launch_card) {
+    runner.reset();
+    overlays.reset();
     game = std::make_unique<host::Host>(
         menus::game(), host::Host::Config{save_folder, static_cast<std::uint64_t>(seed), &haptics,
-                                          &ads, width, height, &sound, first_launch_card != 0});
-    // The call log stays on (it keeps only the newest calls, and says how many it let go),
-    // so automation's "print calls" sees the calls from the start.
+                                          &ads, width, height, &sound});
+    overlays = std::make_unique<menus::Overlays>(
+        game->driver(), menus::Overlays::Options{.first_launch_card = first_launch_card != 0});
+    // The call log keeps the newest calls (and says how many it let go), so automation's
+    // "print calls" sees the calls from the start.
+    game->start({.launch = {.calls = engine::Launch::Calls::newest}, .overlay = overlays.get()});
     runner = std::make_unique<sim::Runner>(game->driver());
-    game->driver().frames(1);  // the first picture shown is a frame of the game, not a blank
 }
 
 EMSCRIPTEN_KEEPALIVE void colour_reflex_resize(int width, int height) {
@@ -112,7 +118,7 @@ EMSCRIPTEN_KEEPALIVE void colour_reflex_pause() {
 }
 
 EMSCRIPTEN_KEEPALIVE int colour_reflex_paused() {
-    return game && game->paused() ? 1 : 0;
+    return overlays && overlays->paused() ? 1 : 0;
 }
 
 // The text a player asked to share (empty when none), taken.
@@ -123,7 +129,7 @@ EMSCRIPTEN_KEEPALIVE const char* colour_reflex_share() {
 }
 
 EMSCRIPTEN_KEEPALIVE int colour_reflex_card() {
-    return game && game->showing_card() ? 1 : 0;
+    return overlays && overlays->showing_card() ? 1 : 0;
 }
 
 // Runs the frames the time reached; how many.

@@ -8,8 +8,12 @@
 #include <string>
 
 #include "art/looks.h"
-#include "game/rooms.h"
+#include "game/room_names.h"
 #include "menus/game.h"
+#include "menus/mode_table.h"
+#include "menus/room_table.h"
+#include "menus/screens.h"
+#include "records/records.h"
 #include "tests/scenario.h"
 
 namespace {
@@ -31,13 +35,76 @@ TEST(Registration, EveryPlacedTypeIsRegisteredAndEveryNameIsUnique) {
     for (const engine::ObjectType* t : g.types) EXPECT_EQ(g.type(t->name), t);
 }
 
-TEST(Registration, RoomConstantsAndTheRoomMapAgree) {
+// Every row of the room table is whole: a name of its own, a kind, a colour, a frame rate
+// and a size; the game's rooms are the table's rows in its order, each holding the ads
+// object of its kind first and, in a run, the watch of how it ended last.
+TEST(Registration, EveryRoomRowIsWholeAndTheGamesRoomsAreTheTable) {
     const engine::Game& g = the_game();
-    std::set<std::string_view> constants(game::rooms::all.begin(), game::rooms::all.end());
-    std::set<std::string_view> mapped;
-    for (const engine::Room* r : g.rooms) EXPECT_TRUE(mapped.insert(r->name).second) << r->name;
-    EXPECT_EQ(constants, mapped);
+    const auto table = menus::room_table();
+    ASSERT_EQ(g.rooms.size(), table.size());
+    std::set<std::string_view> names;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const menus::RoomRow& row = table[i];
+        const engine::Room& room = *g.rooms[i];
+        EXPECT_TRUE(names.insert(row.name).second) << "two rows for " << row.name;
+        EXPECT_EQ(room.name, row.name);
+        EXPECT_NE(row.kind, menus::RoomKind::unset) << row.name << " has no kind";
+        EXPECT_NE(row.colour, engine::Colour{}) << row.name << " has no colour";
+        EXPECT_EQ(room.background, row.colour) << row.name;
+        EXPECT_GT(row.speed, 0) << row.name;
+        EXPECT_EQ(room.width, menus::room_width) << row.name;
+        EXPECT_EQ(room.height, menus::room_height) << row.name;
+        const engine::ObjectType* ads = menus::ads_of(row.kind);
+        if (!ads || room.placements.empty()) {
+            ADD_FAILURE() << row.name << " has no ads object";
+            continue;
+        }
+        EXPECT_EQ(room.placements.front().type, ads) << row.name;
+        if (row.kind == menus::RoomKind::run)
+            EXPECT_EQ(room.placements.back().type, &menus::run_watch) << row.name;
+        EXPECT_EQ(menus::room_row(row.name), &row);
+    }
     EXPECT_EQ(g.rooms.front()->name, game::rooms::room40);
+    EXPECT_EQ(table.front().kind, menus::RoomKind::loading);
+}
+
+// Every mode row names rooms of the room table of the right kinds, a record of the game,
+// a registered button, a rule, a statistics label and a share text with the value's place.
+TEST(Registration, EveryModeRowIsWholeAndItsRoomsAreInTheRoomTable) {
+    const engine::Game& g = the_game();
+    const auto kind_of = [](std::string_view room) {
+        const menus::RoomRow* row = menus::room_row(room);
+        return row ? row->kind : menus::RoomKind::unset;
+    };
+    ASSERT_FALSE(menus::mode_table().empty());
+    for (const menus::ModeRow& mode : menus::mode_table()) {
+        SCOPED_TRACE(std::string(mode.name));
+        EXPECT_FALSE(mode.name.empty());
+        ASSERT_FALSE(mode.runs.empty());
+        for (std::string_view run : mode.runs) EXPECT_EQ(kind_of(run), menus::RoomKind::run) << run;
+        ASSERT_FALSE(mode.results.empty());
+        for (std::string_view result : mode.results)
+            EXPECT_EQ(kind_of(result), menus::RoomKind::result) << result << " is no result room";
+        if (!mode.failed_result.empty())
+            EXPECT_EQ(kind_of(mode.failed_result), menus::RoomKind::result) << mode.failed_result;
+        if (!mode.start_screen.empty())
+            EXPECT_EQ(kind_of(mode.start_screen), menus::RoomKind::start_screen);
+        ASSERT_NE(mode.record, nullptr);
+        EXPECT_NE(std::find(records::all.begin(), records::all.end(), *mode.record),
+                  records::all.end());
+        EXPECT_NE(mode.best, nullptr);
+        ASSERT_NE(mode.menu_button, nullptr);
+        EXPECT_EQ(g.type(mode.menu_button->name), mode.menu_button);
+        EXPECT_FALSE(mode.rule.empty());
+        EXPECT_FALSE(mode.statistics.empty()) << "no statistics label";
+        EXPECT_NE(mode.share.find("{}"), std::string_view::npos) << "no share text: " << mode.share;
+        // Each room of a mode leads back to its row (or to the first mode that shares it).
+        for (std::string_view room : mode.runs) EXPECT_NE(menus::mode_of_room(room), nullptr);
+    }
+    // Every run and every result room belongs to a mode.
+    for (const menus::RoomRow& row : menus::room_table())
+        if (row.kind == menus::RoomKind::run || row.kind == menus::RoomKind::result)
+            EXPECT_NE(menus::mode_of_room(row.name), nullptr) << row.name << " is in no mode";
 }
 
 TEST(Registration, EveryFaceHasALookAndEveryLookAFace) {

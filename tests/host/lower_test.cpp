@@ -92,7 +92,7 @@ TEST(Lowering, FrameClearsLetterboxesPaintsTheRoomAndClipsToIt) {
         host::FaceImages images;
         const Operations ops = host::lower_frame({}, room, s.w, s.h, images);
         ASSERT_EQ(ops.size(), 3u);
-        EXPECT_EQ(std::get<host::Clear>(ops[0]).colour, art::background_of("Play"));
+        EXPECT_EQ(std::get<host::Clear>(ops[0]).colour, menus::game().room("Play")->background);
         const std::size_t i = 1;
         EXPECT_EQ(std::get<host::Clip>(ops[i]),
                   (host::Clip{int(s.x), int(s.y), int(540 * s.scale), int(1200 * s.scale)}));
@@ -548,7 +548,7 @@ namespace {
 TEST(Contrast, EveryButtonStandsOutFromItsRoom) {
     const engine::Game& game = menus::game();
     for (const engine::Room* room : game.rooms) {
-        const Colour ground = art::background_of(room->name);
+        const Colour ground = room->background;
         for (const engine::Placement& p : room->placements) {
             const engine::Face* face = p.face ? p.face : p.type->face;
             if (!face) continue;

@@ -18,6 +18,7 @@
 
 #include "art/colours.h"
 #include "art/looks.h"
+#include "menus/game.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_F(Screenshots, EndMenuShowsTheScoreInWhiteOnTheResultRoom) {
     ASSERT_EQ(shot->status, 0);
     ASSERT_NE(shot->image, nullptr);
     ASSERT_EQ(shot->answers[0]["room"], "EndMenu");
-    EXPECT_TRUE(same(shot->at(20, 20), art::background_of("EndMenu")));
+    EXPECT_TRUE(same(shot->at(20, 20), menus::game().room("EndMenu")->background));
     EXPECT_TRUE(any_in(*shot, 192, 192, 250, 260, engine::Colour{255, 255, 255}, 8));  // the score
     EXPECT_TRUE(any_in(*shot, 192, 384, 250, 450, engine::Colour{255, 255, 255}, 8));  // the best
     EXPECT_TRUE(same(shot->at(60, 500), engine::Colour{250, 250, 250}, 8));            // "Again"
@@ -146,8 +147,8 @@ TEST_F(Screenshots, RenderSurfaceFollowsTheStoredResolutionChoice) {
     // In a square surface the room is letterboxed: the sides show the room's own colour.
     std::ofstream(folder / "res" / "data.ini") << "[ress]\nhi=3\n";
     const auto shot = take("frames 80\n", 1, folder / "res");  // the menu and its veil gone
-    EXPECT_TRUE(same(shot->at(5, 256), art::background_of("Menu")));
-    EXPECT_TRUE(same(shot->at(256, 20), art::background_of("Menu")));
+    EXPECT_TRUE(same(shot->at(5, 256), menus::game().room("Menu")->background));
+    EXPECT_TRUE(same(shot->at(256, 20), menus::game().room("Menu")->background));
 }
 
 TEST_F(Screenshots, ASaveFolderThatCannotBeWrittenLeavesTheGamePlaying) {

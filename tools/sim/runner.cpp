@@ -81,11 +81,11 @@ Runner::Runner(const engine::Game& game, std::filesystem::path save_folder, std:
           game, engine::WorldConfig{std::move(save_folder), seed, services})),
       own_driver_(std::make_unique<engine::Driver>(*own_world_)),
       driver_(own_driver_.get()) {
-    // A script reads every call it prints; none is let go.
-    own_world_->calls().set_limit(std::numeric_limits<std::size_t>::max());
-    own_world_->start();
+    // A script reads every call it prints; none is let go. Its first frame is its own to run.
+    own_driver_->launch({.calls = engine::Launch::Calls::all, .first_frame = false});
 }
 
+// A platform's world is launched by its host; one not yet started starts here.
 Runner::Runner(engine::Driver& driver) : driver_(&driver) {
     driver_->world().start();
 }

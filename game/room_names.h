@@ -1,8 +1,7 @@
-// The names of the game's rooms, as constants: handlers go to rooms by these, never by a
-// string of their own, and a test holds the list against the room map.
+// The names of the game's rooms, each written here once: handlers go to rooms by these, never
+// by a string of their own, and the room table (menus/room_table.cpp) gives each its row.
 #pragma once
 
-#include <array>
 #include <string_view>
 
 namespace game::rooms {
@@ -39,16 +38,5 @@ inline constexpr std::string_view room37 = "room37";  // about, with the credits
 inline constexpr std::string_view room38 = "room38";  // the way into the level picker
 inline constexpr std::string_view room41 = "room41";  // the white way into Word
 inline constexpr std::string_view room42 = "room42";  // tips
-
-inline constexpr std::array all{
-    room40,  Menu,         Menuback, MenuForFade,    Play,          EndMenu,
-    LevelPicker, NewLevelPicker, Medium, EndMenuMedium, Extreme,   EndMenuExtreme,
-    x2room,  x39,          zentostart, Zen,          zenmenu,       zenfail,
-    wordtostart, WordRoom, wordend,  RelayToStart,   Relay,         relayend,
-    room33,  room34,       Share,    room36,         room37,        room38,
-    room41,  room42};
-
-// The rooms in which a run is played: the ones a pause can stop.
-inline constexpr std::array runs{Play, Medium, Extreme, x2room, x39, Zen, WordRoom, Relay};
 
 }  // namespace game::rooms

@@ -1,0 +1,62 @@
+// The game's overlays above the rooms, which the frame host offers input first and draws
+// last: the pause of a run, the first-launch card, Share on a result room and the flash
+// where a press landed. No handler of the game knows of them; they read the room and mode
+// tables to know where they stand.
+#pragma once
+
+#include <string>
+
+#include "engine/driver.h"
+#include "platform/host/overlay.h"
+
+namespace menus {
+
+class Overlays final : public host::Overlay {
+  public:
+    struct Options {
+        // The player's game shows, at the first menu of a save folder, a card with the rule
+        // and the colours' symbols, until "Got it" (kept in "settings.ini").
+        bool first_launch_card = false;
+    };
+    Overlays(engine::Driver& driver, Options options);
+
+    bool pointer(host::PointerKind kind, double x, double y) override;
+    bool back() override;
+    // In a run (with the pause control at its top right, a window that loses focus, a page
+    // that is hidden), the pause stops every frame until "Resume", then counts 3-2-1 before
+    // frames run again. Outside a run it does nothing.
+    void attention_lost() override { pause(); }
+    void tick(double seconds) override;
+    bool holds_frames() const override { return card_ || pause_ != Pause::none; }
+    void draw(engine::Canvas& canvas) const override;
+    std::optional<engine::Colour> ground() const override;
+    std::string take_share() override;
+
+    bool paused() const { return pause_ != Pause::none; }
+    bool showing_card() const { return card_; }
+
+    static constexpr double resume_count_seconds = 3;
+    // Each press the game receives shows a short flash where it landed, so a player sees
+    // that the tap was taken (it changes nothing of the game).
+    static constexpr double flash_seconds = 0.2;
+
+  private:
+    bool in_run() const;
+    bool can_share() const;
+    void pause();
+    void start_flash(double x, double y);
+    void dismiss_card();
+    void draw_card(engine::Canvas& canvas) const;
+    void draw_pause(engine::Canvas& canvas) const;
+
+    engine::Driver& driver_;
+    enum class Pause { none, paused, counting };
+    Pause pause_ = Pause::none;
+    double count_left_ = 0;         // seconds of the 3-2-1 still to come
+    bool swallow_release_ = false;  // the release of a press an overlay took
+    double flash_x_ = 0, flash_y_ = 0, flash_left_ = 0;  // in room units; seconds
+    bool card_wanted_, card_checked_ = false, card_ = false;
+    std::string share_;  // asked for, not yet taken
+};
+
+}  // namespace menus

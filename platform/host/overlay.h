@@ -1,0 +1,45 @@
+// What the frame host draws above the game and lets see input first: the game's own layers
+// (for this game a pause, a first-launch card, Share and the press flash), behind the one
+// small interface the host knows. The host maps input to room units, offers it here first,
+// holds the game's frames while the overlay asks, and lowers the overlay's drawing with the
+// game's, through the same looks.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/draw.h"
+
+namespace host {
+
+// A lift is the last finger leaving the screen: a finger is no longer over anything once it
+// is lifted, so what it lay over gets its pointer leave (a mouse stays where it is).
+enum class PointerKind { move, press, release, lift };
+
+class Overlay {
+  public:
+    virtual ~Overlay() = default;
+
+    // A pointer event in room units, before the game sees it: true when the overlay took
+    // it (the game then sees nothing of it).
+    virtual bool pointer(PointerKind kind, double room_x, double room_y) = 0;
+    // The Back key, before the game: true when the overlay took it.
+    virtual bool back() = 0;
+    // The platform lost the player (a window without focus, a hidden page).
+    virtual void attention_lost() = 0;
+    // Seconds of real time passing, whether game frames run or not.
+    virtual void tick(double seconds) = 0;
+    // While true, no frame of the game runs and time not run is forgotten.
+    virtual bool holds_frames() const = 0;
+
+    // Its drawing, in room units, on a canvas of its own that the host lowers above the
+    // game's picture.
+    virtual void draw(engine::Canvas& canvas) const = 0;
+    // The colour the overlay's faces stand on; none for the room's own.
+    virtual std::optional<engine::Colour> ground() const = 0;
+
+    // The text a player asked to share since the last take; empty if none.
+    virtual std::string take_share() = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,228 @@
+// The game's overlays above the rooms, driven through the frame host as a platform drives
+// them: the pause of a run and its 3-2-1, Back that pauses first, the press flash, the
+// first-launch card once per save folder, and Share on the result rooms that show a value.
+#include "menus/overlays.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+
+#include "art/colours.h"
+#include "game/globals.h"
+#include "menus/game.h"
+#include "platform/host/host.h"
+
+namespace {
+
+std::filesystem::path new_folder(const char* prefix) {
+    auto folder = std::filesystem::temp_directory_path() /
+                  (prefix + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// A host with the game's overlays, as a platform starts it.
+struct Launched {
+    explicit Launched(const std::filesystem::path& folder, bool card = false)
+        : host(menus::game(), {folder, 1, nullptr, nullptr, 540, 1200}),
+          overlays(host.driver(), {.first_launch_card = card}) {
+        host.start({.launch = {.first_frame = false}, .overlay = &overlays});
+    }
+    host::Host host;
+    menus::Overlays overlays;
+};
+
+class OverlayTest : public ::testing::Test {
+  protected:
+    OverlayTest() : folder(new_folder("overlays-")), game(folder), host(game.host) {}
+    ~OverlayTest() override { std::filesystem::remove_all(folder); }
+    void tap_room(double x, double y) {
+        const auto [ox, oy] = host.to_output(x, y);
+        host.pointer(host::PointerKind::press, engine::Button::primary, ox, oy);
+        host.pointer(host::PointerKind::release, engine::Button::primary, ox, oy);
+    }
+    bool shows(std::string_view text) {
+        for (const auto& op : host.picture())
+            if (const auto* t = std::get_if<host::Text>(&op); t && t->text == text) return true;
+        return false;
+    }
+    std::filesystem::path folder;
+    Launched game;
+    host::Host& host;
+};
+
+}  // namespace
+
+namespace {
+
+// The pause, above the game: in a run it stops every frame; "Resume" counts three seconds
+// before frames run again; Back opens it first and leaves the run the second time; the
+// control and the layer's buttons take their presses, which the game never sees.
+class Pause : public OverlayTest {
+  protected:
+    void SetUp() override {
+        host.world().enter_room_now("Play");
+        host.advance(0.1);
+    }
+    std::int64_t frames() { return host.world().frame_count(); }
+};
+
+TEST_F(Pause, StopsFramesUntilResumeAndTheCountdownEnds) {
+    tap_room(500, 40);  // the control
+    host.advance(1.0 / 60);
+    ASSERT_TRUE(game.overlays.paused());
+    const auto at = frames();
+    host.advance(5);
+    EXPECT_EQ(frames(), at);
+    EXPECT_TRUE(shows("Paused"));
+    tap_room(270, 570);  // Resume
+    host.advance(1);
+    EXPECT_TRUE(shows("2"));
+    host.advance(1.5);
+    EXPECT_TRUE(shows("1"));
+    EXPECT_EQ(frames(), at);
+    host.advance(0.6);  // the countdown ends
+    EXPECT_FALSE(game.overlays.paused());
+    host.advance(0.1);
+    EXPECT_GT(frames(), at);
+    EXPECT_EQ(host.world().room().name, "Play");  // the run goes on
+}
+
+TEST_F(Pause, BackPausesARunFirstThenLeavesIt) {
+    host.back();
+    host.advance(0.1);
+    EXPECT_TRUE(game.overlays.paused());
+    EXPECT_EQ(host.world().room().name, "Play");
+    host.back();
+    host.advance(1.0 / 60);
+    EXPECT_FALSE(game.overlays.paused());
+    EXPECT_EQ(host.world().room().name, "Menu");
+    // Outside a run Back is the game's at once, and nothing pauses.
+    host.pause();
+    EXPECT_FALSE(game.overlays.paused());
+}
+
+TEST_F(Pause, TheLayersMenuLeavesTheRunAndItsPressesReachNoButton) {
+    const double score = game::globals(host.world()).score;
+    tap_room(500, 40);
+    host.advance(1.0 / 60);
+    tap_room(450, 960);  // where the blue button is, under the layer: nothing happens
+    host.advance(1);
+    EXPECT_EQ(game::globals(host.world()).score, score);
+    EXPECT_EQ(host.world().room().name, "Play");
+    tap_room(270, 705);  // Menu
+    host.advance(1.0 / 60);
+    EXPECT_EQ(host.world().room().name, "Menu");
+}
+
+}  // namespace
+
+namespace {
+
+// A press shows a flash where it landed, fading over a fifth of a second, then gone.
+TEST_F(OverlayTest, APressFlashesWhereItLandedAndFades) {
+    host.world().enter_room_now("room34");
+    host.advance(0.1);
+    const auto flashes = [&] {
+        std::vector<double> alphas;
+        for (const auto& op : host.picture())
+            if (const auto* f = std::get_if<host::Fill>(&op); f && f->colour == art::ink)
+                alphas.push_back(f->alpha);
+        return alphas;
+    };
+    EXPECT_TRUE(flashes().empty());
+    const auto [ox, oy] = host.to_output(100, 1100);  // on nothing: the game takes no notice
+    host.pointer(host::PointerKind::press, engine::Button::primary, ox, oy);
+    host.advance(0.05);
+    const auto first = flashes();
+    ASSERT_EQ(first.size(), 1u);
+    host.advance(0.1);
+    const auto later = flashes();
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_LT(later[0], first[0]);
+    host.advance(0.1);
+    EXPECT_TRUE(flashes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The first-launch card: at the first menu of a save folder it covers the menu and holds the
+// game's frames until "Got it"; it is kept, so the next launch goes straight to the menu.
+TEST(FirstLaunchCard, ShowsOncePerSaveFolder) {
+    const auto folder = new_folder("card-");
+    const auto launch = [&] {
+        auto game = std::make_unique<Launched>(folder, true);
+        host::Host* h = &game->host;
+        for (int i = 0; i < 60 && h->world().room().name != "Menu"; ++i) h->advance(1.0 / 60);
+        h->advance(1.0 / 60);
+        return game;
+    };
+    {
+        auto game = launch();
+        host::Host* h = &game->host;
+        ASSERT_EQ(h->world().room().name, "Menu");
+        EXPECT_TRUE(game->overlays.showing_card());
+        const auto frames = h->world().frame_count();
+        const auto [cx, cy] = h->to_output(150, 340);  // Classic, under the card
+        h->pointer(host::PointerKind::press, engine::Button::primary, cx, cy);
+        h->pointer(host::PointerKind::release, engine::Button::primary, cx, cy);
+        h->advance(1);
+        EXPECT_EQ(h->world().frame_count(), frames);
+        EXPECT_EQ(h->world().room().name, "Menu");
+        const auto [gx, gy] = h->to_output(270, 950);  // Got it
+        h->pointer(host::PointerKind::press, engine::Button::primary, gx, gy);
+        h->pointer(host::PointerKind::release, engine::Button::primary, gx, gy);
+        h->advance(1.0 / 60);
+        EXPECT_FALSE(game->overlays.showing_card());
+        h->advance(0.1);
+        EXPECT_GT(h->world().frame_count(), frames);
+    }
+    EXPECT_EQ(engine::RecordFiles(folder).read("settings.ini", "Settings", "intro", 0), 1);
+    {
+        auto game = launch();
+        EXPECT_EQ(game->host.world().room().name, "Menu");
+        EXPECT_FALSE(game->overlays.showing_card());
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// "Share" at a result room's top right asks for the run's text, once per tap; the game sees
+// nothing of the press.
+TEST_F(OverlayTest, ShareAsksForTheRunsTextFromAResultRoom) {
+    host.world().enter_room_now("EndMenu");
+    game::globals(host.world()).score = 12;
+    host.advance(0.1);
+    EXPECT_TRUE(shows("Share"));
+    EXPECT_EQ(host.take_share(), "");
+    const auto [x, y] = host.to_output(480, 44);
+    host.pointer(host::PointerKind::press, engine::Button::primary, x, y);
+    host.pointer(host::PointerKind::release, engine::Button::primary, x, y);
+    host.advance(0.1);
+    EXPECT_EQ(host.take_share(), "I scored 12 in Colour Reflex");
+    EXPECT_EQ(host.take_share(), "");
+    EXPECT_EQ(host.world().room().name, "EndMenu");
+    host.world().enter_room_now("zenmenu");
+    game::globals(host.world()).score = 745;
+    host.pointer(host::PointerKind::press, engine::Button::primary, x, y);
+    EXPECT_EQ(host.take_share(), "I filled Zen in 7.45 s in Colour Reflex");
+    // A failed Zen run has no time to share, and its result room no Share.
+    host.world().enter_room_now("zenfail");
+    host.advance(0.1);
+    EXPECT_FALSE(shows("Share"));
+    host.pointer(host::PointerKind::press, engine::Button::primary, x, y);
+    EXPECT_EQ(host.take_share(), "");
+    // Nowhere else: a run's top right is its pause.
+    host.world().enter_room_now("Play");
+    host.pointer(host::PointerKind::press, engine::Button::primary, x, y);
+    EXPECT_EQ(host.take_share(), "");
+}
+
+}  // namespace
