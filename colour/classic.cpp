@@ -2,6 +2,7 @@
 // in-run score panels and the run-end recorder. The target's room start is shared by every
 // mode that uses the colour target.
 #include "art/colours.h"
+#include "art/effects.h"
 #include "colour/play_state.h"
 #include "colour/presses.h"
 #include "colour/styles.h"
@@ -49,14 +50,12 @@ ObjectType colour_button(const ColourButton& button) {
                                button.effects,
                                [&button](World& world, Instance&, bool plays_effects) {
                                    set_timers_back(world, object227, [&] {
-                                       if (plays_effects) world.haptic(2);
+                                       if (plays_effects) world.haptic(effects::tap);
                                    });
-                                   if (target_shows(world, object4, button.colour.target)) {
-                                       score_and_give_target(world, object4, button.next);
-                                   } else {
-                                       if (plays_effects) world.haptic(53);
-                                       world.go_to_room(rooms::EndMenu);
-                                   }
+                                   answer_press(world, object4, button.colour.target,
+                                                button.next, rooms::EndMenu,
+                                                plays_effects ? Wrong::failure_effect
+                                                              : Wrong::quietly);
                                });
 }
 

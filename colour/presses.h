@@ -4,8 +4,10 @@
 //   set_timers_back(world, timer, after)   (timers.h) every timer of a type back to scale
 //                                          0.1, and `after` once per timer (the effect)
 //   target_shows(world, target, face)      whether the target (its first instance) shows it
-//   score_and_give_target(world, target, next)  a point, and every target one of the faces,
-//                                          each as likely
+//   answer_press(world, target, face, next, result_room, wrong)  the step of every colour
+//                                          press: if the target shows `face`, a point and one
+//                                          of `next`; else the failure effect (when `wrong`
+//                                          asks for it) and the result room
 //   record_target_colour(world, target, into...)  the target's colour code into globals
 //   show_plain_face(world, target, row)    the colour's plain face for its timer face
 //   answers_every_press(type, effects, step)  the press step for the three kinds of press
@@ -18,8 +20,10 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <string_view>
 
 #include "art/colours.h"
+#include "art/effects.h"
 #include "colour/play_state.h"
 #include "colour/timers.h"
 #include "engine/number.h"
@@ -28,11 +32,6 @@ namespace colour {
 
 bool target_shows(World& world, const ObjectType& target, const Face* face);
 
-// A point, and one of the listed faces, each as likely.
-template <std::size_t N>
-void score_and_give_target(World& world, const ObjectType& target,
-                           const std::array<const Face*, N>& next);
-
 // The code of the target's face into each global named; a face that is no colour face
 // records nothing.
 void record_target_colour(World& world, const ObjectType& target,
@@ -40,6 +39,18 @@ void record_target_colour(World& world, const ObjectType& target,
 
 // If the target shows the colour's timer face, it shows the colour's plain face instead.
 void show_plain_face(World& world, const ObjectType& target, const art::ColourRow& colour);
+
+// What a wrong press does before the result room, and what a right one gives.
+enum class Wrong { failure_effect, quietly };
+enum class Right { a_point, face_only };  // Zen's right press fills its bar, not a score
+
+// The step every colour press takes: the target shows `face` (a right press: a point, and
+// one of `next`, each as likely, for the target) or not (the failure effect when asked for,
+// and the result room). Whether the press was right.
+template <std::size_t N>
+bool answer_press(World& world, const ObjectType& target, const Face* face,
+                  const std::array<const Face*, N>& next, std::string_view result_room,
+                  Wrong wrong, Right right = Right::a_point);
 
 // A speed step: the animation speed a score sets, if the table has a row for it.
 struct SpeedStep {
@@ -85,10 +96,17 @@ ObjectType answers_every_press(ObjectType type, Effects effects, PressStep step)
 ObjectType pressed_form(std::string_view name, const Face& look, const ObjectType& becomes);
 
 template <std::size_t N>
-void score_and_give_target(World& world, const ObjectType& target,
-                           const std::array<const Face*, N>& next) {
-    globals(world).score += 1;
-    world.set_face(target, *world.random().choose(next));
+bool answer_press(World& world, const ObjectType& target, const Face* face,
+                  const std::array<const Face*, N>& next, std::string_view result_room,
+                  Wrong wrong, Right right) {
+    if (target_shows(world, target, face)) {
+        if (right == Right::a_point) globals(world).score += 1;
+        world.set_face(target, *world.random().choose(next));
+        return true;
+    }
+    if (wrong == Wrong::failure_effect) world.haptic(effects::failure);
+    world.go_to_room(result_room);
+    return false;
 }
 
 }  // namespace colour

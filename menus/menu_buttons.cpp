@@ -11,6 +11,7 @@
 // its own.
 #include "menus/menu_buttons.h"
 
+#include "art/effects.h"
 #include "art/faces.h"
 #include "engine/number.h"
 #include "engine/world.h"
@@ -84,7 +85,7 @@ ObjectType dim_button(const DimButton& b) {
                 [&b](World& world, Instance&) {
                     set_moving(world, b, 1);
                     if (b.mark != 0) game::globals(world).bdp = b.mark;
-                    if (b.haptic) world.haptic(2);
+                    if (b.haptic) world.haptic(effects::tap);
                 })
             .on(Event::pointer_leave,
                 [&b](World& world, Instance&) {

@@ -1,5 +1,6 @@
 #include "menus/navigation.h"
 
+#include "art/effects.h"
 #include "art/faces.h"
 #include "colour/types.h"
 #include "engine/world.h"
@@ -45,7 +46,7 @@ const ObjectType object143 = ObjectType("object143")
 namespace {
 engine::Handler go_to_with_effect(std::string_view room) {
     return [room](World& world, Instance&) {
-        world.haptic(2);
+        world.haptic(effects::tap);
         world.go_to_room(room);
     };
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "art/effects.h"
 #include "art/colours.h"
 #include "art/faces.h"
 #include "art/fonts.h"
@@ -88,7 +89,7 @@ ObjectType setting_switch(const Setting& s) {
                 g.*s.value = is_on(world, s) ? 0 : 1;
                 records::store_setting(world, *s.record, g.*s.value);
                 apply(world, s, &self);
-                if (is_on(world, s)) world.haptic(2);
+                if (is_on(world, s)) world.haptic(effects::tap);
             })
         .on(Event::draw, [&s](World& world, Instance& self) {
             world.draw_self(self);

@@ -2,6 +2,7 @@
 // the global relay (frames left, 1000 at the start, shown divided by 100); in the result room
 // the same global holds the best Relay score instead.
 #include "art/colours.h"
+#include "art/effects.h"
 #include "colour/presses.h"
 #include "colour/types.h"
 #include "game/room_names.h"
@@ -32,13 +33,9 @@ ObjectType relay_button(const Button& button) {
     return ObjectType(button.name)
         .with_face(*button.colour.button)
         .on(Event::primary_press, [&button](World& world, Instance&) {
-            world.haptic(2);
-            if (colour::target_shows(world, colour::object4, button.colour.target)) {
-                colour::score_and_give_target(world, colour::object4, button.next);
-            } else {
-                world.haptic(53);
-                world.go_to_room(rooms::relayend);
-            }
+            world.haptic(effects::tap);
+            colour::answer_press(world, colour::object4, button.colour.target, button.next,
+                                 rooms::relayend, colour::Wrong::failure_effect);
         });
 }
 

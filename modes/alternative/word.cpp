@@ -2,6 +2,7 @@
 // whatever colour the target shows (the target's colour is there to mislead). The word is
 // the face of the word holder; the buttons compare word faces only.
 #include "art/colours.h"
+#include "art/effects.h"
 #include "art/fonts.h"
 #include "colour/presses.h"
 #include "colour/types.h"
@@ -50,14 +51,14 @@ ObjectType word_button(const WordButton& button) {
     return ObjectType(button.name)
         .with_face(*button.colour.button)
         .on(Event::primary_press, [&button](World& world, Instance&) {
-            world.haptic(2);
+            world.haptic(effects::tap);
             colour::set_timers_back(world, colour::object171, [] {});
             if (world.face_of(object189) == button.colour.word) {
                 game::globals(world).score += 1;
                 world.set_face(object189, *world.random().choose(button.next_word));
                 world.set_face(colour::object4, *world.random().choose(button.next_target));
             } else {
-                if (button.wrong == OnWrongPress::failure_effect) world.haptic(53);
+                if (button.wrong == OnWrongPress::failure_effect) world.haptic(effects::failure);
                 world.go_to_room(rooms::wordend);
             }
         });

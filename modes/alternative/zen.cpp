@@ -4,6 +4,7 @@
 // frames, which every display shows divided by 100. The lowest time is the best; 999999 in
 // "zen.ini" is the empty best, shown as "N/A".
 #include "art/colours.h"
+#include "art/effects.h"
 #include "colour/presses.h"
 #include "colour/types.h"
 #include "engine/number.h"
@@ -38,17 +39,14 @@ ObjectType zen_button(const Button& button) {
     return ObjectType(button.name)
         .with_face(*button.colour.button)
         .on(Event::primary_press, [&button](World& world, Instance&) {
-            world.haptic(2);
+            world.haptic(effects::tap);
             world.for_each(object178, [](Instance& bar) {
                 bar.xscale += 0.16;
                 bar.yscale += 0.29;
             });
-            if (colour::target_shows(world, colour::object4, button.colour.target)) {
-                world.set_face(colour::object4, *world.random().choose(button.next));
-            } else {
-                world.haptic(53);
-                world.go_to_room(rooms::zenfail);
-            }
+            colour::answer_press(world, colour::object4, button.colour.target, button.next,
+                                 rooms::zenfail, colour::Wrong::failure_effect,
+                                 colour::Right::face_only);
         });
 }
 

@@ -51,15 +51,12 @@ const EightButton eight_168{"object168", art::sprite145, every_press, object169}
 // A point and one of the other seven faces, 1/7 each; else the Classic result room. The
 // speed step follows either way.
 void press(World& world, const EightButton& button) {
-    if (colour::target_shows(world, object169, &button.own)) {
-        std::array<const engine::Face*, 7> others{};
-        std::size_t n = 0;
-        for (const art::EightRow& row : art::eight_rows)
-            if (row.face != &button.own) others[n++] = row.face;
-        colour::score_and_give_target(world, object169, others);
-    } else {
-        world.go_to_room(rooms::EndMenu);
-    }
+    std::array<const engine::Face*, 7> others{};
+    std::size_t n = 0;
+    for (const art::EightRow& row : art::eight_rows)
+        if (row.face != &button.own) others[n++] = row.face;
+    colour::answer_press(world, object169, &button.own, others, rooms::EndMenu,
+                         colour::Wrong::quietly);
     colour::step_speed(world, button.speeds_up, speed_steps);
 }
 

@@ -4,6 +4,7 @@
 // countdown end slow runs. The precursor buttons (the warm-up room) test the same target and
 // each becomes an Extreme pressed form, then an Extreme button, after its first press.
 #include "art/colours.h"
+#include "art/effects.h"
 #include "colour/presses.h"
 #include "colour/timers.h"
 #include "colour/types.h"
@@ -65,19 +66,17 @@ ObjectType extreme_button(const ExtremeButton& button) {
         [&button](World& world, Instance&, bool plays_effects) {
             const auto set_back = [&](bool with_effect) {
                 colour::set_timers_back(world, extremething, [&] {
-                    if (with_effect && plays_effects) world.haptic(2);
+                    if (with_effect && plays_effects) world.haptic(effects::tap);
                 });
             };
-            if (button.effect == PressEffect::first && plays_effects) world.haptic(2);
+            if (button.effect == PressEffect::first && plays_effects) world.haptic(effects::tap);
             if (button.effect != PressEffect::with_reset_after_test)
                 set_back(button.effect == PressEffect::with_reset_first);
             colour::shuffle(world, button.shuffle);
-            if (colour::target_shows(world, object4, button.colour.target)) {
-                colour::score_and_give_target(world, object4, button.next);
-            } else {
-                if (plays_effects) world.haptic(53);
-                world.go_to_room(rooms::EndMenuExtreme);
-            }
+            colour::answer_press(world, object4, button.colour.target, button.next,
+                                 rooms::EndMenuExtreme,
+                                 plays_effects ? colour::Wrong::failure_effect
+                                               : colour::Wrong::quietly);
             if (button.effect == PressEffect::with_reset_after_test) set_back(true);
         });
 }
@@ -120,10 +119,8 @@ ObjectType precursor_button(const PrecursorButton& button) {
         ObjectType(button.name).with_face(*button.colour.button), Effects::primary_press_only,
         [&button](World& world, Instance& self, bool) {
             if (button.shuffle) colour::shuffle(world, *button.shuffle);
-            if (colour::target_shows(world, object4, button.colour.target))
-                colour::score_and_give_target(world, object4, button.next);
-            else
-                world.go_to_room(rooms::EndMenu);
+            colour::answer_press(world, object4, button.colour.target, button.next,
+                                 rooms::EndMenu, colour::Wrong::quietly);
             for (const art::ColourRow* other : button.replace) {
                 colour::show_plain_face(world, object4, *other);
                 colour::step_speed(world, object4, speed_steps);

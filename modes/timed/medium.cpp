@@ -38,10 +38,8 @@ ObjectType first_phase_button(const Button& button) {
         ObjectType(button.name).with_face(*button.colour.button), Effects::primary_press_only,
         [&button](World& world, Instance&, bool primary) {
             if (primary) colour::set_timers_back(world, colour::object171, [] {});
-            if (colour::target_shows(world, MediumTimer, button.colour.target))
-                colour::score_and_give_target(world, MediumTimer, button.next);
-            else
-                world.go_to_room(rooms::EndMenuMedium);
+            colour::answer_press(world, MediumTimer, button.colour.target, button.next,
+                                 rooms::EndMenuMedium, colour::Wrong::quietly);
         });
 }
 
@@ -91,10 +89,8 @@ ObjectType second_phase_button(const SecondPhaseButton& button) {
         ObjectType(button.name).with_face(*button.colour.button), Effects::primary_press_only,
         [&button](World& world, Instance&, bool) {
             colour::shuffle(world, button.shuffle);
-            if (colour::target_shows(world, MediumTimer, button.colour.target))
-                colour::score_and_give_target(world, MediumTimer, button.next);
-            else
-                world.go_to_room(rooms::EndMenuMedium);
+            colour::answer_press(world, MediumTimer, button.colour.target, button.next,
+                                 rooms::EndMenuMedium, colour::Wrong::quietly);
             for (const art::ColourRow* other : button.replace) {
                 colour::show_plain_face(world, MediumTimer, *other);
                 colour::step_speed(world, MediumTimer, medium_speed_steps);

@@ -1,37 +1,18 @@
 #include "platform/sdl/services.h"
 
-#include <cmath>
+#include <span>
+
+#include "art/effects.h"
 
 namespace platform {
 
-namespace {
-
-constexpr int sample_rate = 44100;
-constexpr double pi = 3.14159265358979323846;
-
-// A tone whose pitch slides from one frequency to another, fading out over its length.
-std::vector<float> tone(double seconds, double from_hz, double to_hz, double volume) {
-    const int n = static_cast<int>(seconds * sample_rate);
-    std::vector<float> out(static_cast<std::size_t>(n));
-    double phase = 0;
-    for (int i = 0; i < n; ++i) {
-        const double t = double(i) / n;
-        phase += 2 * pi * (from_hz + (to_hz - from_hz) * t) / sample_rate;
-        const double fade = std::exp(-4 * t) * std::min(1.0, i / 40.0);  // no click at the start
-        out[std::size_t(i)] = static_cast<float>(volume * fade * std::sin(phase));
-    }
-    return out;
-}
-
-}  // namespace
-
-SdlSound::SdlSound() : tap_(tone(0.035, 1400, 1100, 0.25)), failure_(tone(0.32, 320, 140, 0.35)) {}
+SdlSound::SdlSound() = default;
 
 void SdlSound::open() {
     opened_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{};
-    want.freq = sample_rate;
+    want.freq = art::sound_rate;
     want.format = AUDIO_F32SYS;
     want.channels = 1;
     want.samples = 512;  // a short buffer: the click follows the tap closely
@@ -46,11 +27,11 @@ SdlSound::~SdlSound() {
 void SdlSound::play(int effect) {
     if (!opened_) open();
     if (!device_) return;  // no audio here: skipped without notice
-    const std::vector<float>* sound = effect == 2 ? &tap_ : effect == 53 ? &failure_ : nullptr;
-    if (!sound) return;
+    const std::span<const float> sound = art::sound_of(effect);
+    if (sound.empty()) return;
     // A new sound cuts what is still playing, so sounds never pile up behind fast taps.
     SDL_ClearQueuedAudio(device_);
-    SDL_QueueAudio(device_, sound->data(), static_cast<Uint32>(sound->size() * sizeof(float)));
+    SDL_QueueAudio(device_, sound.data(), static_cast<Uint32>(sound.size() * sizeof(float)));
 }
 
 SdlHaptics::SdlHaptics() {
@@ -76,17 +57,10 @@ SdlHaptics::~SdlHaptics() {
 }
 
 void SdlHaptics::play(int effect) {
-    float strength = 0;
-    Uint32 ms = 0;
-    if (effect == 2) {
-        strength = 0.45f;
-        ms = 35;
-    } else if (effect == 53) {
-        strength = 0.9f;
-        ms = 320;
-    } else {
-        return;
-    }
+    const art::Effect* known = art::effect_of(effect);
+    if (!known) return;
+    const float strength = known->pulse.strength;
+    const auto ms = static_cast<Uint32>(known->pulse.milliseconds);
     if (haptic_) {
         SDL_HapticRumblePlay(haptic_, strength, ms);
     } else if (controller_) {

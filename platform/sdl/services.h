@@ -15,15 +15,15 @@ class SdlHaptics final : public engine::Haptics {
   public:
     SdlHaptics();
     ~SdlHaptics() override;
-    void play(int effect) override;  // 2: short pulse, 53: longer failure buzz; else nothing
+    void play(int effect) override;  // the effect's pulse (art/effects.h); else nothing
 
   private:
     SDL_Haptic* haptic_ = nullptr;
     SDL_GameController* controller_ = nullptr;
 };
 
-// The effects' sounds, made in code (no sample files): a short click for a tap (2), a low
-// falling tone for a run that ends (53), through SDL's audio where the machine has it.
+// The effects' sounds (art/effects.h): a short click for a tap, a low falling tone for a
+// run that ends, through SDL's audio where the machine has it.
 class SdlSound final : public engine::Sound {
   public:
     SdlSound();
@@ -34,7 +34,6 @@ class SdlSound final : public engine::Sound {
     void open();  // at the first sound: a launch pays nothing for audio it may never use
     bool opened_ = false;
     SDL_AudioDeviceID device_ = 0;
-    std::vector<float> tap_, failure_;
 };
 
 // No ad network is reached from the desktop: every call is accepted and nothing is shown.

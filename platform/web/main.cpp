@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 
+#include "art/effects.h"
 #include "art/looks.h"
 #include "engine/service_interfaces.h"
 #include "menus/game.h"
@@ -21,10 +23,10 @@
 namespace {
 
 // navigator.vibrate where the browser has it: a short pulse, or a failure pattern.
-EM_JS(void, web_vibrate, (int effect), {
+EM_JS(void, web_vibrate, (int failure), {
     if (!navigator.vibrate) return;
     try {
-        navigator.vibrate(effect == 2 ? 20 : [ 90, 50, 140 ]);
+        navigator.vibrate(failure ? [ 90, 50, 140 ] : 20);
     } catch (e) {
     }
 });
@@ -32,30 +34,33 @@ EM_JS(void, web_vibrate, (int effect), {
 class WebHaptics final : public engine::Haptics {
   public:
     void play(int effect) override {
-        if (effect == 2 || effect == 53) web_vibrate(effect);
+        if (art::effect_of(effect)) web_vibrate(effect == effects::failure ? 1 : 0);
     }
 };
 
-// The effects' sounds, made in code with Web Audio (no sample files): a short click for a
-// tap, a low falling tone for a run that ends. The audio context is made at the first sound
-// (after the player's first touch, which browsers ask for before any sound).
-EM_JS(void, web_sound, (int effect), {
+// The effects' sounds with Web Audio, from the samples the game makes (art/effects.h), the
+// same numbers the desktop plays; each becomes an audio buffer once. The audio context is
+// made at the first sound (after the player's first touch, which browsers ask for before
+// any sound). A new sound cuts the one still playing, as on the desktop.
+EM_JS(void, web_sound, (int effect, const float* samples, int count, int rate), {
     try {
         const AudioContext = window.AudioContext || window.webkitAudioContext;
         if (!AudioContext) return;
         const ctx = Module.colourReflexAudio || (Module.colourReflexAudio = new AudioContext());
         if (ctx.state === "suspended") ctx.resume();
-        const tap = effect == 2;
-        const length = tap ? 0.035 : 0.32;
-        const now = ctx.currentTime;
-        const osc = ctx.createOscillator(), gain = ctx.createGain();
-        osc.frequency.setValueAtTime(tap ? 1400 : 320, now);
-        osc.frequency.linearRampToValueAtTime(tap ? 1100 : 140, now + length);
-        gain.gain.setValueAtTime(tap ? 0.25 : 0.35, now);
-        gain.gain.exponentialRampToValueAtTime(0.001, now + length);
-        osc.connect(gain).connect(ctx.destination);
-        osc.start(now);
-        osc.stop(now + length);
+        const buffers = Module.colourReflexSounds || (Module.colourReflexSounds = new Map());
+        let buffer = buffers.get(effect);
+        if (!buffer) {
+            buffer = ctx.createBuffer(1, count, rate);
+            buffer.copyToChannel(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), 0);
+            buffers.set(effect, buffer);
+        }
+        if (Module.colourReflexPlaying) Module.colourReflexPlaying.stop();
+        const source = ctx.createBufferSource();
+        source.buffer = buffer;
+        source.connect(ctx.destination);
+        source.start();
+        Module.colourReflexPlaying = source;
     } catch (e) {
     }
 });
@@ -63,7 +68,9 @@ EM_JS(void, web_sound, (int effect), {
 class WebSound final : public engine::Sound {
   public:
     void play(int effect) override {
-        if (effect == 2 || effect == 53) web_sound(effect);
+        const std::span<const float> sound = art::sound_of(effect);
+        if (!sound.empty())
+            web_sound(effect, sound.data(), static_cast<int>(sound.size()), art::sound_rate);
     }
 };
 

@@ -153,6 +153,29 @@ TEST_F(RunnerTest, BadCommandsAnswerAnErrorAndTheRunnerGoesOn) {
     EXPECT_EQ(ask("print state")["frame"], 1);
 }
 
+// The language prints its own usage from its table of commands, every command there is
+// answered as a command (not as an unknown one), and the README documents each.
+TEST_F(RunnerTest, HelpListsEveryCommandOfTheTableAndTheREADMEDocumentsEach) {
+    const json help = ask("help");
+    ASSERT_EQ(help["usage"].size(), sim::commands().size());
+    // The rows of the README's tables that name commands.
+    std::ifstream in(COLOUR_REFLEX_SOURCE_DIR "/README.md");
+    std::string rows;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("| `", 0) == 0) rows += line.substr(0, line.find(" | ")) + "\n";
+    for (std::size_t i = 0; i < sim::commands().size(); ++i) {
+        const sim::Command& command = sim::commands()[i];
+        EXPECT_EQ(help["usage"][i], sim::command_usage(command));
+        EXPECT_NE(rows.find("`" + std::string(command.name)), std::string::npos)
+            << command.name << " is not in the README's table";
+        // Too many words: the command's own complaint, never "unknown command".
+        const auto answer = runner->run(std::string(command.name) + " x y z w v");
+        ASSERT_TRUE(answer) << command.name;
+        EXPECT_EQ(answer->find("unknown command"), std::string::npos) << *answer;
+    }
+    EXPECT_NE(ask("bogus")["error"].get<std::string>().find("help"), std::string::npos);
+}
+
 TEST_F(RunnerTest, NumbersAreReadOneWayEverywhere) {
     say("set score 5e-324");
     EXPECT_EQ(ask("print state")["globals"]["score"].get<double>(), 5e-324);

@@ -15,8 +15,11 @@
 
 namespace {
 
-int usage() {
-    std::cerr << "usage: colour-reflex-sim [--save-dir DIR] [--seed N] [SCRIPT]\n";
+int usage(std::ostream& out = std::cerr) {
+    out << "usage: colour-reflex-sim [--save-dir DIR] [--seed N] [SCRIPT]\n"
+           "One command a line, from SCRIPT or standard input:\n";
+    for (const sim::Command& command : sim::commands())
+        out << "  " << sim::command_usage(command) << "\n";
     return 2;
 }
 
@@ -34,7 +37,7 @@ int main(int argc, char** argv) {
             seed = std::strtoull(argv[++i], &end, 10);
             if (*end != '\0') return usage();
         } else if (arg == "--help" || arg == "-h") {
-            usage();
+            usage(std::cout);
             return 0;
         } else if (!arg.empty() && arg[0] == '-') {
             return usage();

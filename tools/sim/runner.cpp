@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <vector>
 
 #include "engine/number.h"
@@ -312,132 +313,198 @@ json rooms_json(const engine::Game& game) {
 
 }  // namespace
 
-std::optional<std::string> Runner::dispatch(Words& words) {
-    const std::string command = *words.take();
-    engine::Driver& driver = *driver_;
-    engine::World& world = driver.world();
-    const auto extra = [&](std::string_view usage) -> std::optional<std::string> {
+// --- the commands ---
+
+// What a command's step has at hand: the world, its driver and the command's own words.
+struct Runner::Context {
+    Runner& runner;
+    engine::Driver& driver;
+    engine::World& world;
+    Words& words;
+    std::string_view name;  // the command as written (press, release and tap share a step)
+
+    // An error for words left over.
+    std::optional<std::string> extra(std::string_view usage) const {
         if (words.done()) return std::nullopt;
         return error_json(std::string(usage));
-    };
-    const auto position = [&]() {
+    }
+    Found<Position> position() {
         bool used_second = false;
         const auto first = words.take();
         const auto second = words.peek();
         auto found = position_at(driver, first, second, used_second);
         if (used_second && second) words.take();
         return found;
-    };
+    }
+};
 
-    if (command == "frames") {
-        long n = 1;
-        if (const auto token = words.take()) {
-            const auto v = engine::parse_number(*token);
-            if (!v || *v < 0 || *v != std::trunc(*v) || *v > 1e9)
-                return error_json("frames needs a whole number of frames");
-            n = static_cast<long>(*v);
-        }
-        if (auto e = extra("frames takes one number")) return e;
-        driver.frames(n);
-        return std::nullopt;
+namespace {
+
+using Context = Runner::Context;
+using Answer = std::optional<std::string>;
+
+Answer frames(Context& c) {
+    long n = 1;
+    if (const auto token = c.words.take()) {
+        const auto v = engine::parse_number(*token);
+        if (!v || *v < 0 || *v != std::trunc(*v) || *v > 1e9)
+            return error_json("frames needs a whole number of frames");
+        n = static_cast<long>(*v);
     }
-    if (command == "press" || command == "release" || command == "tap") {
-        engine::Button button = engine::Button::primary;
-        if (command != "tap") {
-            const std::string token = words.take().value_or("");
-            const auto b = parse_button(token);
-            if (!b)
-                return error_json("unknown button '" + token + "': primary, secondary or middle");
-            button = *b;
-        }
-        const auto at = position();
-        if (!at.value) return error_json(at.error);
-        if (auto e = extra(command == "tap" ? "tap takes a position"
-                                            : command + " takes a button and a position"))
-            return e;
-        const auto [x, y] = *at.value;
-        if (command == "press")
-            driver.press(button, x, y);
-        else if (command == "release")
-            driver.release(button, x, y);
-        else
-            driver.tap(button, x, y);
-        return std::nullopt;
+    if (auto e = c.extra("frames takes one number")) return e;
+    c.driver.frames(n);
+    return std::nullopt;
+}
+
+Answer pointer_button(Context& c) {
+    engine::Button button = engine::Button::primary;
+    if (c.name != "tap") {
+        const std::string token = c.words.take().value_or("");
+        const auto b = parse_button(token);
+        if (!b) return error_json("unknown button '" + token + "': primary, secondary or middle");
+        button = *b;
     }
-    if (command == "move") {
-        const auto at = position();
-        if (!at.value) return error_json(at.error);
-        if (auto e = extra("move takes a position")) return e;
-        driver.move(at.value->first, at.value->second);
-        return std::nullopt;
-    }
-    if (command == "back") {
-        if (auto e = extra("back takes nothing")) return e;
-        driver.back();
-        return std::nullopt;
-    }
-    if (command == "room") {
-        const auto name = words.take();
-        if (!name || !words.done()) return error_json("room takes a room name");
-        if (!world.enter_room_now(*name))
-            return error_json("unknown room " + *name +
-                              "; the rooms: " + joined_room_names(world.game()));
-        return std::nullopt;
-    }
-    if (command == "set") {
-        const auto target = words.take();
-        if (target && ((*target)[0] == '@' || (*target)[0] == '#')) {
-            const auto field = words.take(), value = words.take();
-            if (!field || !value || !words.done()) return error_json("set takes WHERE FIELD VALUE");
-            const auto it = instance_at(driver, *target);
-            if (!it.value) return error_json(it.error);
-            return set_field(world, **it.value, *field, *value);
-        }
-        const auto value = words.take();
-        if (!target || !value || !words.done())
-            return error_json("set takes NAME VALUE, or WHERE FIELD VALUE");
-        double* global = world.globals().find(*target);
-        if (!global) return error_json("unknown global " + *target);
-        const auto v = engine::parse_number(*value);
-        if (!v) return error_json("bad number " + *value);
-        *global = *v;
-        return std::nullopt;
-    }
-    if (command == "create") {
-        const auto name = words.take();
-        if (!name) return error_json("create takes TYPE and a position");
-        const engine::ObjectType* type = world.game().type(*name);
-        if (!type) return error_json("unknown type " + *name);
-        const auto at = position();
-        if (!at.value) return error_json(at.error);
-        if (auto e = extra("create takes TYPE and a position")) return e;
-        world.create(*type, at.value->first, at.value->second);
-        return std::nullopt;
-    }
-    if (command == "destroy") {
-        const auto target = words.take();
-        if (!target || !words.done()) return error_json("destroy takes @TYPE, @TYPE#N or #ID");
-        const auto it = instance_at(driver, *target);
+    const auto at = c.position();
+    if (!at.value) return error_json(at.error);
+    if (auto e = c.extra(c.name == "tap" ? "tap takes a position"
+                                         : std::string(c.name) + " takes a button and a position"))
+        return e;
+    const auto [x, y] = *at.value;
+    if (c.name == "press")
+        c.driver.press(button, x, y);
+    else if (c.name == "release")
+        c.driver.release(button, x, y);
+    else
+        c.driver.tap(button, x, y);
+    return std::nullopt;
+}
+
+Answer move(Context& c) {
+    const auto at = c.position();
+    if (!at.value) return error_json(at.error);
+    if (auto e = c.extra("move takes a position")) return e;
+    c.driver.move(at.value->first, at.value->second);
+    return std::nullopt;
+}
+
+Answer back(Context& c) {
+    if (auto e = c.extra("back takes nothing")) return e;
+    c.driver.back();
+    return std::nullopt;
+}
+
+Answer room(Context& c) {
+    const auto name = c.words.take();
+    if (!name || !c.words.done()) return error_json("room takes a room name");
+    if (!c.world.enter_room_now(*name))
+        return error_json("unknown room " + *name + "; the rooms: " + joined_room_names(c.world.game()));
+    return std::nullopt;
+}
+
+Answer set(Context& c) {
+    const auto target = c.words.take();
+    if (target && ((*target)[0] == '@' || (*target)[0] == '#')) {
+        const auto field = c.words.take(), value = c.words.take();
+        if (!field || !value || !c.words.done()) return error_json("set takes WHERE FIELD VALUE");
+        const auto it = instance_at(c.driver, *target);
         if (!it.value) return error_json(it.error);
-        world.remove(**it.value);
-        return std::nullopt;
+        return set_field(c.world, **it.value, *field, *value);
     }
-    if (command == "print") {
-        const auto what = words.take();
-        if (what && words.done()) {
-            if (*what == "state") return dump(state_json(world));
-            if (*what == "draws") return dump(draws_json(world));
-            if (*what == "calls") return dump(calls_json(world));
-            if (*what == "rooms") return dump(rooms_json(world.game()));
-        }
-        return error_json("print takes state, draws, calls or rooms");
+    const auto value = c.words.take();
+    if (!target || !value || !c.words.done())
+        return error_json("set takes NAME VALUE, or WHERE FIELD VALUE");
+    double* global = c.world.globals().find(*target);
+    if (!global) return error_json("unknown global " + *target);
+    const auto v = engine::parse_number(*value);
+    if (!v) return error_json("bad number " + *value);
+    *global = *v;
+    return std::nullopt;
+}
+
+Answer create(Context& c) {
+    const auto name = c.words.take();
+    if (!name) return error_json("create takes TYPE and a position");
+    const engine::ObjectType* type = c.world.game().type(*name);
+    if (!type) return error_json("unknown type " + *name);
+    const auto at = c.position();
+    if (!at.value) return error_json(at.error);
+    if (auto e = c.extra("create takes TYPE and a position")) return e;
+    c.world.create(*type, at.value->first, at.value->second);
+    return std::nullopt;
+}
+
+Answer destroy(Context& c) {
+    const auto target = c.words.take();
+    if (!target || !c.words.done()) return error_json("destroy takes @TYPE, @TYPE#N or #ID");
+    const auto it = instance_at(c.driver, *target);
+    if (!it.value) return error_json(it.error);
+    c.world.remove(**it.value);
+    return std::nullopt;
+}
+
+Answer print(Context& c) {
+    const auto what = c.words.take();
+    if (what && c.words.done()) {
+        if (*what == "state") return dump(state_json(c.world));
+        if (*what == "draws") return dump(draws_json(c.world));
+        if (*what == "calls") return dump(calls_json(c.world));
+        if (*what == "rooms") return dump(rooms_json(c.world.game()));
     }
-    if (command == "quit") {
-        if (auto e = extra("quit takes nothing")) return e;
-        finish();
-        return std::nullopt;
+    return error_json("print takes state, draws, calls or rooms");
+}
+
+Answer quit(Context& c) {
+    if (auto e = c.extra("quit takes nothing")) return e;
+    c.runner.finish();
+    return std::nullopt;
+}
+
+Answer help(Context& c) {
+    if (auto e = c.extra("help takes nothing")) return e;
+    json lines = json::array();
+    for (const Command& command : commands()) lines.push_back(command_usage(command));
+    return dump(json{{"usage", lines}});
+}
+
+}  // namespace
+
+// clang-format off
+// POSITION is "X Y" in room units, "@TYPE" (its first instance), "@TYPE#N" (its Nth, from 1)
+// or "#ID"; BUTTON is primary, secondary or middle.
+std::span<const Command> commands() {
+    static const Command table[] = {
+        {.name = "frames",  .arguments = "[N]",            .does = "run N frames (1 if not given); queued input reaches the first", .step = frames},
+        {.name = "press",   .arguments = "BUTTON POSITION", .does = "a button goes down there, at the next frame", .step = pointer_button},
+        {.name = "release", .arguments = "BUTTON POSITION", .does = "a button comes up there, at the next frame", .step = pointer_button},
+        {.name = "tap",     .arguments = "POSITION",        .does = "press, one frame, release, one frame (the primary button)", .step = pointer_button},
+        {.name = "move",    .arguments = "POSITION",        .does = "the pointer moves there, at the next frame", .step = move},
+        {.name = "back",    .arguments = "",                .does = "the Back key, at the next frame", .step = back},
+        {.name = "room",    .arguments = "NAME",            .does = "go to the room at once", .step = room},
+        {.name = "set",     .arguments = "NAME VALUE | WHERE FIELD VALUE", .does = "a global, or an instance's x, y, face, frame, speed, xscale, yscale, scale or alpha", .step = set},
+        {.name = "create",  .arguments = "TYPE POSITION",   .does = "an instance of the type there", .step = create},
+        {.name = "destroy", .arguments = "WHERE",           .does = "remove the instance", .step = destroy},
+        {.name = "print",   .arguments = "state | draws | calls | rooms", .does = "answer one line of JSON", .step = print},
+        {.name = "quit",    .arguments = "",                .does = "game end; later commands are ignored", .step = quit},
+        {.name = "help",    .arguments = "",                .does = "answer these lines", .step = help},
+    };
+    return table;
+}
+// clang-format on
+
+std::string command_usage(const Command& command) {
+    std::string line(command.name);
+    if (!command.arguments.empty()) line.append(" ").append(command.arguments);
+    return line.append(": ").append(command.does);
+}
+
+std::optional<std::string> Runner::dispatch(Words& words) {
+    const std::string name = *words.take();
+    for (const Command& command : commands()) {
+        if (command.name != name) continue;
+        Context context{*this, *driver_, driver_->world(), words, command.name};
+        return command.step(context);
     }
-    return error_json("unknown command " + command);
+    return error_json("unknown command " + name + " (help lists the commands)");
 }
 
 }  // namespace sim

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,8 @@ class Runner {
     // Room coordinates of the centre of the first instance of a type in the room.
     std::optional<std::pair<double, double>> centre_of(std::string_view type) const;
 
+    struct Context;  // what a command's step has at hand
+
   private:
     struct Words;
     std::optional<std::string> dispatch(Words& words);
@@ -49,5 +52,17 @@ class Runner {
 };
 
 std::string error_json(std::string_view message);
+
+// The runner's commands, one row each: its name, its arguments as the usage says them, what
+// it does, and its step. The usage of the language is printed from this table.
+struct Command {
+    std::string_view name;
+    std::string_view arguments;
+    std::string_view does;
+    std::optional<std::string> (*step)(Runner::Context& context);
+};
+std::span<const Command> commands();
+// "frames [N]: run N frames ..."
+std::string command_usage(const Command& command);
 
 }  // namespace sim
