@@ -9,8 +9,12 @@
 //   5 Blit    image x y w h alpha opaque
 //   6 Text    offset length size bold  r g b  outline-r g b  outline-width  x y  align-x
 //             align-y alpha      (offset and length: the string's bytes in the text)
+//   7 Image   number width height count, then `count` numbers: the operations that draw
+//             a new face image in its own pixels, to keep by its number (a picture's new
+//             images come first, before the picture's own operations)
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,9 +27,16 @@ struct FlatOperations {
     std::string text;
 };
 
-enum class FlatCode { clear = 1, clip, unclip, fill, blit, text };
+enum class FlatCode { clear = 1, clip, unclip, fill, blit, text, image };
 
-// Replaces what `out` held.
-void flatten(const Operations& operations, FlatOperations& out);
+struct FlatImage {
+    std::uint32_t number;
+    int width, height;
+    const Operations* operations;
+};
+
+// Replaces what `out` held: the images first, then the operations.
+void flatten(const Operations& operations, FlatOperations& out,
+             const std::vector<FlatImage>& images = {});
 
 }  // namespace host

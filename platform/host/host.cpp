@@ -154,6 +154,7 @@ bool Host::picture_changed() const {
 }
 
 const Operations& Host::picture() {
+    first_new_image_ = images_.next_number();
     if (picture_changed()) {
         const engine::Room& room = world_.room();
         picture_ = lower_frame(world_.draw_list(), room, surface_w_, surface_h_, images_);
@@ -166,7 +167,16 @@ const Operations& Host::picture() {
         shown_room_ = &room;
         dirty_ = false;
     }
+    after_new_images_ = images_.next_number();
     return picture_;
+}
+
+std::vector<Host::NewImage> Host::new_images() const {
+    std::vector<NewImage> made;
+    for (std::uint32_t n = first_new_image_; n < after_new_images_; ++n)
+        if (const FaceImage* image = images_.find(n))
+            made.push_back({n, image->width, image->height, lower_face_image(*image)});
+    return made;
 }
 
 Operations Host::face_image(std::uint32_t number) const {

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/driver.h"
 #include "engine/world.h"
@@ -94,6 +95,15 @@ class Host final : private engine::Display {
     void redraw() { dirty_ = true; }
     // A face image a picture blits, in its own pixels; empty for an unknown number.
     Operations face_image(std::uint32_t number) const;
+    // The face images that the picture picture() last gave is the first to blit, each with
+    // its number, size and operations: they travel with the picture, so a platform makes
+    // them before it executes it and never asks back in the middle of a picture.
+    struct NewImage {
+        std::uint32_t number;
+        int width, height;
+        Operations operations;
+    };
+    std::vector<NewImage> new_images() const;
     // Bumped whenever face image numbers start afresh: images kept by number may go.
     std::uint64_t images_generation() const { return images_generation_; }
     // Every text the lowering may draw at the current surface size (see text_samples).
@@ -120,6 +130,8 @@ class Host final : private engine::Display {
     engine::DrawList shown_, shown_overlay_;
     const engine::Room* shown_room_ = nullptr;
     bool dirty_ = true;
+    // The numbers of the images the last picture made: from this one up to the next.
+    std::uint32_t first_new_image_ = 1, after_new_images_ = 1;
 
     Overlay* overlay_ = nullptr;
     engine::Canvas overlay_canvas_;  // the overlay's drawing as of the last turn

@@ -35,6 +35,8 @@ class FaceImages {
     std::uint32_t number_of(const FaceImage& image);
     const FaceImage* find(std::uint32_t number) const;
     void forget() { by_key_.clear(), by_number_.clear(); }
+    // The number the next new image will get: numbers only grow.
+    std::uint32_t next_number() const { return next_; }
     std::size_t size() const { return by_number_.size(); }
 
   private:

@@ -122,14 +122,10 @@ void Renderer::fill(const host::Fill& f) {
                        static_cast<int>(indices.size()));
 }
 
-SDL_Texture* Renderer::face_image(std::uint32_t number, int w, int h, host::Host& host) {
-    if (auto it = images_.find(number); it != images_.end()) {
-        it->second.last_used = frame_;
-        return it->second.texture;
-    }
+void Renderer::make_image(std::uint32_t number, int w, int h, const host::Operations& ops) {
     SDL_Texture* tex =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!tex) return nullptr;
+    if (!tex) return;
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_Texture* was = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, tex);
@@ -137,16 +133,32 @@ SDL_Texture* Renderer::face_image(std::uint32_t number, int w, int h, host::Host
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    execute(host.face_image(number), host, nullptr);
+    execute(ops, nullptr);
     SDL_SetRenderTarget(renderer_, was);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     images_[number] = Cached{tex, w, h, 0, frame_};
-    return tex;
 }
 
-void Renderer::blit(const host::Blit& b, host::Host& host) {
-    SDL_Texture* tex = face_image(b.image, int(b.w), int(b.h), host);
-    if (!tex) return;
+// Before a picture is executed: the face images it is the first to use, which come with it,
+// and any it blits that this renderer let go of since (unused images are dropped after a
+// while); so executing it asks the host for nothing.
+void Renderer::make_images(host::Host& host, const host::Operations& picture) {
+    for (const host::Host::NewImage& image : host.new_images())
+        if (!images_.count(image.number))
+            make_image(image.number, image.width, image.height, image.operations);
+    for (const host::Operation& op : picture)
+        if (const auto* b = std::get_if<host::Blit>(&op)) {
+            if (auto it = images_.find(b->image); it != images_.end())
+                it->second.last_used = frame_;
+            else
+                make_image(b->image, int(b->w), int(b->h), host.face_image(b->image));
+        }
+}
+
+void Renderer::blit(const host::Blit& b) {
+    const auto it = images_.find(b.image);
+    if (it == images_.end()) return;
+    SDL_Texture* tex = it->second.texture;
     SDL_SetTextureBlendMode(tex, b.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(tex, alpha_byte(b.alpha));
     const SDL_FRect dst{float(b.x), float(b.y), float(b.w), float(b.h)};
@@ -196,7 +208,7 @@ void Renderer::text(const host::Text& t) {
 
 // Executes operations; with a damage rectangle, only what falls in it (the rest of the
 // target already shows the same picture): every clip is cut down to it, and a clear fills it.
-void Renderer::execute(const host::Operations& ops, host::Host& host, const SDL_Rect* damage) {
+void Renderer::execute(const host::Operations& ops, const SDL_Rect* damage) {
     const auto clip_to = [&](const SDL_Rect* r) {
         SDL_Rect cut;
         if (damage && r && !SDL_IntersectRect(r, damage, &cut)) cut = SDL_Rect{0, 0, 0, 0};
@@ -211,7 +223,7 @@ void Renderer::execute(const host::Operations& ops, host::Host& host, const SDL_
         if (const auto* f = std::get_if<host::Fill>(&op)) {
             fill(*f);
         } else if (const auto* b = std::get_if<host::Blit>(&op)) {
-            blit(*b, host);
+            blit(*b);
         } else if (const auto* t = std::get_if<host::Text>(&op)) {
             text(*t);
         } else if (const auto* c = std::get_if<host::Clear>(&op)) {
@@ -311,11 +323,12 @@ void Renderer::draw(host::Host& host) {
     SDL_SetRenderTarget(renderer_, direct ? nullptr : surface_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     const host::Operations& picture = host.picture();
+    make_images(host, picture);
     // SDL's software renderer keeps the window's pixels from one present to the next: then
     // only what changed is drawn again (the bar, the score), the rest is already there.
     std::optional<SDL_Rect> damage;
     if (direct && direct_ && keeps_pixels_ && shown_) damage = damage_between(*shown_, picture);
-    if (!damage || !SDL_RectEmpty(&*damage)) execute(picture, host, damage ? &*damage : nullptr);
+    if (!damage || !SDL_RectEmpty(&*damage)) execute(picture, damage ? &*damage : nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     direct_ = direct;
     shown_ = picture;

@@ -55,14 +55,15 @@ class Renderer {
     using TextKey = std::tuple<std::string, int, bool, std::uint32_t, std::uint32_t, int>;
 
     void set_surface_size(int width, int height);
-    void execute(const host::Operations& ops, host::Host& host, const SDL_Rect* damage);
+    void execute(const host::Operations& ops, const SDL_Rect* damage);
     bool bounds_of(const host::Operation& op, SDL_Rect& out);
     std::optional<SDL_Rect> damage_between(const host::Operations& before,
                                            const host::Operations& after);
     void fill(const host::Fill& f);
-    void blit(const host::Blit& b, host::Host& host);
+    void blit(const host::Blit& b);
     void text(const host::Text& t);
-    SDL_Texture* face_image(std::uint32_t number, int w, int h, host::Host& host);
+    void make_image(std::uint32_t number, int w, int h, const host::Operations& ops);
+    void make_images(host::Host& host, const host::Operations& picture);
     const Cached* text_texture(const host::Text& t);
     TTF_Font* font(bool bold, int pixels, int outline);
     void drop_unused();

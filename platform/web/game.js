@@ -93,12 +93,17 @@
   let imagesGeneration = -1;
   const rgba = (r, g, b, a) => `rgba(${r},${g},${b},${a})`;
 
-  // Runs the n numbers of operations the module has just flattened, on g.
+  // Runs the n numbers of operations the module has just flattened, on g, straight out of
+  // the module's memory: the picture's new face images come first, each made once and kept
+  // by its number, so nothing here calls back into the module in the middle of a picture.
   function execute(g, n) {
-    // Copy first: drawing a face image flattens its own operations over these.
-    const ops = Module.HEAPF64.slice(api.numbers() >> 3, (api.numbers() >> 3) + n);
-    const bytes = Module.HEAPU8.slice(api.text(), api.text() + api.textLength());
-    for (let i = 0; i < n;) {
+    const ops = Module.HEAPF64.subarray(api.numbers() >> 3, (api.numbers() >> 3) + n);
+    const bytes = Module.HEAPU8.subarray(api.text(), api.text() + api.textLength());
+    run(g, ops, bytes, 0, n);
+  }
+
+  function run(g, ops, bytes, from, to) {
+    for (let i = from; i < to;) {
       switch (ops[i]) {
         case 1:  // clear
           g.fillStyle = rgba(ops[i + 1], ops[i + 2], ops[i + 3], 1);
@@ -138,10 +143,12 @@
           break;
         }
         case 5: {  // blit a face image
-          const image = faceImage(ops[i + 1], ops[i + 4], ops[i + 5]);
-          g.globalAlpha = ops[i + 6];
-          g.drawImage(image, ops[i + 2], ops[i + 3], ops[i + 4], ops[i + 5]);
-          g.globalAlpha = 1;
+          const image = images.get(ops[i + 1]);
+          if (image) {
+            g.globalAlpha = ops[i + 6];
+            g.drawImage(image, ops[i + 2], ops[i + 3], ops[i + 4], ops[i + 5]);
+            g.globalAlpha = 1;
+          }
           i += 8;
           break;
         }
@@ -165,21 +172,20 @@
           i += 17;
           break;
         }
+        case 7: {  // a new face image: its operations, drawn once onto a canvas of its own
+          const image = document.createElement("canvas");
+          image.width = Math.max(1, ops[i + 2]);
+          image.height = Math.max(1, ops[i + 3]);
+          const count = ops[i + 4];
+          run(image.getContext("2d"), ops, bytes, i + 5, i + 5 + count);
+          images.set(ops[i + 1], image);
+          i += 5 + count;
+          break;
+        }
         default:
           return;  // not ours: stop rather than draw garbage
       }
     }
-  }
-
-  function faceImage(number, w, h) {
-    let image = images.get(number);
-    if (image) return image;
-    image = document.createElement("canvas");
-    image.width = Math.max(1, w);
-    image.height = Math.max(1, h);
-    execute(image.getContext("2d"), api.faceImage(number));
-    images.set(number, image);
-    return image;
   }
 
   function render(n) {
@@ -333,7 +339,6 @@
       advance: c("colour_reflex_advance", "number", ["number"]),
       resume: c("colour_reflex_resume", null, []),
       picture: c("colour_reflex_picture", "number", ["number"]),
-      faceImage: c("colour_reflex_face_image", "number", ["number"]),
       numbers: c("colour_reflex_numbers", "number", []),
       text: c("colour_reflex_text", "number", []),
       textLength: c("colour_reflex_text_length", "number", []),

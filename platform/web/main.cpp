@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "art/effects.h"
 #include "art/looks.h"
@@ -147,19 +148,19 @@ EMSCRIPTEN_KEEPALIVE void colour_reflex_resume() {
     if (game) game->resume();
 }
 
-// The picture, flattened, if it changed (or is asked for again): how many numbers; 0 when
-// nothing changed.
+// The picture, flattened with its new face images, if it changed (or is asked for again):
+// how many numbers; 0 when nothing changed.
 EMSCRIPTEN_KEEPALIVE int colour_reflex_picture(int again) {
     if (!game) return 0;
     if (again) game->redraw();
     if (!game->picture_changed()) return 0;
-    host::flatten(game->picture(), flat);
-    return static_cast<int>(flat.numbers.size());
-}
-// One face image's operations, flattened: how many numbers.
-EMSCRIPTEN_KEEPALIVE int colour_reflex_face_image(double number) {
-    if (!game) return 0;
-    host::flatten(game->face_image(static_cast<std::uint32_t>(number)), flat);
+    const host::Operations& picture = game->picture();
+    // The face images the picture is the first to use come with it, ahead of it.
+    const std::vector<host::Host::NewImage> made = game->new_images();
+    std::vector<host::FlatImage> images;
+    for (const auto& image : made)
+        images.push_back({image.number, image.width, image.height, &image.operations});
+    host::flatten(picture, flat, images);
     return static_cast<int>(flat.numbers.size());
 }
 EMSCRIPTEN_KEEPALIVE const double* colour_reflex_numbers() {

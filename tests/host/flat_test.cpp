@@ -33,4 +33,20 @@ TEST(FlatOperations, EachOperationIsItsCodeThenItsFieldsInOrder) {
     EXPECT_EQ(flat.text, "Hé7");
 }
 
+// A picture's new face images come first, each its code, number, size and how many numbers
+// its own operations take, then those; their texts share the one string.
+TEST(FlatOperations, NewImagesComeFirstEachWithTheCountOfItsOperations) {
+    const host::Operations image{host::Clear{{1, 2, 3}},
+                                 host::Text{"A", 8, false, {}, {}, 0, 1, 2, 0, 0, 1}};
+    const host::Operations picture{host::Blit{7, 0, 0, 30, 40, 1, true}};
+    host::FlatOperations flat;
+    host::flatten(picture, flat, {{7, 30, 40, &image}});
+    const std::vector<double> expected{7, 7, 30, 40, 21,                        // image 7
+                                       1, 1, 2, 3,                              // its clear
+                                       6, 0, 1, 8, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 1,
+                                       5, 7, 0, 0, 30, 40, 1, 1};               // the blit
+    EXPECT_EQ(flat.numbers, expected);
+    EXPECT_EQ(flat.text, "A");
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <random>
+#include <set>
 
 #include "game/globals.h"
 #include "menus/game.h"
@@ -98,6 +99,39 @@ TEST_F(HostTest, AFingerSlidingOnEntersAButtonAndItsLiftLeavesIt) {
     host.driver().frames(1);
     EXPECT_EQ(game::globals(host.world()).c, 2);  // brightening again
     EXPECT_FALSE(settings->pointer_inside);
+}
+
+// The face images a picture is the first to blit come with it, once: a platform never has
+// to ask for one in the middle of a picture.
+TEST_F(HostTest, APicturesNewFaceImagesComeWithItOnce) {
+    const auto blits = [&] {
+        std::set<std::uint32_t> numbers;
+        for (const auto& op : host.picture())
+            if (const auto* b = std::get_if<host::Blit>(&op)) numbers.insert(b->image);
+        return numbers;
+    };
+    const auto made = [&] {
+        std::set<std::uint32_t> numbers;
+        for (const auto& image : host.new_images()) {
+            EXPECT_EQ(image.operations, host.face_image(image.number));
+            EXPECT_GT(image.width, 0);
+            numbers.insert(image.number);
+        }
+        return numbers;
+    };
+    host.world().enter_room_now("Menu");
+    host.driver().frames(1);
+    const auto first = blits();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(made(), first);  // every image of the first picture is new
+    host.driver().frames(30);  // the menu's strip moves: a new picture, the same images
+    host.redraw();
+    blits();
+    EXPECT_TRUE(made().empty());
+    host.set_output_size(270, 600);  // every image is made anew at the new size
+    const auto smaller = blits();
+    EXPECT_EQ(made(), smaller);
+    for (std::uint32_t n : smaller) EXPECT_FALSE(first.count(n));
 }
 
 TEST_F(HostTest, PictureIsLoweredWhenItChangesAndImagesStartAfreshAtANewSize) {

@@ -173,7 +173,7 @@ TEST_F(RunnerTest, HelpListsEveryCommandOfTheTableAndTheREADMEDocumentsEach) {
         ASSERT_TRUE(answer) << command.name;
         EXPECT_EQ(answer->find("unknown command"), std::string::npos) << *answer;
     }
-    EXPECT_NE(ask("bogus")["error"].get<std::string>().find("help"), std::string::npos);
+    EXPECT_EQ(ask("bogus")["error"], "unknown command bogus");
 }
 
 TEST_F(RunnerTest, NumbersAreReadOneWayEverywhere) {

@@ -196,3 +196,24 @@ test("a browser that refuses storage still plays, and calls are visible to autom
   assert.ok(calls.some((c) => c.service === "haptics" && c.args[0] === 2), "the press effect");
   await context.close();
 });
+
+test("a tap plays the game's own samples through Web Audio, the numbers the desktop plays", async () => {
+  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  const page = await context.newPage();
+  await page.goto(env.base + "?seed=3&intro=0");
+  await waitForRoom(page, "Menu");
+  await touch(page, "object242");
+  await waitForRoom(page, "Play");
+  const face = (await state(page)).instances.find((i) => i.type === "object4").face;
+  await touch(page, buttonFor[face]);
+  await page.waitForFunction(() => window.Module.colourReflexSounds && window.Module.colourReflexSounds.has(2));
+  const tap = await page.evaluate(() => {
+    const buffer = window.Module.colourReflexSounds.get(2), samples = buffer.getChannelData(0);
+    return {rate: buffer.sampleRate, length: buffer.length, peak: Math.max(...samples.map(Math.abs))};
+  });
+  // 35 ms at 44 100 samples a second, at most the tap's volume of 0.25 (art/effects.h).
+  assert.equal(tap.rate, 44100);
+  assert.equal(tap.length, Math.trunc(0.035 * 44100));
+  assert.ok(tap.peak > 0.1 && tap.peak <= 0.25, `peak ${tap.peak}`);
+  await context.close();
+});

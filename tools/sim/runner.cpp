@@ -504,7 +504,7 @@ std::optional<std::string> Runner::dispatch(Words& words) {
         Context context{*this, *driver_, driver_->world(), words, command.name};
         return command.step(context);
     }
-    return error_json("unknown command " + name + " (help lists the commands)");
+    return error_json("unknown command " + name);
 }
 
 }  // namespace sim
