@@ -92,8 +92,8 @@ bool Overlays::back() {
     return false;
 }
 
-bool Overlays::pointer(host::PointerKind kind, double x, double y) {
-    using host::PointerKind;
+bool Overlays::pointer(engine::PointerKind kind, double x, double y) {
+    using engine::PointerKind;
     if (card_) {  // the card takes every press; "Got it" ends it
         if (kind == PointerKind::press) {
             swallow_release_ = true;

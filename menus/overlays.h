@@ -7,11 +7,11 @@
 #include <string>
 
 #include "engine/driver.h"
-#include "platform/host/overlay.h"
+#include "engine/overlay.h"
 
 namespace menus {
 
-class Overlays final : public host::Overlay {
+class Overlays final : public engine::Overlay {
   public:
     struct Options {
         // The player's game shows, at the first menu of a save folder, a card with the rule
@@ -20,7 +20,7 @@ class Overlays final : public host::Overlay {
     };
     Overlays(engine::Driver& driver, Options options);
 
-    bool pointer(host::PointerKind kind, double x, double y) override;
+    bool pointer(engine::PointerKind kind, double x, double y) override;
     bool back() override;
     // In a run (with the pause control at its top right, a window that loses focus, a page
     // that is hidden), the pause stops every frame until "Resume", then counts 3-2-1 before

@@ -6,7 +6,7 @@
 // game never fast-forwards; picture() lowers the last frame into operations when it
 // changed. It is also the game's display service: the interface size is the output's, and
 // a render surface sized to the output follows it when the output is resized. Above the
-// game stands an overlay (overlay.h) of the game's own; the host knows it only through
+// game stands an overlay (engine/overlay.h) of the game's own; the host knows it only through
 // that interface.
 //
 // A platform:  host.start({...});  then each turn  host.pointer(...) / host.back() for its
@@ -23,9 +23,12 @@
 #include "engine/driver.h"
 #include "engine/world.h"
 #include "platform/host/lower.h"
-#include "platform/host/overlay.h"
+#include "engine/overlay.h"
 
 namespace host {
+
+using engine::Overlay;
+using engine::PointerKind;
 
 class Host final : private engine::Display {
   public:

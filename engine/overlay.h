@@ -1,8 +1,8 @@
-// What the frame host draws above the game and lets see input first: the game's own layers
+// What a frame host draws above the world and lets see input first: a game's own layers
 // (for this game a pause, a first-launch card, Share and the press flash), behind the one
 // small interface the host knows. The host maps input to room units, offers it here first,
-// holds the game's frames while the overlay asks, and lowers the overlay's drawing with the
-// game's, through the same looks.
+// holds the world's frames while the overlay asks, and lowers the overlay's drawing with the
+// world's, through the same looks.
 #pragma once
 
 #include <optional>
@@ -10,7 +10,7 @@
 
 #include "engine/draw.h"
 
-namespace host {
+namespace engine {
 
 // A lift is the last finger leaving the screen: a finger is no longer over anything once it
 // is lifted, so what it lay over gets its pointer leave (a mouse stays where it is).
@@ -34,12 +34,12 @@ class Overlay {
 
     // Its drawing, in room units, on a canvas of its own that the host lowers above the
     // game's picture.
-    virtual void draw(engine::Canvas& canvas) const = 0;
+    virtual void draw(Canvas& canvas) const = 0;
     // The colour the overlay's faces stand on; none for the room's own.
-    virtual std::optional<engine::Colour> ground() const = 0;
+    virtual std::optional<Colour> ground() const = 0;
 
     // The text a player asked to share since the last take; empty if none.
     virtual std::string take_share() = 0;
 };
 
-}  // namespace host
+}  // namespace engine
