@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <iterator>
 
 namespace art {
 
@@ -32,14 +32,14 @@ const Effect* effect_of(int number) {
 }
 
 std::span<const float> sound_of(int number) {
-    static const std::map<int, std::vector<float>> sounds = [] {
-        std::map<int, std::vector<float>> made;
-        for (const Effect& e : effect_table) made.emplace(e.number, samples(e.tone));
-        return made;
-    }();
-    const auto it = sounds.find(number);
-    if (it == sounds.end()) return {};
-    return it->second;
+    constexpr std::size_t n = std::size(effect_table);
+    static std::vector<float> made[n];  // by the effect's row, at its first sound
+    for (std::size_t i = 0; i < n; ++i) {
+        if (effect_table[i].number != number) continue;
+        if (made[i].empty()) made[i] = samples(effect_table[i].tone);
+        return made[i];
+    }
+    return {};
 }
 
 }  // namespace art

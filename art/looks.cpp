@@ -12,6 +12,14 @@ namespace {
 constexpr Colour slate{52, 56, 68};
 constexpr Colour caption_grey{200, 204, 214};
 
+// The looks are constant data, made when the program is compiled: a list of room enough
+// that they are gathered in, then copied into a table of their own number.
+struct LookList {
+    std::array<Look, 256> looks{};
+    std::size_t size = 0;
+    constexpr void push_back(const Look& look) { looks[size++] = look; }
+};
+
 constexpr Colour darker(Colour c) {
     return Colour{static_cast<unsigned char>(c.r * 3 / 4), static_cast<unsigned char>(c.g * 3 / 4),
                   static_cast<unsigned char>(c.b * 3 / 4)};
@@ -21,7 +29,7 @@ constexpr Colour darker(Colour c) {
 // The target's disc leaves room for Medium's countdown ring around it; a timer face looks
 // like its colour face (none is ever drawn: each is replaced within the handler that picks
 // it).
-void add_colour_looks(std::vector<Look>& looks) {
+constexpr void add_colour_looks(LookList& looks) {
     for (const ColourRow& row : colour_rows) {
         for (const Face* face : {row.target, row.timer})
             looks.push_back({.face = face,
@@ -44,7 +52,7 @@ void add_colour_looks(std::vector<Look>& looks) {
     }
 }
 
-void add_eight_looks(std::vector<Look>& looks) {
+constexpr void add_eight_looks(LookList& looks) {
     for (const EightRow& row : eight_rows) {
         looks.push_back({.face = row.face,
                          .shape = Shape::disc,
@@ -62,7 +70,7 @@ void add_eight_looks(std::vector<Look>& looks) {
 // Labels and texts keep to a few sizes (bold 24, 28, 34, 44, 56, 64 and 72; regular 24 and
 // 32, see fonts.cpp), so the typeface is rendered at few sizes and a room that opens finds
 // most of its letters already drawn for another.
-Look button(const engine::Face& face, std::string_view text, Colour fill, Colour colour,
+constexpr Look button(const engine::Face& face, std::string_view text, Colour fill, Colour colour,
             double size) {
     return {.face = &face,
             .shape = Shape::rounded_box,
@@ -72,7 +80,7 @@ Look button(const engine::Face& face, std::string_view text, Colour fill, Colour
             .label_size = size};
 }
 
-Look caption(const engine::Face& face, std::string_view text) {
+constexpr Look caption(const engine::Face& face, std::string_view text) {
     return {.face = &face,
             .shape = Shape::label,
             .label = text,
@@ -81,7 +89,7 @@ Look caption(const engine::Face& face, std::string_view text) {
             .label_at_left = true};
 }
 
-Look title_label(const engine::Face& face, std::string_view text) {
+constexpr Look title_label(const engine::Face& face, std::string_view text) {
     return {.face = &face,
             .shape = Shape::label,
             .label = text,
@@ -89,7 +97,7 @@ Look title_label(const engine::Face& face, std::string_view text) {
             .label_size = 56};
 }
 
-Look badge(const engine::Face& face, std::string_view text, Colour fill, Colour colour,
+constexpr Look badge(const engine::Face& face, std::string_view text, Colour fill, Colour colour,
            double size) {
     return {.face = &face,
             .shape = Shape::disc,
@@ -99,7 +107,7 @@ Look badge(const engine::Face& face, std::string_view text, Colour fill, Colour 
             .label_size = size};
 }
 
-Look strip(const engine::Face& face, Colour lit, bool reverse = false) {
+constexpr Look strip(const engine::Face& face, Colour lit, bool reverse = false) {
     return {.face = &face,
             .shape = Shape::progress,
             .fill = lit,
@@ -112,7 +120,7 @@ constexpr Colour quiet_grey{150, 156, 172};  // a result room's second buttons, 
 constexpr Colour placeholder_grey{120, 124, 138};
 
 // The overlays' texts stand on their own boxes or on the pause's veil, drawn in place.
-void add_overlay_looks(std::vector<Look>& looks) {
+constexpr void add_overlay_looks(LookList& looks) {
     const auto text = [](const engine::Face& face, std::string_view label, Colour colour,
                          double size) {
         return Look{.face = &face,
@@ -131,7 +139,7 @@ void add_overlay_looks(std::vector<Look>& looks) {
     looks.push_back({.face = &press_flash, .shape = Shape::spot, .fill = ink});
 }
 
-void add_menu_looks(std::vector<Look>& looks) {
+constexpr void add_menu_looks(LookList& looks) {
     for (const auto& [face, text] : {std::pair{&button_classic, "Classic"},
                                      {&button_medium, "Medium"},
                                      {&button_extreme, "Extreme"},
@@ -203,8 +211,8 @@ void add_menu_looks(std::vector<Look>& looks) {
                      .label_at_left = true});
 }
 
-std::vector<Look> make_looks() {
-    std::vector<Look> looks;
+constexpr LookList make_looks() {
+    LookList looks;
     add_colour_looks(looks);
     add_eight_looks(looks);
     looks.push_back({.face = &countdown_ring,
@@ -271,12 +279,18 @@ std::vector<Look> make_looks() {
     return looks;
 }
 
+constexpr std::size_t look_count = make_looks().size;
+constexpr auto look_table = [] {
+    const LookList all = make_looks();
+    std::array<Look, look_count> table{};
+    std::copy_n(all.looks.begin(), look_count, table.begin());
+    return table;
+}();
 
 }  // namespace
 
 std::span<const Look> all_looks() {
-    static const std::vector<Look> looks = make_looks();
-    return looks;
+    return look_table;
 }
 
 const Look* look_of(const engine::Face& face) {

@@ -49,8 +49,8 @@ enum class Right { a_point, face_only };  // Zen's right press fills its bar, no
 // and the result room). Whether the press was right.
 template <std::size_t N>
 bool answer_press(World& world, const ObjectType& target, const Face* face,
-                  const std::array<const Face*, N>& next, std::string_view result_room,
-                  Wrong wrong, Right right = Right::a_point);
+                  const std::array<const Face*, N>& next, std::string_view result_room, Wrong wrong,
+                  Right right = Right::a_point);
 
 // A speed step: the animation speed a score sets, if the table has a row for it.
 struct SpeedStep {
@@ -97,8 +97,8 @@ ObjectType pressed_form(std::string_view name, const Face& look, const ObjectTyp
 
 template <std::size_t N>
 bool answer_press(World& world, const ObjectType& target, const Face* face,
-                  const std::array<const Face*, N>& next, std::string_view result_room,
-                  Wrong wrong, Right right) {
+                  const std::array<const Face*, N>& next, std::string_view result_room, Wrong wrong,
+                  Right right) {
     if (target_shows(world, target, face)) {
         if (right == Right::a_point) globals(world).score += 1;
         world.set_face(target, *world.random().choose(next));

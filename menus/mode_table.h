@@ -5,13 +5,16 @@
 // drawn from these rows, so a new mode is one more row.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/object.h"
 #include "game/globals.h"
+#include "game/room_names.h"
+#include "menus/menu_buttons.h"
+#include "menus/navigation.h"
 #include "records/records.h"
 
 namespace menus {
@@ -19,25 +22,78 @@ namespace menus {
 enum class Better { higher, lower };  // Zen keeps its lowest time
 enum class Unit { points, seconds };  // Zen's value is a time in frames of 1/100 s
 
+// A few rooms of a mode; the places not used are empty.
+using RoomNames = std::array<std::string_view, 2>;
+
 struct ModeRow {
-    std::string_view name;                // as how to play says it
-    std::vector<std::string_view> runs;   // its run's room first, then any other (a warm-up)
-    std::string_view start_screen{};      // empty when the run starts at once
-    std::vector<std::string_view> results;  // the rooms that show a run's value
+    std::string_view name;            // as how to play says it
+    RoomNames runs;                   // its run's room first, then any other (a warm-up)
+    std::string_view start_screen{};  // empty when the run starts at once
+    RoomNames results;                // the rooms that show a run's value
     // A result room of a run that ended with no value to keep or share (Zen failed).
     std::string_view failed_result{};
-    const records::Record* record;        // where its best is kept
-    double game::Globals::*best;          // the best while the game runs
+    const records::Record* record;  // where its best is kept
+    double game::Globals::*best;    // the best while the game runs
     Better better;
     Unit unit;
-    std::string_view rule;                // one line on how to play
+    std::string_view rule;                  // one line on how to play
     const engine::ObjectType* menu_button;  // how to play's "Try" for it
-    std::string_view statistics;          // its label on the statistics
+    std::string_view statistics;            // its label on the statistics
     // What a player shares from its result room; "{}" stands for the run's value.
     std::string_view share;
 };
 
-std::span<const ModeRow> mode_table();
+namespace rooms = game::rooms;
+inline constexpr std::string_view scored = "I scored {} in Colour Reflex";
+
+// clang-format off
+inline constexpr ModeRow mode_rows[] = {
+    {.name = "Classic", .runs = {rooms::Play}, .results = {rooms::EndMenu},
+     .record = &records::number3, .best = &game::Globals::number3,
+     .better = Better::higher, .unit = Unit::points,
+     .rule = "Match before the bar fills.", .menu_button = &object230,
+     .statistics = "Classic", .share = scored},
+    {.name = "Medium", .runs = {rooms::Medium}, .results = {rooms::EndMenuMedium},
+     .record = &records::numberMbsb, .best = &game::Globals::numberMbsb,
+     .better = Better::higher, .unit = Unit::points,
+     .rule = "Beat the target's ring.", .menu_button = &object45,
+     .statistics = "Medium", .share = scored},
+    // The warm-up's precursors turn into Extreme's buttons, and its run is an Extreme run.
+    {.name = "Extreme", .runs = {rooms::Extreme, rooms::x39}, .results = {rooms::EndMenuExtreme},
+     .record = &records::numberbsb, .best = &game::Globals::numberbsb,
+     .better = Better::higher, .unit = Unit::points,
+     .rule = "Beat the bar and the ring.", .menu_button = &object11,
+     .statistics = "Extreme", .share = scored},
+    // Its best is Classic's: the statistics show the two on one line.
+    {.name = "8 Colours", .runs = {rooms::x2room}, .results = {rooms::EndMenu},
+     .record = &records::number3, .best = &game::Globals::number3,
+     .better = Better::higher, .unit = Unit::points,
+     .rule = "Eight colours and symbols.", .menu_button = &x2,
+     .statistics = "8 Colours", .share = scored},
+    {.name = "Zen", .runs = {rooms::Zen}, .start_screen = rooms::zentostart,
+     .results = {rooms::zenmenu}, .failed_result = rooms::zenfail,
+     .record = &records::zen, .best = &game::Globals::zen,
+     .better = Better::lower, .unit = Unit::seconds,
+     .rule = "Fill the bar: right and fast.", .menu_button = &object183,
+     .statistics = "Zen (fastest)", .share = "I filled Zen in {} in Colour Reflex"},
+    {.name = "Word", .runs = {rooms::WordRoom}, .start_screen = rooms::wordtostart,
+     .results = {rooms::wordend},
+     .record = &records::word, .best = &game::Globals::word,
+     .better = Better::higher, .unit = Unit::points,
+     .rule = "Tap the colour named.", .menu_button = &object211,
+     .statistics = "Word", .share = scored},
+    {.name = "Relay", .runs = {rooms::Relay}, .start_screen = rooms::RelayToStart,
+     .results = {rooms::relayend},
+     .record = &records::relay, .best = &game::Globals::relay,
+     .better = Better::higher, .unit = Unit::points,
+     .rule = "Most points in 10 seconds.", .menu_button = &object27,
+     .statistics = "Relay", .share = scored},
+};
+// clang-format on
+
+inline std::span<const ModeRow> mode_table() {
+    return mode_rows;
+}
 
 // The mode whose run, start screen or result room this is; nullptr for the other rooms.
 const ModeRow* mode_of_room(std::string_view room);

@@ -17,7 +17,6 @@ namespace menus {
 
 namespace {
 
-
 // The overlays' places, in room units (every room is 540 x 1200).
 struct Area {
     double left, top, right, bottom;
@@ -203,10 +202,15 @@ void Overlays::draw_card(engine::Canvas& canvas) const {
     canvas.set_font(&art::text_heading);
     canvas.text(40, 140, "Welcome to Colour Reflex");
     canvas.set_font(&art::text_body);
-    const char* lines[] = {"The target shows a colour. Tap the", "button of that colour before the",
-                           "bar fills: a point, and a new colour.", "A wrong colour or a full bar",
-                           "ends the run.", "", "Each colour has its symbol:"};
-    for (std::size_t i = 0; i < std::size(lines); ++i) canvas.text(40, 210 + 36.0 * double(i), lines[i]);
+    const char* lines[] = {"The target shows a colour. Tap the",
+                           "button of that colour before the",
+                           "bar fills: a point, and a new colour.",
+                           "A wrong colour or a full bar",
+                           "ends the run.",
+                           "",
+                           "Each colour has its symbol:"};
+    for (std::size_t i = 0; i < std::size(lines); ++i)
+        canvas.text(40, 210 + 36.0 * double(i), lines[i]);
     for (std::size_t i = 0; i < art::colour_rows.size(); ++i)
         canvas.face(*art::colour_rows[i].button, 0, 90 + 120.0 * double(i), 580, 0.5, 0.5);
     got_it_button.fill(canvas, art::paper, 1);

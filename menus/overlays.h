@@ -52,8 +52,8 @@ class Overlays final : public engine::Overlay {
     engine::Driver& driver_;
     enum class Pause { none, paused, counting };
     Pause pause_ = Pause::none;
-    double count_left_ = 0;         // seconds of the 3-2-1 still to come
-    bool swallow_release_ = false;  // the release of a press an overlay took
+    double count_left_ = 0;                              // seconds of the 3-2-1 still to come
+    bool swallow_release_ = false;                       // the release of a press an overlay took
     double flash_x_ = 0, flash_y_ = 0, flash_left_ = 0;  // in room units; seconds
     bool card_wanted_, card_checked_ = false, card_ = false;
     std::string share_;  // asked for, not yet taken

@@ -20,7 +20,10 @@
 // pressed form would ignore taps until its animation ended.
 #include "menus/room_table.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "art/colours.h"
 #include "art/faces.h"
@@ -45,12 +48,26 @@ using namespace colour;
 using engine::Placement;
 using engine::Room;
 namespace rooms = game::rooms;
-using Holds = std::vector<Placement>;
+template <std::size_t N>
+using Holds = std::array<Placement, N>;
 
-Placement label(const engine::Face& face, double x, double y) {
-    Placement p{&caption, x, y};
-    p.face = &face;
-    return p;
+// The rooms' contents are constant data, made when the program is compiled: these helpers
+// build and join them then. holds({...}) is a list of placements of its own length.
+template <std::size_t N>
+constexpr Holds<N> holds(Placement (&&list)[N]) {
+    return std::to_array(list);
+}
+
+template <std::size_t... N>
+constexpr auto join(const Holds<N>&... parts) {
+    Holds<(N + ...)> all{};
+    std::size_t at = 0;
+    ((std::copy(parts.begin(), parts.end(), all.begin() + std::ptrdiff_t(at)), at += N), ...);
+    return all;
+}
+
+constexpr Placement label(const engine::Face& face, double x, double y) {
+    return {.type = &caption, .x = x, .y = y, .face = &face};
 }
 
 // Zen and Relay run at 100 frames a second, so their frame counts read as seconds when
@@ -58,352 +75,293 @@ Placement label(const engine::Face& face, double x, double y) {
 constexpr double hundredths = 100;
 
 // A placeholder that stands still, so the target it becomes shows no countdown.
-Placement still(const ObjectType& type, double x, double y, double scale) {
+constexpr Placement still(const ObjectType& type, double x, double y, double scale) {
     return {.type = &type, .x = x, .y = y, .xscale = scale, .yscale = scale, .image_speed = 0};
 }
 
 // A start screen: where the run's target will stand, the mode's name, what to do, the button
 // that starts the run and a "?" that leads to how to play. The target's place holds a
-// placeholder that becomes the colour target when the veil over it has cleared, or (Word)
-// at the first touch.
-enum class Reveal { after_veil, at_first_touch };
-Holds start_screen(const engine::Face& title, const engine::Face& hint, const ObjectType& start,
-                   Reveal reveal) {
-    Holds all;
-    if (reveal == Reveal::after_veil)
-        all.push_back(still(Transformetostart, 270, 250, 0.75));
-    else
-        all.push_back(still(TapToStart, 270, 250, 0.75));
-    all.insert(all.end(), {label(title, 270, 470),
-                           label(hint, 270, 560),
-                           {&start, 270, 760},
-                           {&object244, 480, 80},
-                           {&backbutton}});
-    if (reveal == Reveal::after_veil) all.push_back({&fadetts, 270, 250});
-    return all;
+// placeholder that becomes the colour target when the veil over it has cleared (the veil
+// comes last, over it), or (Word) at the first touch.
+constexpr auto start_screen(const Placement& placeholder, const engine::Face& title,
+                            const engine::Face& hint, const ObjectType& start) {
+    return holds({placeholder,
+                  label(title, 270, 470),
+                  label(hint, 270, 560),
+                  {&start, 270, 760},
+                  {&object244, 480, 80},
+                  {&backbutton}});
+}
+constexpr auto start_under_veil(const engine::Face& title, const engine::Face& hint,
+                                const ObjectType& start) {
+    return join(start_screen(still(Transformetostart, 270, 250, 0.75), title, hint, start),
+                holds({{&fadetts, 270, 250}}));
 }
 
 // A result room of the alternative modes: its best keeper and panel, captions over the
 // panel's two numbers, and the ways out (below where the run's buttons stood, and away
 // from where the start screen's button stands, since "Again" acts on the press).
-Holds alternative_result(Holds panel, Holds ways_out) {
-    Holds all{{&object220}};
-    all.insert(all.end(), panel.begin(), panel.end());
-    all.insert(all.end(), ways_out.begin(), ways_out.end());
-    all.push_back({&backbutton});
-    return all;
+template <std::size_t P, std::size_t W>
+constexpr auto alternative_result(const Holds<P>& panel, const Holds<W>& ways_out) {
+    return join(holds({{&object220}}), panel, ways_out, holds({{&backbutton}}));
 }
 
 // Each mode's best with a Play button beside it; between Classic and Medium, the
 // eight-colour run and the button that, once the pointer has left it, leads to the warm-up.
-Holds level_picker() {
-    return {
-        label(art::label_classic, 256, 210),
-        {&ScoreForLPNormal},
-        {.type = &object44, .x = 460, .y = 290, .face = &art::button_go},
-        {&x2, 150, 440},
-        {&object141, 390, 440},
-        label(art::label_medium, 256, 594),
-        {&ScoreForLPMedium},
-        {&object45, 460, 675},
-        label(art::label_extreme, 256, 994),
-        {&ScoreForLPExtreme},
-        {&object46, 460, 1075},
-        {&backbutton},
-        {&fade},
-    };
-}
+constexpr auto level_picker = holds({
+    label(art::label_classic, 256, 210),
+    {&ScoreForLPNormal},
+    {.type = &object44, .x = 460, .y = 290, .face = &art::button_go},
+    {&x2, 150, 440},
+    {&object141, 390, 440},
+    label(art::label_medium, 256, 594),
+    {&ScoreForLPMedium},
+    {&object45, 460, 675},
+    label(art::label_extreme, 256, 994),
+    {&ScoreForLPExtreme},
+    {&object46, 460, 1075},
+    {&backbutton},
+    {&fade},
+});
 
 // The four colour buttons of a run, in Play's grid: green, red / yellow, blue.
-Holds with_grid(Holds room, const ObjectType& green, const ObjectType& red,
-                const ObjectType& yellow, const ObjectType& blue) {
-    room.insert(room.end(), {{&green, 150, 720},
+template <std::size_t N>
+constexpr auto with_grid(const Holds<N>& room, const ObjectType& green, const ObjectType& red,
+                         const ObjectType& yellow, const ObjectType& blue) {
+    return join(room, holds({{&green, 150, 720},
                              {&red, 390, 720},
                              {&yellow, 150, 960},
                              {&blue, 390, 960},
-                             {&backbutton}});
-    return room;
+                             {&backbutton}}));
 }
 
 // A result room of Medium or Extreme: the score, the mode's best ("New best!" beside it when
 // the run took it), Menu and Levels.
-Holds result_room(const ObjectType& best, const ObjectType& menu, const ObjectType& levels) {
-    return {{&object220},
-            {&new_best, 340, 400},
-            {&run_end_caption, 192, 96},
-            label(art::label_score, 192, 150),
-            {&obj_blue},
-            label(art::label_best, 192, 342),
-            {&best},
-            {&menu, 190, 530},
-            {&levels, 350, 530},
-            {&backbutton}};
+constexpr auto result_room(const ObjectType& best, const ObjectType& menu,
+                           const ObjectType& levels) {
+    return holds({{&object220},
+                  {&new_best, 340, 400},
+                  {&run_end_caption, 192, 96},
+                  label(art::label_score, 192, 150),
+                  {&obj_blue},
+                  label(art::label_best, 192, 342),
+                  {&best},
+                  {&menu, 190, 530},
+                  {&levels, 350, 530},
+                  {&backbutton}});
 }
 
 // The Extreme room and its warm-up share the target, both clocks and the score panel that
 // sets the growth rates back, so every run starts at the same pace.
-Holds extreme_clocks() {
-    return {{&score1},
-            {&object4, 270, 260},
-            {&timed::extremedeer, 270, 260},
-            {.type = &timed::extremething, .x = 270, .y = 540, .xscale = 0.1, .yscale = 0.1}};
-}
-
-Holds eight_colour_room() {
-    return {{&object203},
-            {&timed::object169, 270, 260},
-            {&timed::object166, 150, 660},
-            {&timed::object168, 390, 660},
-            {&timed::object167, 150, 800},
-            {&timed::object161, 390, 800},
-            {&timed::object165, 150, 940},
-            {&timed::object164, 390, 940},
-            {&timed::object162, 150, 1080},
-            {&timed::object163, 390, 1080},
-            {&backbutton}};
-}
+constexpr auto extreme_clocks = holds({
+    {&score1},
+    {&object4, 270, 260},
+    {&timed::extremedeer, 270, 260},
+    {.type = &timed::extremething, .x = 270, .y = 540, .xscale = 0.1, .yscale = 0.1},
+});
 
 // The menus: the title over a strip that fills and empties, the seven modes and the level
 // pickers, and the rooms below them. Each opens under a veil of its own.
-Holds menu_room(const ObjectType& veil) {
-    return {{&object202},
-            label(art::title, 270, 150),
-            {&object140, 270, 235},
-            {.type = &object45, .x = 390, .y = 340, .face = &art::button_medium},
-            {&object243, 150, 455},
-            {&object24, 390, 455},
-            {&object25, 150, 570},
-            {&object26, 390, 570},
-            {&object27, 150, 685},
-            {&object212, 390, 685},
-            {&simple, 150, 830},
-            {&object236, 390, 830},
-            {&object213, 150, 925},
-            {&object215, 390, 925},
-            {.type = &againbut, .x = 270, .y = 1020, .face = &art::button_tips},
-            // Placed after the other fixed-step buttons of its group, which so take
-            // their step before it: when it reaches its 0.75 and stops the group, every
-            // member stands at 0.75 with it.
-            {&object242, 150, 340},
-            {&backbutton},
-            {&veil}};
+constexpr auto menu_room(const ObjectType& veil) {
+    return holds({{&object202},
+                  label(art::title, 270, 150),
+                  {&object140, 270, 235},
+                  {.type = &object45, .x = 390, .y = 340, .face = &art::button_medium},
+                  {&object243, 150, 455},
+                  {&object24, 390, 455},
+                  {&object25, 150, 570},
+                  {&object26, 390, 570},
+                  {&object27, 150, 685},
+                  {&object212, 390, 685},
+                  {&simple, 150, 830},
+                  {&object236, 390, 830},
+                  {&object213, 150, 925},
+                  {&object215, 390, 925},
+                  {.type = &againbut, .x = 270, .y = 1020, .face = &art::button_tips},
+                  // Placed after the other fixed-step buttons of its group, which so take
+                  // their step before it: when it reaches its 0.75 and stops the group, every
+                  // member stands at 0.75 with it.
+                  {&object242, 150, 340},
+                  {&backbutton},
+                  {&veil}});
 }
 
 // How to play: the rule with a demonstration (the target shown on a press, the buttons
-// marked after two seconds), then one row per mode (from the mode table) with a button
-// to try it.
-Holds how_to_play_room() {
-    const auto tile = [](const engine::Face& face, double x, double y) {
-        return Placement{.type = &caption, .x = x, .y = y, .xscale = 0.42, .yscale = 0.42,
-                         .face = &face};
-    };
-    Holds all{label(art::title_howto, 200, 70),
-              {.type = &homemenubuton, .x = 460, .y = 70, .face = &art::button_small_menu},
-              {&howto_rows},
-              still(object95, 130, 280, 0.55),
-              {&object37, 130, 395},
-              tile(art::button_green, 320, 250),
-              tile(art::button_red, 420, 250),
-              tile(art::button_yellow, 320, 345),
-              tile(art::button_blue, 420, 345),
-              {&dummyS, 350, 222},
-              {&dummy, 450, 222},
-              {&dummy, 350, 317},
-              {&dummy, 450, 317},
-              {&object127, 270, 450}};
-    for (std::size_t row = 0; row < mode_table().size(); ++row)
-        all.push_back({.type = mode_table()[row].menu_button, .x = 480, .y = howto_row_y(row),
-                       .face = &art::button_try});
-    all.push_back({&backbutton});
+// marked after two seconds), then one row per mode of the mode table, with its "Try".
+constexpr Placement tile(const engine::Face& face, double x, double y) {
+    return {.type = &caption, .x = x, .y = y, .xscale = 0.42, .yscale = 0.42, .face = &face};
+}
+constexpr auto try_buttons() {
+    Holds<std::size(mode_rows)> all{};
+    for (std::size_t row = 0; row < all.size(); ++row)
+        all[row] = {.type = mode_rows[row].menu_button,
+                    .x = 480,
+                    .y = howto_row_y(row),
+                    .face = &art::button_try};
     return all;
 }
+constexpr auto how_to_play =
+    join(holds({label(art::title_howto, 200, 70),
+                {.type = &homemenubuton, .x = 460, .y = 70, .face = &art::button_small_menu},
+                {&howto_rows},
+                still(object95, 130, 280, 0.55),
+                {&object37, 130, 395},
+                tile(art::button_green, 320, 250),
+                tile(art::button_red, 420, 250),
+                tile(art::button_yellow, 320, 345),
+                tile(art::button_blue, 420, 345),
+                {&dummyS, 350, 222},
+                {&dummy, 450, 222},
+                {&dummy, 350, 317},
+                {&dummy, 450, 317},
+                {&object127, 270, 450}}),
+         try_buttons(), holds({{&backbutton}}));
 
 // clang-format off
-const std::vector<RoomRow>& rows() {
-    static const std::vector<RoomRow> table{
-    // A splash: the title, and the Classic best (drawn by endscore at its fixed place,
-    // under a caption of ours) while the game loads.
-    {.name = rooms::room40, .kind = RoomKind::loading, .colour = art::paper,
-     .holds = {{&device::resulation_check},
-               {&device::loadingscreen},
-               label(art::title, 270, 150),
-               label(art::label_splash_best, 128, 250),
-               {&endscore},
-               {&settings_keeper},
-               {&loader, 270, 600}},
-     .on_create = device::mark_screenshot_room},
-    {.name = rooms::Menu, .kind = RoomKind::menu, .colour = art::ground_menu,
-     .holds = menu_room(menu_fade)},
-    {.name = rooms::Menuback, .kind = RoomKind::menu, .colour = art::ground_menu,
-     .holds = menu_room(object228)},
-    {.name = rooms::MenuForFade, .kind = RoomKind::menu, .colour = art::ground_menu,
-     .holds = menu_room(menu_fade)},
-    {.name = rooms::Play, .kind = RoomKind::run, .colour = art::ground_light,
-     .holds = {{&score1},
-               {&object4, 270, 260},
-               {.type = &object227, .x = 270, .y = 540, .xscale = 0.1, .yscale = 0.1},
-               {&object1, 150, 720},
-               {&object2, 390, 720},
-               {&object0, 150, 960},
-               {&object3, 390, 960},
-               {&backbutton}}},
-    {.name = rooms::EndMenu, .kind = RoomKind::result, .colour = art::night,
-     .holds = {{&object220},
-               {&new_best, 340, 400},
-               {&run_end_caption, 192, 96},
-               label(art::label_score, 192, 150),
-               {&obj_blue},
-               label(art::label_best, 192, 342),
-               {&bestscoreblue1},
-               {&object10, 110, 530},
-               {&object12, 270, 530},
-               {&object94, 430, 530},
-               {&backbutton}}},
-    {.name = rooms::LevelPicker, .kind = RoomKind::menu, .colour = art::night,
-     .holds = level_picker()},
-    {.name = rooms::NewLevelPicker, .kind = RoomKind::menu, .colour = art::night,
-     .holds = level_picker()},
-    {.name = rooms::Medium, .kind = RoomKind::run, .colour = art::ground_light,
-     .holds = with_grid({{&object203}, {&timed::MediumTimer, 270, 260}, {&timed::MediumChange}},
-                        timed::object77, timed::object78, timed::object76, timed::object79),
-     .on_create = timed::pick_medium_starting_face},
-    {.name = rooms::EndMenuMedium, .kind = RoomKind::result, .colour = art::night,
-     .holds = result_room(MBSB1, object86, object92)},
-    {.name = rooms::Extreme, .kind = RoomKind::run, .colour = art::ground_light,
-     .holds = with_grid(extreme_clocks(), timed::object48, timed::object49, timed::object47,
-                        timed::object50)},
-    {.name = rooms::EndMenuExtreme, .kind = RoomKind::result, .colour = art::night,
-     .holds = result_room(BSB1, object61, object93)},
-    {.name = rooms::x2room, .kind = RoomKind::run, .colour = art::ground_light,
-     .holds = eight_colour_room(), .on_create = timed::pick_eight_starting_face},
-    {.name = rooms::x39, .kind = RoomKind::run, .colour = art::ground_light,
-     .holds = with_grid(extreme_clocks(), timed::object30, timed::object33, timed::object43,
-                        timed::object31)},
-    {.name = rooms::zentostart, .kind = RoomKind::start_screen, .colour = art::night,
-     .holds = start_screen(art::title_zen, art::hint_zen, fakeg, Reveal::after_veil)},
-    {.name = rooms::Zen, .kind = RoomKind::run, .colour = art::night, .speed = hundredths,
-     .holds = with_grid({{&alternative::object177, -1000, 0},
-                         {&object4, 270, 220},
-                         {&alternative::speedtest},
-                         {&alternative::zenscore},
-                         {.type = &alternative::object178, .x = 270, .y = 540,
-                          .xscale = art::fill_bar_start},
-                         {&alternative::Zenrest}},
-                        alternative::object174, alternative::object175, alternative::object173,
-                        alternative::object176)},
-    {.name = rooms::zenmenu, .kind = RoomKind::result, .colour = art::night,
-     .holds = alternative_result({{&new_best, 289, 520},
-                                  {&alternative::ZenGame},
-                                  {&alternative::zensscore},
-                                  label(art::label_time, 168, 280),
-                                  label(art::label_best, 289, 405)},
-                                 {{&object183, 150, 900}, {&object181, 390, 900}})},
-    {.name = rooms::zenfail, .kind = RoomKind::result, .colour = art::night,
-     .holds = alternative_result({{&alternative::FailZenscore}, label(art::label_best, 289, 405)},
-                                 {{&object183, 150, 900}, {&object181, 390, 900}})},
-    {.name = rooms::wordtostart, .kind = RoomKind::start_screen, .colour = art::night,
-     .holds = start_screen(art::title_word, art::hint_word, object192, Reveal::at_first_touch)},
-    {.name = rooms::WordRoom, .kind = RoomKind::run, .colour = art::ground_light,
-     .holds = with_grid({{&alternative::wordpick},
-                         {&alternative::object189, 270, 480},
-                         {&alternative::object238},
-                         {&object4, 270, 260}},
-                        alternative::object196, alternative::object198, alternative::object199,
-                        alternative::object197)},
-    {.name = rooms::wordend, .kind = RoomKind::result, .colour = art::night,
-     .holds = alternative_result({{&new_best, 289, 520},
-                                  {&alternative::WordGame},
-                                  {&alternative::wordscorek},
-                                  label(art::label_score, 155, 195),
-                                  label(art::label_best, 289, 405)},
-                                 {{&object200, 150, 900}, {&object181, 390, 900}})},
-    {.name = rooms::RelayToStart, .kind = RoomKind::start_screen, .colour = art::night,
-     .holds = start_screen(art::title_relay, art::hint_relay, object232, Reveal::after_veil)},
-    {.name = rooms::Relay, .kind = RoomKind::run, .colour = art::night, .speed = hundredths,
-     .holds = with_grid({{&alternative::object201},
-                         {&alternative::relayscore},
-                         {&object4, 270, 220}},
-                        alternative::object204, alternative::object205, alternative::object206,
-                        alternative::object207)},
-    {.name = rooms::relayend, .kind = RoomKind::result, .colour = art::night,
-     .holds = alternative_result({{&new_best, 289, 520},
-                                  {&run_end_caption, 289, 580},
-                                  {&alternative::RelayGame},
-                                  {&alternative::object223},
-                                  label(art::label_score, 155, 195),
-                                  label(art::label_best, 289, 405)},
-                                 {{&object181, 270, 900}})},
-    {.name = rooms::room33, .kind = RoomKind::screen, .colour = art::night,
-     .holds = how_to_play_room()},
-    {.name = rooms::room34, .kind = RoomKind::screen, .colour = art::night,
-     .holds = {label(art::title_stats, 270, 80),
-               {&stats_board, 0, 180},
-               {&object125, 270, 800},
-               {&balc, 270, 1000},
-               {&backbutton}}},
-    // The card of bests. Its Back leads to the room before it in the room order: the
-    // statistics.
-    {.name = rooms::Share, .kind = RoomKind::screen, .colour = art::night,
-     .holds = {label(art::title_share, 270, 80),
-               {&share_card, 0, 200},
-               {&object237, 270, 620},
-               {&object126, 270, 720},
-               {&object148, 150, 1000},
-               {&homemenubuton, 390, 1000},
-               {&backbutton}}},
-    {.name = rooms::room36, .kind = RoomKind::screen, .colour = art::night,
-     .holds = {label(art::title_settings, 270, 80),
-               {&vibration_switch, 430, 250},
-               {&sound_switch, 430, 450},
-               {&balc, 270, 1000},
-               {&backbutton}}},
-    {.name = rooms::room37, .kind = RoomKind::screen, .colour = art::night,
-     .holds = {label(art::title_about, 270, 80),
-               {&object233, 270, 200},
-               {&about_text, 0, 300},
-               {&object234, 270, 740},
-               {&object96, 270, 780},
-               {&homemenubuton, 270, 1000},
-               {&backbutton}}},
-    {.name = rooms::room38, .kind = RoomKind::lead_in, .colour = art::night,
-     .holds = {label(art::title_levels, 270, 500),
-               {&FadeIn, 270, 600},
-               {&FadeForPIckerFadeIn},
-               {&backbutton}}},
-    {.name = rooms::room41, .kind = RoomKind::lead_in, .colour = art::night,
-     .holds = {label(art::title_word, 270, 500), {&obj_fade}, {&backbutton}}},
-    {.name = rooms::room42, .kind = RoomKind::screen, .colour = art::night,
-     .holds = {label(art::title_tips, 270, 80),
-               {&object224, 270, 250},
-               {&tip_card, 0, 360},
-               {&againbut, 270, 800},
-               {&homemenubuton, 270, 1000},
-               {&backbutton}}},
-    };
-    return table;
-}
+// A splash: the title, and the Classic best (drawn by endscore at its fixed place, under a
+// caption of ours) while the game loads.
+constexpr auto loading = holds({
+    {&device::resulation_check}, {&device::loadingscreen}, label(art::title, 270, 150),
+    label(art::label_splash_best, 128, 250), {&endscore}, {&settings_keeper}, {&loader, 270, 600}});
+constexpr auto menu = menu_room(menu_fade);
+constexpr auto menu_back = menu_room(object228);
+constexpr auto play = holds({
+    {&score1}, {&object4, 270, 260},
+    {.type = &object227, .x = 270, .y = 540, .xscale = 0.1, .yscale = 0.1},
+    {&object1, 150, 720}, {&object2, 390, 720}, {&object0, 150, 960}, {&object3, 390, 960},
+    {&backbutton}});
+constexpr auto end_menu = holds({
+    {&object220}, {&new_best, 340, 400}, {&run_end_caption, 192, 96},
+    label(art::label_score, 192, 150), {&obj_blue}, label(art::label_best, 192, 342),
+    {&bestscoreblue1}, {&object10, 110, 530}, {&object12, 270, 530}, {&object94, 430, 530},
+    {&backbutton}});
+constexpr auto medium = with_grid(
+    holds({{&object203}, {&timed::MediumTimer, 270, 260}, {&timed::MediumChange}}),
+    timed::object77, timed::object78, timed::object76, timed::object79);
+constexpr auto end_medium = result_room(MBSB1, object86, object92);
+constexpr auto extreme = with_grid(extreme_clocks, timed::object48, timed::object49,
+                                   timed::object47, timed::object50);
+constexpr auto end_extreme = result_room(BSB1, object61, object93);
+constexpr auto eight = holds({
+    {&object203}, {&timed::object169, 270, 260},
+    {&timed::object166, 150, 660}, {&timed::object168, 390, 660},
+    {&timed::object167, 150, 800}, {&timed::object161, 390, 800},
+    {&timed::object165, 150, 940}, {&timed::object164, 390, 940},
+    {&timed::object162, 150, 1080}, {&timed::object163, 390, 1080},
+    {&backbutton}});
+constexpr auto warm_up = with_grid(extreme_clocks, timed::object30, timed::object33,
+                                   timed::object43, timed::object31);
+constexpr auto zen_start = start_under_veil(art::title_zen, art::hint_zen, fakeg);
+constexpr auto zen = with_grid(
+    holds({{&alternative::object177, -1000, 0}, {&object4, 270, 220}, {&alternative::speedtest},
+              {&alternative::zenscore},
+              {.type = &alternative::object178, .x = 270, .y = 540, .xscale = art::fill_bar_start},
+              {&alternative::Zenrest}}),
+    alternative::object174, alternative::object175, alternative::object173, alternative::object176);
+constexpr auto zen_done = alternative_result(
+    holds({{&new_best, 289, 520}, {&alternative::ZenGame}, {&alternative::zensscore},
+              label(art::label_time, 168, 280), label(art::label_best, 289, 405)}),
+    holds({{&object183, 150, 900}, {&object181, 390, 900}}));
+constexpr auto zen_failed = alternative_result(
+    holds({{&alternative::FailZenscore}, label(art::label_best, 289, 405)}),
+    holds({{&object183, 150, 900}, {&object181, 390, 900}}));
+constexpr auto word_start = start_screen(still(TapToStart, 270, 250, 0.75), art::title_word,
+                                         art::hint_word, object192);
+constexpr auto word = with_grid(
+    holds({{&alternative::wordpick}, {&alternative::object189, 270, 480},
+              {&alternative::object238}, {&object4, 270, 260}}),
+    alternative::object196, alternative::object198, alternative::object199, alternative::object197);
+constexpr auto word_done = alternative_result(
+    holds({{&new_best, 289, 520}, {&alternative::WordGame}, {&alternative::wordscorek},
+              label(art::label_score, 155, 195), label(art::label_best, 289, 405)}),
+    holds({{&object200, 150, 900}, {&object181, 390, 900}}));
+constexpr auto relay_start = start_under_veil(art::title_relay, art::hint_relay, object232);
+constexpr auto relay = with_grid(
+    holds({{&alternative::object201}, {&alternative::relayscore}, {&object4, 270, 220}}),
+    alternative::object204, alternative::object205, alternative::object206, alternative::object207);
+constexpr auto relay_done = alternative_result(
+    holds({{&new_best, 289, 520}, {&run_end_caption, 289, 580}, {&alternative::RelayGame},
+              {&alternative::object223}, label(art::label_score, 155, 195),
+              label(art::label_best, 289, 405)}),
+    holds({{&object181, 270, 900}}));
+constexpr auto statistics = holds({
+    label(art::title_stats, 270, 80), {&stats_board, 0, 180}, {&object125, 270, 800},
+    {&balc, 270, 1000}, {&backbutton}});
+constexpr auto share = holds({
+    label(art::title_share, 270, 80), {&share_card, 0, 200}, {&object237, 270, 620},
+    {&object126, 270, 720}, {&object148, 150, 1000}, {&homemenubuton, 390, 1000}, {&backbutton}});
+constexpr auto settings = holds({
+    label(art::title_settings, 270, 80), {&vibration_switch, 430, 250}, {&sound_switch, 430, 450},
+    {&balc, 270, 1000}, {&backbutton}});
+constexpr auto about = holds({
+    label(art::title_about, 270, 80), {&object233, 270, 200}, {&about_text, 0, 300},
+    {&object234, 270, 740}, {&object96, 270, 780}, {&homemenubuton, 270, 1000}, {&backbutton}});
+constexpr auto into_levels = holds({
+    label(art::title_levels, 270, 500), {&FadeIn, 270, 600}, {&FadeForPIckerFadeIn}, {&backbutton}});
+constexpr auto into_word = holds({label(art::title_word, 270, 500), {&obj_fade}, {&backbutton}});
+constexpr auto tips = holds({
+    label(art::title_tips, 270, 80), {&object224, 270, 250}, {&tip_card, 0, 360},
+    {&againbut, 270, 800}, {&homemenubuton, 270, 1000}, {&backbutton}});
+
+// The table of rooms, in the room order.
+constexpr RoomRow rows[] = {
+    {.name = rooms::room40,         .kind = RoomKind::loading,      .colour = art::paper,        .holds = loading, .on_create = device::mark_screenshot_room},
+    {.name = rooms::Menu,           .kind = RoomKind::menu,         .colour = art::ground_menu,  .holds = menu},
+    {.name = rooms::Menuback,       .kind = RoomKind::menu,         .colour = art::ground_menu,  .holds = menu_back},
+    {.name = rooms::MenuForFade,    .kind = RoomKind::menu,         .colour = art::ground_menu,  .holds = menu},
+    {.name = rooms::Play,           .kind = RoomKind::run,          .colour = art::ground_light, .holds = play},
+    {.name = rooms::EndMenu,        .kind = RoomKind::result,       .colour = art::night,        .holds = end_menu},
+    {.name = rooms::LevelPicker,    .kind = RoomKind::menu,         .colour = art::night,        .holds = level_picker},
+    {.name = rooms::NewLevelPicker, .kind = RoomKind::menu,         .colour = art::night,        .holds = level_picker},
+    {.name = rooms::Medium,         .kind = RoomKind::run,          .colour = art::ground_light, .holds = medium, .on_create = timed::pick_medium_starting_face},
+    {.name = rooms::EndMenuMedium,  .kind = RoomKind::result,       .colour = art::night,        .holds = end_medium},
+    {.name = rooms::Extreme,        .kind = RoomKind::run,          .colour = art::ground_light, .holds = extreme},
+    {.name = rooms::EndMenuExtreme, .kind = RoomKind::result,       .colour = art::night,        .holds = end_extreme},
+    {.name = rooms::x2room,         .kind = RoomKind::run,          .colour = art::ground_light, .holds = eight, .on_create = timed::pick_eight_starting_face},
+    {.name = rooms::x39,            .kind = RoomKind::run,          .colour = art::ground_light, .holds = warm_up},
+    {.name = rooms::zentostart,     .kind = RoomKind::start_screen, .colour = art::night,        .holds = zen_start},
+    {.name = rooms::Zen,            .kind = RoomKind::run,          .colour = art::night,        .speed = hundredths, .holds = zen},
+    {.name = rooms::zenmenu,        .kind = RoomKind::result,       .colour = art::night,        .holds = zen_done},
+    {.name = rooms::zenfail,        .kind = RoomKind::result,       .colour = art::night,        .holds = zen_failed},
+    {.name = rooms::wordtostart,    .kind = RoomKind::start_screen, .colour = art::night,        .holds = word_start},
+    {.name = rooms::WordRoom,       .kind = RoomKind::run,          .colour = art::ground_light, .holds = word},
+    {.name = rooms::wordend,        .kind = RoomKind::result,       .colour = art::night,        .holds = word_done},
+    {.name = rooms::RelayToStart,   .kind = RoomKind::start_screen, .colour = art::night,        .holds = relay_start},
+    {.name = rooms::Relay,          .kind = RoomKind::run,          .colour = art::night,        .speed = hundredths, .holds = relay},
+    {.name = rooms::relayend,       .kind = RoomKind::result,       .colour = art::night,        .holds = relay_done},
+    {.name = rooms::room33,         .kind = RoomKind::screen,       .colour = art::night,        .holds = how_to_play},
+    {.name = rooms::room34,         .kind = RoomKind::screen,       .colour = art::night,        .holds = statistics},
+    // The card of bests: its Back leads to the room before it in the room order, the statistics.
+    {.name = rooms::Share,          .kind = RoomKind::screen,       .colour = art::night,        .holds = share},
+    {.name = rooms::room36,         .kind = RoomKind::screen,       .colour = art::night,        .holds = settings},
+    {.name = rooms::room37,         .kind = RoomKind::screen,       .colour = art::night,        .holds = about},
+    {.name = rooms::room38,         .kind = RoomKind::lead_in,      .colour = art::night,        .holds = into_levels},
+    {.name = rooms::room41,         .kind = RoomKind::lead_in,      .colour = art::night,        .holds = into_word},
+    {.name = rooms::room42,         .kind = RoomKind::screen,       .colour = art::night,        .holds = tips},
+};
 // clang-format on
 
 // The engine's room of a row: the ads of its kind first, then what the row holds, and in
 // a run the watch of how it ended last (it sees what ended the frame's run).
 Room room_of(const RoomRow& row) {
-    Holds placements;
+    std::vector<Placement> placements;
     if (const ObjectType* ads = ads_of(row.kind)) placements.push_back({ads});
     placements.insert(placements.end(), row.holds.begin(), row.holds.end());
     if (row.kind == RoomKind::run) placements.push_back({&run_watch});
-    return Room{.name = row.name,
-                .width = row.width,
-                .height = row.height,
-                .speed = row.speed,
-                .placements = std::move(placements),
-                .on_create = row.on_create,
-                .background = row.colour};
+    return Room{
+        .name = row.name,
+        .width = row.width,
+        .height = row.height,
+        .speed = row.speed,
+        .placements = std::move(placements),
+        .on_create = row.on_create ? std::function<void(engine::World&)>(row.on_create) : nullptr,
+        .background = row.colour};
 }
 
 engine::Game build() {
     static const std::vector<Room> made = [] {
         std::vector<Room> out;
-        for (const RoomRow& row : rows()) out.push_back(room_of(row));
+        for (const RoomRow& row : rows) out.push_back(room_of(row));
         return out;
     }();
     engine::Game g;
@@ -424,11 +382,11 @@ engine::Game build() {
 }  // namespace
 
 std::span<const RoomRow> room_table() {
-    return rows();
+    return rows;
 }
 
 const RoomRow* room_row(std::string_view name) {
-    for (const RoomRow& row : rows())
+    for (const RoomRow& row : rows)
         if (row.name == name) return &row;
     return nullptr;
 }

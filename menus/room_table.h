@@ -5,10 +5,8 @@
 // Share (result rooms), the engine's room itself.
 #pragma once
 
-#include <functional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "engine/room.h"
 
@@ -36,9 +34,9 @@ struct RoomRow {
     double width = room_width, height = room_height;
     // What the room holds, in the order of creation, besides the ads object of its kind
     // (made first) and, in a run, the watch of how it ended (made last).
-    std::vector<engine::Placement> holds{};
+    std::span<const engine::Placement> holds{};
     // The room's own creation code (see engine::Room).
-    std::function<void(engine::World&)> on_create{};
+    void (*on_create)(engine::World&) = nullptr;
 };
 
 // Every row, in the room order.

@@ -46,15 +46,15 @@ struct Writer {
 }  // namespace
 
 void flatten(const Operations& operations, FlatOperations& out,
-             const std::vector<FlatImage>& images) {
+             const std::vector<NewFaceImage>& images) {
     out.numbers.clear();
     out.text.clear();
     Writer writer{out};
-    for (const FlatImage& image : images) {
+    for (const NewFaceImage& image : images) {
         writer.code(FlatCode::image);
         writer.put(image.number, image.width, image.height, 0);
         const std::size_t count_at = out.numbers.size() - 1;
-        for (const Operation& op : *image.operations) std::visit(writer, op);
+        for (const Operation& op : image.operations) std::visit(writer, op);
         out.numbers[count_at] = static_cast<double>(out.numbers.size() - count_at - 1);
     }
     for (const Operation& op : operations) std::visit(writer, op);

@@ -29,14 +29,8 @@ struct FlatOperations {
 
 enum class FlatCode { clear = 1, clip, unclip, fill, blit, text, image };
 
-struct FlatImage {
-    std::uint32_t number;
-    int width, height;
-    const Operations* operations;
-};
-
-// Replaces what `out` held: the images first, then the operations.
+// Replaces what `out` held: the new face images first, then the operations.
 void flatten(const Operations& operations, FlatOperations& out,
-             const std::vector<FlatImage>& images = {});
+             const std::vector<NewFaceImage>& images = {});
 
 }  // namespace host

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <utility>
 
-
 namespace host {
 
 Host::Host(const engine::Game& game, Config config)
-    : world_(game, engine::WorldConfig{std::move(config.save_folder), config.seed,
-                                       engine::Services{config.haptics, config.ads, this, config.sound}}),
+    : world_(game,
+             engine::WorldConfig{std::move(config.save_folder), config.seed,
+                                 engine::Services{config.haptics, config.ads, this, config.sound}}),
       driver_(world_),
       output_w_(std::max(config.output_width, 1)),
       output_h_(std::max(config.output_height, 1)),
@@ -171,8 +171,8 @@ const Operations& Host::picture() {
     return picture_;
 }
 
-std::vector<Host::NewImage> Host::new_images() const {
-    std::vector<NewImage> made;
+std::vector<NewFaceImage> Host::new_images() const {
+    std::vector<NewFaceImage> made;
     for (std::uint32_t n = first_new_image_; n < after_new_images_; ++n)
         if (const FaceImage* image = images_.find(n))
             made.push_back({n, image->width, image->height, lower_face_image(*image)});

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "engine/driver.h"
+#include "engine/overlay.h"
 #include "engine/world.h"
 #include "platform/host/lower.h"
-#include "engine/overlay.h"
 
 namespace host {
 
@@ -101,12 +101,7 @@ class Host final : private engine::Display {
     // The face images that the picture picture() last gave is the first to blit, each with
     // its number, size and operations: they travel with the picture, so a platform makes
     // them before it executes it and never asks back in the middle of a picture.
-    struct NewImage {
-        std::uint32_t number;
-        int width, height;
-        Operations operations;
-    };
-    std::vector<NewImage> new_images() const;
+    std::vector<NewFaceImage> new_images() const;
     // Bumped whenever face image numbers start afresh: images kept by number may go.
     std::uint64_t images_generation() const { return images_generation_; }
     // Every text the lowering may draw at the current surface size (see text_samples).

@@ -81,4 +81,12 @@ struct FaceImage {
     friend bool operator==(const FaceImage&, const FaceImage&) = default;
 };
 
+// A face image a picture is the first to blit, as it travels with the picture: its number,
+// its size in pixels and the operations that draw it in its own pixels.
+struct NewFaceImage {
+    std::uint32_t number;
+    int width, height;
+    Operations operations;
+};
+
 }  // namespace host

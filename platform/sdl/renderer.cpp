@@ -143,7 +143,7 @@ void Renderer::make_image(std::uint32_t number, int w, int h, const host::Operat
 // and any it blits that this renderer let go of since (unused images are dropped after a
 // while); so executing it asks the host for nothing.
 void Renderer::make_images(host::Host& host, const host::Operations& picture) {
-    for (const host::Host::NewImage& image : host.new_images())
+    for (const host::NewFaceImage& image : host.new_images())
         if (!images_.count(image.number))
             make_image(image.number, image.width, image.height, image.operations);
     for (const host::Operation& op : picture)

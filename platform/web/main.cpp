@@ -156,11 +156,7 @@ EMSCRIPTEN_KEEPALIVE int colour_reflex_picture(int again) {
     if (!game->picture_changed()) return 0;
     const host::Operations& picture = game->picture();
     // The face images the picture is the first to use come with it, ahead of it.
-    const std::vector<host::Host::NewImage> made = game->new_images();
-    std::vector<host::FlatImage> images;
-    for (const auto& image : made)
-        images.push_back({image.number, image.width, image.height, &image.operations});
-    host::flatten(picture, flat, images);
+    host::flatten(picture, flat, game->new_images());
     return static_cast<int>(flat.numbers.size());
 }
 EMSCRIPTEN_KEEPALIVE const double* colour_reflex_numbers() {

@@ -28,9 +28,11 @@ TEST(Registration, EveryPlacedTypeIsRegisteredAndEveryNameIsUnique) {
     for (const engine::ObjectType* t : g.types)
         EXPECT_TRUE(names.insert(t->name).second) << t->name;
     for (const engine::Room* r : g.rooms)
-        for (const engine::Placement& p : r->placements)
+        for (const engine::Placement& p : r->placements) {
+            ASSERT_NE(p.type, nullptr) << "a placement of no type in " << r->name;
             EXPECT_NE(std::find(g.types.begin(), g.types.end(), p.type), g.types.end())
                 << p.type->name << " in " << r->name;
+        }
     // A type is found by its name, as the runner finds it.
     for (const engine::ObjectType* t : g.types) EXPECT_EQ(g.type(t->name), t);
 }
@@ -80,11 +82,13 @@ TEST(Registration, EveryModeRowIsWholeAndItsRoomsAreInTheRoomTable) {
     for (const menus::ModeRow& mode : menus::mode_table()) {
         SCOPED_TRACE(std::string(mode.name));
         EXPECT_FALSE(mode.name.empty());
-        ASSERT_FALSE(mode.runs.empty());
-        for (std::string_view run : mode.runs) EXPECT_EQ(kind_of(run), menus::RoomKind::run) << run;
-        ASSERT_FALSE(mode.results.empty());
+        ASSERT_FALSE(mode.runs[0].empty()) << "no run";
+        for (std::string_view run : mode.runs)
+            if (!run.empty()) EXPECT_EQ(kind_of(run), menus::RoomKind::run) << run;
+        ASSERT_FALSE(mode.results[0].empty()) << "no result room";
         for (std::string_view result : mode.results)
-            EXPECT_EQ(kind_of(result), menus::RoomKind::result) << result << " is no result room";
+            if (!result.empty())
+                EXPECT_EQ(kind_of(result), menus::RoomKind::result) << result << " is no result room";
         if (!mode.failed_result.empty())
             EXPECT_EQ(kind_of(mode.failed_result), menus::RoomKind::result) << mode.failed_result;
         if (!mode.start_screen.empty())
@@ -99,7 +103,8 @@ TEST(Registration, EveryModeRowIsWholeAndItsRoomsAreInTheRoomTable) {
         EXPECT_FALSE(mode.statistics.empty()) << "no statistics label";
         EXPECT_NE(mode.share.find("{}"), std::string_view::npos) << "no share text: " << mode.share;
         // Each room of a mode leads back to its row (or to the first mode that shares it).
-        for (std::string_view room : mode.runs) EXPECT_NE(menus::mode_of_room(room), nullptr);
+        for (std::string_view room : mode.runs)
+            if (!room.empty()) EXPECT_NE(menus::mode_of_room(room), nullptr);
     }
     // Every run and every result room belongs to a mode.
     for (const menus::RoomRow& row : menus::room_table())

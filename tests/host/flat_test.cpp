@@ -40,7 +40,7 @@ TEST(FlatOperations, NewImagesComeFirstEachWithTheCountOfItsOperations) {
                                  host::Text{"A", 8, false, {}, {}, 0, 1, 2, 0, 0, 1}};
     const host::Operations picture{host::Blit{7, 0, 0, 30, 40, 1, true}};
     host::FlatOperations flat;
-    host::flatten(picture, flat, {{7, 30, 40, &image}});
+    host::flatten(picture, flat, {{7, 30, 40, image}});
     const std::vector<double> expected{7, 7, 30, 40, 21,                        // image 7
                                        1, 1, 2, 3,                              // its clear
                                        6, 0, 1, 8, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 1,

@@ -17,8 +17,8 @@
 namespace {
 
 std::filesystem::path new_folder(const char* prefix) {
-    auto folder = std::filesystem::temp_directory_path() /
-                  (prefix + std::to_string(std::random_device{}()));
+    auto folder =
+        std::filesystem::temp_directory_path() / (prefix + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(folder);
     return folder;
 }

@@ -397,7 +397,8 @@ Answer room(Context& c) {
     const auto name = c.words.take();
     if (!name || !c.words.done()) return error_json("room takes a room name");
     if (!c.world.enter_room_now(*name))
-        return error_json("unknown room " + *name + "; the rooms: " + joined_room_names(c.world.game()));
+        return error_json("unknown room " + *name +
+                          "; the rooms: " + joined_room_names(c.world.game()));
     return std::nullopt;
 }
 
