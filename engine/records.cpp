@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -94,6 +95,7 @@ RecordFiles::Contents RecordFiles::read_whole(const std::filesystem::path& path,
             if (n == 0) break;
             if (data.size() + static_cast<std::size_t>(n) > max_file_size) {
                 data.clear();  // too large to be a record: it reads as its default
+                result = Contents::too_large;
                 break;
             }
             data.append(buffer, static_cast<std::size_t>(n));
@@ -146,6 +148,7 @@ double RecordFiles::read(std::string_view file, std::string_view section, std::s
     std::string data;
     switch (read_whole(*path, data)) {
         case Contents::missing:
+        case Contents::too_large:
             return fallback;
         case Contents::unreadable:
             held_.insert(std::string(file));
@@ -186,20 +189,44 @@ std::string RecordFiles::file_text(std::string_view section, std::string_view ke
     return text;
 }
 
-// The file as it stands with this one key set, its other keys kept; a file that holds no
-// INI (or none at all) becomes the one key.
-std::string RecordFiles::merged_text(const std::filesystem::path& path, std::string_view section,
-                                     std::string_view key, double value) const {
-    std::string current;
-    if (read_whole(path, current) != Contents::read || current.empty())
+namespace {
+
+// Text the game can read safely: UTF-8, and no control character but tabs and line ends.
+bool is_text(std::string_view data) {
+    for (std::size_t i = 0; i < data.size();) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+            if (c == 0x7f) return false;
+            ++i;
+            continue;
+        }
+        const std::size_t length = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 ? 2 : 0;
+        if (length == 0 || c > 0xf4 || i + length > data.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(data[i + k]) & 0xc0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The file as it stands with this one key set, its other keys kept; a missing or empty file
+// becomes the one key. A file the game cannot read safely gives nothing: it is left alone.
+std::optional<std::string> RecordFiles::merged_text(std::string_view current, Contents contents,
+                                                    std::string_view section,
+                                                    std::string_view key, double value) {
+    if (contents == Contents::missing || (contents == Contents::read && current.empty()))
         return file_text(section, key, value);
+    if (contents != Contents::read || !is_text(current)) return std::nullopt;
     CSimpleIniCaseA ini;
     ini.SetSpaces(false);
-    if (ini.LoadData(current.data(), current.size()) < 0) return file_text(section, key, value);
+    if (ini.LoadData(current.data(), current.size()) < 0) return std::nullopt;
     ini.SetValue(std::string(section).c_str(), std::string(key).c_str(),
                  stored_number(value).c_str());
     std::string text;
-    if (ini.Save(text) < 0) return file_text(section, key, value);
+    if (ini.Save(text) < 0) return std::nullopt;
     return text;
 }
 
@@ -214,12 +241,29 @@ bool RecordFiles::write(std::string_view file, std::string_view section, std::st
     return write_now(file, section, key, value, keys);
 }
 
-void RecordFiles::flush() const {
+void RecordFiles::flush(Retry retry) const {
+    ++flushes_;
     // Taken first: a write is never queued twice, whatever happens while writing.
     const std::vector<Queued> writes = std::move(queued_);
     queued_.clear();
     for (const Queued& w : writes) write_now(w.file, w.section, w.key, w.value, w.keys);
+    retry_pending(retry);
     sync_folder();
+}
+
+void RecordFiles::retry_pending(Retry retry) const {
+    if (pending_.empty()) return;
+    // A copy: each try takes its record out of the list or puts it back with a longer wait.
+    const auto waiting = pending_;
+    for (const auto& [where, p] : waiting) {
+        if (retry == Retry::when_due && flushes_ < p.due) continue;
+        const auto& [file, section, key] = where;
+        if (write_now(file, section, key, p.value, p.keys)) continue;
+        if (auto it = pending_.find(where); it != pending_.end()) {
+            it->second.wait = std::min(p.wait * 2, longest_wait);
+            it->second.due = flushes_ + it->second.wait;
+        }
+    }
 }
 
 bool RecordFiles::write_now(std::string_view file, std::string_view section,
@@ -229,10 +273,21 @@ bool RecordFiles::write_now(std::string_view file, std::string_view section,
     auto where = std::tuple{std::string(file), std::string(section), std::string(key)};
     // A record that could not be read this launch keeps what it holds: it may be a best.
     if (held_.count(file) || !replace_file(*path, file, section, key, value, keys)) {
-        unsaved_[std::move(where)] = value;
+        unsaved_[where] = value;
+        // Tried again later, unless the record is one the game leaves alone; a try already
+        // waiting keeps its wait, so a retry that fails waits longer.
+        if (held_.count(file)) {
+            pending_.erase(where);
+        } else if (auto it = pending_.find(where); it != pending_.end()) {
+            it->second.value = value;
+            it->second.keys = keys;
+        } else {
+            pending_[std::move(where)] = Pending{value, keys, flushes_ + 1, 1};
+        }
         return false;
     }
     unsaved_.erase(where);
+    pending_.erase(where);
     ++writes_;
     return true;
 }
@@ -243,12 +298,21 @@ bool RecordFiles::write_now(std::string_view file, std::string_view section,
 bool RecordFiles::replace_file(const std::filesystem::path& path, std::string_view file,
                                std::string_view section, std::string_view key, double value,
                                Keys keys) const {
-    const std::string text = keys == Keys::keep_others ? merged_text(path, section, key, value)
-                                                       : file_text(section, key, value);
+    // What stands there first, whether or not it was read this launch: a record that exists
+    // and cannot be read is left alone for the launch.
+    std::string current;
+    const Contents contents = read_whole(path, current);
+    const std::optional<std::string> merged =
+        keys == Keys::keep_others ? merged_text(current, contents, section, key, value)
+                                  : std::optional(file_text(section, key, value));
+    if (contents == Contents::unreadable || !merged) {
+        held_.insert(std::string(file));
+        return false;
+    }
+    const std::string& text = *merged;
     // Storage that already holds exactly these bytes is left alone: rewriting them would
     // change nothing a reader could see, and costs two fsyncs.
-    std::string current;
-    if (read_whole(path, current) == Contents::read && current == text) return true;
+    if (contents == Contents::read && current == text) return true;
 
     // A hidden temporary beside the record, so the rename stays within one file system.
     std::string temp_leaf(".");
@@ -280,7 +344,7 @@ void RecordFiles::sync_folder() const {
 }
 
 RecordFiles::~RecordFiles() {
-    flush();
+    flush(Retry::all);
 }
 
 bool RecordFiles::is_leftover(std::string_view name) {

@@ -3,12 +3,17 @@
 // reader's default. A write replaces the file atomically (temporary file in the same folder,
 // flushed, renamed over the old one, folder synced), so at any instant the file holds either
 // the old or the new value; a failed write leaves the old file untouched and reports false.
-// What could not be written is still read back for the rest of the launch, so storage that
-// refuses writes behaves like storage that forgets at exit: the game goes on as if stored.
+// What could not be written is still read back for the rest of the launch, and it is written
+// again: a failed write waits, and is tried again at later flushes (after 1, 2, 4 ... up to
+// 64 of them) and at quit, until it succeeds or the launch ends; a later write of the same
+// record replaces it. Storage that is full for a while loses nothing once it has room.
 //
 // A record that exists but cannot be read (no permission, an I/O error, not a regular file:
-// a folder, a FIFO, a device) is never written during the launch: the game plays with the
-// default in memory and leaves the file as it was, so a best it could not read is not lost.
+// a folder, a FIFO, a device) is never written during the launch, whether or not it was read
+// before: the game plays with the value in memory and leaves the file as it was, so a best
+// it could not read is not lost. A file of several keys (the settings) that cannot be read
+// safely (too large, a NUL byte, bytes that are not text, no INI) is left alone the same
+// way, rather than rewritten with one key.
 // A record that reads but holds no number is replaced by the next write, as before. A write
 // of exactly the bytes the file already holds touches nothing (and costs no fsync). The
 // folder's sync is shared by the writes of one frame (sync_folder).
@@ -66,7 +71,13 @@ class RecordFiles {
     // picture is shown, so the disk never holds up the answer to a tap); reads see them at
     // once. A write then answers true: its failure, if it fails, is a failed write's.
     void set_deferred(bool on) { deferred_ = on; }
-    void flush() const;
+    bool deferred() const { return deferred_; }
+    // The deferred writes, then the failed writes whose turn has come (all of them: at quit),
+    // then the folder's sync.
+    enum class Retry { when_due, all };
+    void flush(Retry retry = Retry::when_due) const;
+    // How many failed writes wait to be tried again.
+    std::size_t pending() const { return pending_.size(); }
     ~RecordFiles();
 
     // Removes what a write cut short by a crash left behind: the game's own temporary files
@@ -92,17 +103,19 @@ class RecordFiles {
     static constexpr std::size_t max_file_size = 1 << 20;
 
   private:
-    enum class Contents { missing, unreadable, read };
+    enum class Contents { missing, unreadable, too_large, read };
     std::optional<std::filesystem::path> path_of(std::string_view file) const;
     Contents read_whole(const std::filesystem::path& path, std::string& data) const;
     bool replace_file(const std::filesystem::path& path, std::string_view file,
                       std::string_view section, std::string_view key, double value,
                       Keys keys) const;
-    std::string merged_text(const std::filesystem::path& path, std::string_view section,
-                            std::string_view key, double value) const;
+    static std::optional<std::string> merged_text(std::string_view current, Contents contents,
+                                                  std::string_view section, std::string_view key,
+                                                  double value);
     bool write_all(int fd, std::string_view data) const;
     bool write_now(std::string_view file, std::string_view section, std::string_view key,
                    double value, Keys keys) const;
+    void retry_pending(Retry retry) const;
 
     std::filesystem::path folder_;
     FileCalls* calls_;
@@ -119,6 +132,17 @@ class RecordFiles {
         Keys keys;
     };
     mutable std::vector<Queued> queued_;  // deferred writes, oldest first
+    // Failed writes to try again, by file, section and key: the flush from which the next
+    // try is due, and how many flushes to wait after it fails again.
+    struct Pending {
+        double value;
+        Keys keys;
+        std::uint64_t due;
+        std::uint64_t wait;
+    };
+    mutable std::map<std::tuple<std::string, std::string, std::string>, Pending> pending_;
+    mutable std::uint64_t flushes_ = 0;
+    static constexpr std::uint64_t longest_wait = 64;  // flushes: about a second at 60 Hz
 };
 
 }  // namespace engine

@@ -122,7 +122,7 @@ void World::quit() {
     if (!started_ || quit_) return;
     quit_ = true;
     dispatch_all(Event::game_end);
-    records_.flush();
+    records_.flush(RecordFiles::Retry::all);  // every write still waiting, failed ones too
 }
 
 bool World::enter_room_now(std::string_view name) {
@@ -182,7 +182,9 @@ void World::frame(const Input& input) {
     settle_room_changes();
 
     purge_removed();
-    records_.sync_folder();  // the frame's writes reach storage together
+    // The frame's writes reach storage together; with writes deferred, the platform's flush
+    // after the picture does it, failed writes' retries with it.
+    if (!records_.deferred()) records_.flush();
 }
 
 void World::go_to_room(std::string_view name) {

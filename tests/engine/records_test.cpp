@@ -265,14 +265,14 @@ TEST_F(RecordFilesTest, EveryFailingStepOfAWriteBeforeTheRenameLeavesTheOldRecor
         int nth;
         bool stored;  // whether the new value is the record afterwards
     };
-    // The first open and close read the record (does it hold these bytes already?); a
-    // record that cannot be read then is written all the same.
+    // The first open and close read the record (what stands there, and does it hold these
+    // bytes already?); a record that cannot be read then is left alone for the launch.
     const Case cases[] = {{"make_temporary", 1, false},
                           {"write", 1, false},
                           {"fsync", 1, false},
                           {"close", 2, false},
                           {"rename", 1, false},
-                          {"open", 1, true},
+                          {"open", 1, false},
                           {"close", 1, true},
                           // After the rename the record is the new one, whole: a folder that
                           // cannot be opened or synced does not undo it.
@@ -505,18 +505,25 @@ TEST_F(RecordFilesTest, ARecordThatCannotBeReadIsLeftAsItWasForTheLaunch) {
              fs::create_symlink(p, p.string() + ".other");
          }},
     };
-    for (const Case& c : cases) {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        const fs::path record = folder / "inifile3.ini";
-        c.make(record);
-        const auto type_before = fs::symlink_status(record).type();
-        RecordFiles records(folder);
-        EXPECT_EQ(records.read("inifile3.ini", "Number3", "Number one3", 7), 7) << c.what;
-        EXPECT_FALSE(records.write("inifile3.ini", "Number3", "Number one3", 9)) << c.what;
-        EXPECT_EQ(fs::symlink_status(record).type(), type_before) << c.what;
-        EXPECT_EQ(records.read("inifile3.ini", "Number3", "Number one3", 7), 9) << c.what;
-    }
+    // Read first (a best keeper), or written before any read (the release flag at a run's
+    // start): either way the record is looked at before its first write and left alone.
+    for (const Case& c : cases)
+        for (const bool read_first : {true, false}) {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            const fs::path record = folder / "inifile3.ini";
+            c.make(record);
+            const auto type_before = fs::symlink_status(record).type();
+            RecordFiles records(folder);
+            if (read_first)
+                EXPECT_EQ(records.read("inifile3.ini", "Number3", "Number one3", 7), 7) << c.what;
+            EXPECT_FALSE(records.write("inifile3.ini", "Number3", "Number one3", 9)) << c.what;
+            EXPECT_FALSE(records.write("inifile3.ini", "Number3", "Number one3", 10)) << c.what;
+            records.flush(RecordFiles::Retry::all);
+            EXPECT_EQ(fs::symlink_status(record).type(), type_before) << c.what;
+            EXPECT_EQ(records.read("inifile3.ini", "Number3", "Number one3", 7), 10) << c.what;
+            EXPECT_EQ(records.pending(), 0u) << c.what << ": nothing to try again";
+        }
     // No permission to read (the test may run as root, who reads anything: the refusal is
     // the system's answer, so it is given here as the system would give it).
     fs::remove_all(folder);
@@ -529,11 +536,117 @@ TEST_F(RecordFilesTest, ARecordThatCannotBeReadIsLeftAsItWasForTheLaunch) {
     EXPECT_EQ(records.read("inifile3.ini", "Number3", "Number one3", 0), 0);
     EXPECT_FALSE(records.write("inifile3.ini", "Number3", "Number one3", 0));
     EXPECT_EQ(contents("inifile3.ini"), "[Number3]\nNumber one3=57\n");
+    // The same refusal at the first write of a launch, with no read before it.
+    FailingCalls denied_first;
+    denied_first.kind = "open";
+    denied_first.error = EACCES;
+    RecordFiles unread(folder, &denied_first);
+    EXPECT_FALSE(unread.write("inifile3.ini", "Number3", "Number one3", 0));
+    unread.flush(RecordFiles::Retry::all);
+    EXPECT_EQ(contents("inifile3.ini"), "[Number3]\nNumber one3=57\n");
     // A record that reads but holds no number is replaced, as its default says.
     put("inifile3.ini", "[Number3]\nNumber one3=twelve\n");
     RecordFiles plain(folder);
     EXPECT_EQ(plain.read("inifile3.ini", "Number3", "Number one3", 0), 0);
     EXPECT_TRUE(plain.write("inifile3.ini", "Number3", "Number one3", 5));
+}
+
+// Storage that refuses writes for a while (a full disk) and then has room: the failed
+// write waits and is tried again at later flushes, less and less often, until it is on
+// storage; a later write of the same record replaces the waiting one; quitting tries every
+// waiting write at once.
+class FullDisk : public FileCalls {
+  public:
+    bool full = true;
+    int tries = 0;
+    int make_temporary(char* path_template) override {
+        ++tries;
+        if (full) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return FileCalls::make_temporary(path_template);
+    }
+};
+
+TEST_F(RecordFilesTest, AFailedWriteIsTriedAgainUntilStorageHasRoom) {
+    for (const bool deferred : {false, true}) {
+        put("inifile3.ini", "[Number3]\nNumber one3=5\n");
+        FullDisk disk;
+        RecordFiles records(folder, &disk);
+        records.set_deferred(deferred);
+        records.write("inifile3.ini", "Number3", "Number one3", 12);
+        if (deferred) records.flush();  // the frame after the picture: the write fails
+        EXPECT_EQ(records.pending(), 1u);
+        EXPECT_EQ(records.read("inifile3.ini", "Number3", "Number one3", 0), 12);
+        // While the disk stays full, tries come after 1, 2, 4, 8 ... flushes, not every one.
+        const int before = disk.tries;
+        for (int i = 0; i < 100; ++i) records.flush();
+        EXPECT_GE(disk.tries - before, 3);
+        EXPECT_LE(disk.tries - before, 8);
+        EXPECT_EQ(contents("inifile3.ini"), "[Number3]\nNumber one3=5\n");
+        // A later write of the record replaces the waiting value.
+        records.write("inifile3.ini", "Number3", "Number one3", 13);
+        if (deferred) records.flush();
+        EXPECT_EQ(records.pending(), 1u);
+        disk.full = false;  // room again: within the longest wait, the best is on storage
+        for (int i = 0; i < 65 && records.pending(); ++i) records.flush();
+        EXPECT_EQ(records.pending(), 0u) << deferred;
+        EXPECT_EQ(contents("inifile3.ini"), "[Number3]\nNumber one3=13\n") << deferred;
+    }
+    // At quit every waiting write is tried at once, whatever its wait.
+    FullDisk disk;
+    {
+        RecordFiles records(folder, &disk);
+        records.write("inifile3.ini", "Number3", "Number one3", 20);
+        for (int i = 0; i < 30; ++i) records.flush();
+        disk.full = false;
+        records.flush(RecordFiles::Retry::all);
+        EXPECT_EQ(contents("inifile3.ini"), "[Number3]\nNumber one3=20\n");
+        disk.full = true;
+        records.write("inifile3.ini", "Number3", "Number one3", 21);
+        disk.full = false;
+    }  // the record files go with the launch: they try what still waits
+    EXPECT_EQ(contents("inifile3.ini"), "[Number3]\nNumber one3=21\n");
+}
+
+// The settings file holds several keys: switching one keeps every other key the file holds.
+// A file the game cannot read safely is left as it is (the game plays on with the value in
+// memory) rather than rewritten with one key.
+TEST_F(RecordFilesTest, ASettingsFileTheGameCannotReadSafelyIsLeftAlone) {
+    const std::string keys = "[Settings]\nvibration=1\nintro=1\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool kept_and_written;
+    };
+    const Case cases[] = {
+        {"plain", keys, true},
+        {"a comment and another section", "; mine\n" + keys + "[Other]\nx=2\n", true},
+        {"CRLF and a byte-order mark", "\xEF\xBB\xBF[Settings]\r\nvibration=1\r\nintro=1\r\n", true},
+        {"larger than a record", keys + ";" + std::string(2 << 20, 'x') + "\n", false},
+        {"a NUL byte", "[Settings]\nvibration=1\n" + std::string(1, '\0') + "intro=1\n", false},
+        {"binary garbage", "[Settings]\nvibration=1\n\x01\x02\xff\xfe\x7f\nintro=1\n", false},
+        {"not UTF-8", "[Settings]\nvibration=1\n\xc3(\nintro=1\n", false},
+    };
+    for (const Case& c : cases) {
+        put("settings.ini", c.bytes);
+        RecordFiles records(folder);
+        const bool wrote = records.write("settings.ini", "Settings", "sound", 0,
+                                         RecordFiles::Keys::keep_others);
+        EXPECT_EQ(wrote, c.kept_and_written) << c.what;
+        EXPECT_EQ(records.read("settings.ini", "Settings", "sound", 1), 0) << c.what;
+        records.flush(RecordFiles::Retry::all);
+        const std::string after = contents("settings.ini");
+        if (c.kept_and_written) {
+            RecordFiles fresh(folder);
+            for (const char* key : {"vibration", "intro"})
+                EXPECT_EQ(fresh.read("settings.ini", "Settings", key, 0), 1) << c.what << " " << key;
+            EXPECT_EQ(fresh.read("settings.ini", "Settings", "sound", 1), 0) << c.what;
+        } else {
+            EXPECT_EQ(after, c.bytes) << c.what << ": rewritten";
+        }
+    }
 }
 
 TEST_F(RecordFilesTest, ALaunchRemovesTheGamesOwnLeftoverTemporaryFilesOnly) {
