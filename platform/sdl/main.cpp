@@ -30,6 +30,7 @@
 #include "platform/host/host.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/services.h"
+#include "platform/sdl/window_loop.h"
 #include "tools/sim/runner.h"
 
 #ifndef COLOUR_REFLEX_FONT_DIR
@@ -111,29 +112,9 @@ platform::FontFiles fonts() {
     return {dir + "/DejaVuSans.ttf", dir + "/DejaVuSans-Bold.ttf"};
 }
 
-std::optional<engine::Button> button_of(Uint8 sdl_button) {
-    switch (sdl_button) {
-        case SDL_BUTTON_LEFT:
-            return engine::Button::primary;
-        case SDL_BUTTON_RIGHT:
-            return engine::Button::secondary;
-        case SDL_BUTTON_MIDDLE:
-            return engine::Button::middle;
-        default:
-            return std::nullopt;
-    }
-}
-
-// The host's output is the renderer's output, in pixels.
-std::pair<int, int> output_size(SDL_Renderer* renderer) {
-    int w = 1, h = 1;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
-    return {w, h};
-}
-
 host::Host::Config host_config(const Options& o, SDL_Renderer* renderer, std::uint64_t seed,
                                engine::Haptics& haptics, engine::Ads& ads) {
-    const auto [w, h] = output_size(renderer);
+    const auto [w, h] = platform::output_size(renderer);
     return host::Host::Config{save_dir_of(o), o.seed.value_or(seed), &haptics, &ads, w, h};
 }
 
@@ -169,207 +150,29 @@ int screenshot(const Options& o, SDL_Renderer* sdl_renderer, platform::Renderer&
     return 0;
 }
 
-// The player's game in a window. Each turn of the loop: the event pump hands the window's
-// events to the host, the frame step runs the frames the clock has reached, the present
-// draws the picture if it changed, and the records are written after it; what time is
-// left before the next frame prepares texts ahead or sleeps.
-class WindowGame {
-  public:
-    WindowGame(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
-               platform::Renderer& renderer, engine::Haptics& haptics, engine::Ads& ads)
-        : o_(o),
-          window_(window),
-          sdl_renderer_(sdl_renderer),
-          renderer_(renderer),
-          host_(menus::game(), with_sound(host_config(o, sdl_renderer, SDL_GetPerformanceCounter(),
-                                                      haptics, ads))),
-          // A tester's --room goes straight there, and --frames N (timing a launch) counts
-          // game frames, which the card would hold back.
-          overlays_(host_.driver(), {.first_launch_card = o.room.empty() && o.frames < 0}) {}
-
-    int run() {
-        // Nobody reads the call log in a player's game; records are written once each
-        // frame's picture is shown, so the disk never holds up the answer to a tap.
-        const engine::Launch launch{.calls = engine::Launch::Calls::off,
-                                    .defer_record_writes = true,
-                                    .room = o_.room};
-        if (!host_.start({.launch = launch, .overlay = &overlays_})) {
-            std::cerr << "colour-reflex: no room " << o_.room << "\n";
-            return 2;
-        }
-        last_ = SDL_GetPerformanceCounter();
-        while (pump_events()) {
-            step_frames();
-            present();
-            host_.world().flush_records();
-            wait_for_next_frame();
-        }
-        host_.world().quit();
-        return 0;
+// The player's game in a window: the frame host with its sound and the game's overlays,
+// launched as a player's launch is, then the window loop until the window closes.
+int run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
+               platform::Renderer& renderer, engine::Haptics& haptics, engine::Ads& ads) {
+    platform::SdlSound sound;
+    host::Host::Config config =
+        host_config(o, sdl_renderer, SDL_GetPerformanceCounter(), haptics, ads);
+    config.sound = &sound;
+    host::Host host(menus::game(), config);
+    // A tester's --room goes straight there, and --frames N (timing a launch) counts game
+    // frames, which the card would hold back.
+    menus::Overlays overlays(host.driver(), {.first_launch_card = o.room.empty() && o.frames < 0});
+    // Nobody reads the call log in a player's game; records are written once each frame's
+    // picture is shown, so the disk never holds up the answer to a tap.
+    const engine::Launch launch{
+        .calls = engine::Launch::Calls::off, .defer_record_writes = true, .room = o.room};
+    if (!host.start({.launch = launch, .overlay = &overlays})) {
+        std::cerr << "colour-reflex: no room " << o.room << "\n";
+        return 2;
     }
-
-  private:
-    host::Host::Config with_sound(host::Host::Config config) {
-        config.sound = &sound_;
-        return config;
-    }
-
-    // The event pump: every waiting event (while the window is hidden, it waits for one).
-    // False once the window is closed.
-    bool pump_events() {
-        SDL_Event e;
-        while (hidden_ && running_) {
-            if (SDL_WaitEvent(&e)) handle(e);
-            last_ = SDL_GetPerformanceCounter();  // the game resumes where it was
-            host_.resume();
-        }
-        while (running_ && SDL_PollEvent(&e)) handle(e);
-        // "Share" on a result room: the run's text goes to the clipboard.
-        if (const std::string text = host_.take_share(); !text.empty())
-            SDL_SetClipboardText(text.c_str());
-        return running_;
-    }
-
-    // The frame step: the whole frames the clock has reached.
-    void step_frames() {
-        const Uint64 now = SDL_GetPerformanceCounter();
-        host_.advance(double(now - last_) / frequency_);
-        last_ = now;
-        if (o_.frames >= 0 && host_.world().frame_count() >= o_.frames) running_ = false;
-    }
-
-    // The present: the picture, if it changed; it waits for vsync where the renderer has it.
-    void present() {
-        if (!host_.picture_changed()) return;
-        renderer_.draw(host_);
-        renderer_.present(host_.presentation());
-    }
-
-    // What time is left before the next frame prepares texts ahead, keeping a margin; else
-    // the loop sleeps until the frame is due.
-    void wait_for_next_frame() {
-        const double spare_ms = host_.until_next_frame() * 1000 - 4;
-        if (spare_ms > 1 && renderer_.prepare(host_, std::min(spare_ms, 8.0))) return;
-        if (!host_.picture_changed())
-            SDL_Delay(static_cast<Uint32>(std::max(1.0, host_.until_next_frame() * 1000)));
-    }
-
-    // Mouse positions come in window units, fingers in 0..1 of the window; the host takes
-    // output pixels.
-    std::pair<double, double> from_window(double wx, double wy) const {
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        return {wx * host_.output_width() / ww, wy * host_.output_height() / wh};
-    }
-
-    void mouse(host::PointerKind kind, Uint8 sdl_button, double wx, double wy) {
-        const auto [x, y] = from_window(wx, wy);
-        if (kind == host::PointerKind::move)
-            host_.pointer(kind, engine::Button::primary, x, y);
-        else if (auto b = button_of(sdl_button))
-            host_.pointer(kind, *b, x, y);
-    }
-
-    // Every finger is the primary button at its own place, so taps with two thumbs in quick
-    // succession are all answered. When the last finger is lifted, the pointer leaves what
-    // it lay over.
-    void finger(host::PointerKind kind, const SDL_TouchFingerEvent& f) {
-        host_.pointer(kind, engine::Button::primary, double(f.x) * host_.output_width(),
-                      double(f.y) * host_.output_height());
-    }
-
-    void key(const SDL_KeyboardEvent& k) {
-        if (k.repeat) return;
-        const SDL_Keycode sym = k.keysym.sym;
-        if (sym == SDLK_BACKSPACE || sym == SDLK_AC_BACK || sym == SDLK_ESCAPE)
-            host_.back();  // in a run, the first opens the pause
-        if (sym == SDLK_F11) {
-            const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        }
-    }
-
-    void window_event(const SDL_WindowEvent& w) {
-        switch (w.event) {
-            case SDL_WINDOWEVENT_MINIMIZED:
-            case SDL_WINDOWEVENT_HIDDEN:
-                hidden_ = true;
-                host_.pause();  // a run waits for the player, with its 3-2-1 after
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                host_.pause();
-                break;
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_SHOWN:
-            case SDL_WINDOWEVENT_MAXIMIZED:
-            case SDL_WINDOWEVENT_EXPOSED:
-                hidden_ = false;
-                host_.redraw();
-                renderer_.invalidate();
-                break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: {
-                const auto [w_px, h_px] = output_size(sdl_renderer_);
-                host_.set_output_size(w_px, h_px);
-                host_.redraw();
-                renderer_.invalidate();
-                break;
-            }
-            default:
-                break;
-        }
-    }
-
-    void handle(const SDL_Event& e) {
-        switch (e.type) {
-            case SDL_QUIT:
-                running_ = false;
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    mouse(host::PointerKind::move, 0, e.motion.x, e.motion.y);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which != SDL_TOUCH_MOUSEID)
-                    mouse(e.type == SDL_MOUSEBUTTONDOWN ? host::PointerKind::press
-                                                        : host::PointerKind::release,
-                          e.button.button, e.button.x, e.button.y);
-                break;
-            case SDL_FINGERDOWN:
-                ++fingers_down_;
-                finger(host::PointerKind::press, e.tfinger);
-                break;
-            case SDL_FINGERUP:
-                finger(host::PointerKind::release, e.tfinger);
-                if (fingers_down_ > 0 && --fingers_down_ == 0)
-                    finger(host::PointerKind::lift, e.tfinger);
-                break;
-            case SDL_FINGERMOTION:
-                finger(host::PointerKind::move, e.tfinger);
-                break;
-            case SDL_KEYDOWN:
-                key(e.key);
-                break;
-            case SDL_WINDOWEVENT:
-                window_event(e.window);
-                break;
-            default:
-                break;
-        }
-    }
-
-    const Options& o_;
-    SDL_Window* window_;
-    SDL_Renderer* sdl_renderer_;
-    platform::Renderer& renderer_;
-    platform::SdlSound sound_;
-    host::Host host_;
-    menus::Overlays overlays_;
-    const double frequency_ = double(SDL_GetPerformanceFrequency());
-    Uint64 last_ = 0;
-    bool hidden_ = false, running_ = true;
-    int fingers_down_ = 0;
-};
+    platform::WindowLoop loop(window, sdl_renderer, renderer, host);
+    return loop.run(o.frames);
+}
 
 }  // namespace
 
@@ -452,7 +255,7 @@ int main(int argc, char** argv) {
         if (offscreen)
             status = screenshot(o, sdl_renderer, renderer, haptics, ads);
         else
-            status = WindowGame(o, window, sdl_renderer, renderer, haptics, ads).run();
+            status = run_window(o, window, sdl_renderer, renderer, haptics, ads);
     }
     SDL_DestroyRenderer(sdl_renderer);
     SDL_DestroyWindow(window);

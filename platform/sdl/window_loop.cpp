@@ -1,0 +1,221 @@
+#include "platform/sdl/window_loop.h"
+
+#include <algorithm>
+#include <csignal>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+// Set by a signal to close; the loop looks at it every turn (and a wait lasts a frame at
+// most), so the game closes as it would from its window.
+volatile std::sig_atomic_t told_to_close = 0;
+extern "C" void close_on_signal(int) {
+    told_to_close = 1;
+}
+constexpr int closing_signals[] = {SIGTERM, SIGINT, SIGHUP};
+
+std::optional<engine::Button> button_of(Uint8 sdl_button) {
+    switch (sdl_button) {
+        case SDL_BUTTON_LEFT:
+            return engine::Button::primary;
+        case SDL_BUTTON_RIGHT:
+            return engine::Button::secondary;
+        case SDL_BUTTON_MIDDLE:
+            return engine::Button::middle;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::pair<int, int> output_size(SDL_Renderer* renderer) {
+    int w = 1, h = 1;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return {w, h};
+}
+
+WindowLoop::WindowLoop(SDL_Window* window, SDL_Renderer* sdl_renderer, Renderer& renderer,
+                       host::Host& host)
+    : window_(window),
+      sdl_renderer_(sdl_renderer),
+      renderer_(renderer),
+      host_(host),
+      frequency_(double(SDL_GetPerformanceFrequency())) {
+    told_to_close = 0;
+    struct ::sigaction close {};
+    close.sa_handler = close_on_signal;
+    sigemptyset(&close.sa_mask);
+    for (std::size_t i = 0; i < std::size(closing_signals); ++i)
+        sigaction(closing_signals[i], &close, &taken_[i]);
+}
+
+WindowLoop::~WindowLoop() {
+    for (std::size_t i = 0; i < std::size(closing_signals); ++i)
+        sigaction(closing_signals[i], &taken_[i], nullptr);
+}
+
+int WindowLoop::run(long frames) {
+    frames_ = frames;
+    running_ = true;
+    last_ = SDL_GetPerformanceCounter();
+    while (pump_events()) {
+        step_frames();
+        present();
+        host_.world().flush_records();
+        wait_for_next_frame();
+    }
+    host_.world().quit();  // game end, and every write still waiting
+    return 0;
+}
+
+// The event pump: every waiting event (while the window is hidden, it waits for one, a
+// frame at a time, so a signal is seen). False once the game is told to close.
+bool WindowLoop::pump_events() {
+    SDL_Event e;
+    while (hidden_ && running_ && !told_to_close) {
+        if (SDL_WaitEventTimeout(&e, 16)) handle(e);
+        last_ = SDL_GetPerformanceCounter();  // the game resumes where it was
+        host_.resume();
+    }
+    while (running_ && SDL_PollEvent(&e)) handle(e);
+    if (told_to_close) running_ = false;
+    // "Share" on a result room: the run's text goes to the clipboard.
+    if (const std::string text = host_.take_share(); !text.empty())
+        SDL_SetClipboardText(text.c_str());
+    return running_;
+}
+
+// The frame step: the whole frames the clock has reached.
+void WindowLoop::step_frames() {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    host_.advance(double(now - last_) / frequency_);
+    last_ = now;
+    if (frames_ >= 0 && host_.world().frame_count() >= frames_) running_ = false;
+}
+
+// The present: the picture, if it changed; it waits for vsync where the renderer has it.
+void WindowLoop::present() {
+    if (!host_.picture_changed()) return;
+    renderer_.draw(host_);
+    renderer_.present(host_.presentation());
+}
+
+// What time is left before the next frame prepares texts ahead, keeping a margin; else the
+// loop waits until the frame is due, or an event comes (a tap, a close), whichever is first.
+void WindowLoop::wait_for_next_frame() {
+    const double spare_ms = host_.until_next_frame() * 1000 - 4;
+    if (spare_ms > 1 && renderer_.prepare(host_, std::min(spare_ms, 8.0))) return;
+    if (host_.picture_changed() || !running_) return;
+    SDL_Event e;
+    const int wait = static_cast<int>(std::max(1.0, host_.until_next_frame() * 1000));
+    if (SDL_WaitEventTimeout(&e, wait)) handle(e);
+}
+
+// Mouse positions come in window units, fingers in 0..1 of the window; the host takes
+// output pixels.
+void WindowLoop::mouse(host::PointerKind kind, Uint8 sdl_button, double wx, double wy) {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const double x = wx * host_.output_width() / ww, y = wy * host_.output_height() / wh;
+    if (kind == host::PointerKind::move)
+        host_.pointer(kind, engine::Button::primary, x, y);
+    else if (auto b = button_of(sdl_button))
+        host_.pointer(kind, *b, x, y);
+}
+
+// Every finger is the primary button at its own place, so taps with two thumbs in quick
+// succession are all answered. When the last finger is lifted, the pointer leaves what it
+// lay over.
+void WindowLoop::finger(host::PointerKind kind, const SDL_TouchFingerEvent& f) {
+    host_.pointer(kind, engine::Button::primary, double(f.x) * host_.output_width(),
+                  double(f.y) * host_.output_height());
+}
+
+void WindowLoop::key(const SDL_KeyboardEvent& k) {
+    if (k.repeat) return;
+    const SDL_Keycode sym = k.keysym.sym;
+    if (sym == SDLK_BACKSPACE || sym == SDLK_AC_BACK || sym == SDLK_ESCAPE)
+        host_.back();  // in a run, the first opens the pause
+    if (sym == SDLK_F11) {
+        const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+}
+
+void WindowLoop::window_event(const SDL_WindowEvent& w) {
+    switch (w.event) {
+        case SDL_WINDOWEVENT_CLOSE:  // the window's own close request, quit or not
+            running_ = false;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            hidden_ = true;
+            host_.pause();  // a run waits for the player, with its 3-2-1 after
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            host_.pause();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_EXPOSED:
+            hidden_ = false;
+            host_.redraw();
+            renderer_.invalidate();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            const auto [w_px, h_px] = output_size(sdl_renderer_);
+            host_.set_output_size(w_px, h_px);
+            host_.redraw();
+            renderer_.invalidate();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void WindowLoop::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            running_ = false;
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                mouse(host::PointerKind::move, 0, e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID)
+                mouse(e.type == SDL_MOUSEBUTTONDOWN ? host::PointerKind::press
+                                                    : host::PointerKind::release,
+                      e.button.button, e.button.x, e.button.y);
+            break;
+        case SDL_FINGERDOWN:
+            ++fingers_down_;
+            finger(host::PointerKind::press, e.tfinger);
+            break;
+        case SDL_FINGERUP:
+            finger(host::PointerKind::release, e.tfinger);
+            if (fingers_down_ > 0 && --fingers_down_ == 0)
+                finger(host::PointerKind::lift, e.tfinger);
+            break;
+        case SDL_FINGERMOTION:
+            finger(host::PointerKind::move, e.tfinger);
+            break;
+        case SDL_KEYDOWN:
+            key(e.key);
+            break;
+        case SDL_WINDOWEVENT:
+            window_event(e.window);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+// The desktop's window loop with its record writes deferred until after the picture, driven
+// in this process on SDL's offscreen driver: a new best stands in a result room with its
+// writes still queued, then the game is left each way a player or the system may leave it,
+// and the best is on disk afterwards.
+#include "platform/sdl/window_loop.h"
+
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "engine/records.h"
+#include "game/globals.h"
+#include "menus/game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct WayOut {
+    const char* name;
+    std::function<void()> take;  // after the loop has taken the signals over
+    long frames = -1;            // the loop's own limit, for a way out that does not close
+};
+
+TEST(WindowLoop, ABestWaitingToBeWrittenReachesTheDiskWhicheverWayTheGameIsLeft) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
+    ASSERT_EQ(TTF_Init(), 0);
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 270, 600, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(sdl, nullptr);
+    const platform::FontFiles fonts{COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf",
+                                    COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"};
+    const auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
+    const WayOut ways[] = {
+        {"the window's close", [&] { push({.type = SDL_QUIT}); }},
+        {"the window's close request",
+         [&] {
+             SDL_Event e{.type = SDL_WINDOWEVENT};
+             e.window.event = SDL_WINDOWEVENT_CLOSE;
+             e.window.windowID = SDL_GetWindowID(window);
+             push(e);
+         }},
+        {"SIGTERM", [] { std::raise(SIGTERM); }},
+        {"SIGINT", [] { std::raise(SIGINT); }},
+        {"SIGHUP", [] { std::raise(SIGHUP); }},
+        // Back leaves the result room for the menu; the loop writes after the picture.
+        {"Back",
+         [&] {
+             SDL_Event e{.type = SDL_KEYDOWN};
+             e.key.keysym.sym = SDLK_ESCAPE;
+             push(e);
+         },
+         30},
+    };
+    for (const WayOut& way : ways) {
+        const fs::path folder =
+            fs::temp_directory_path() / ("window-loop-" + std::to_string(std::random_device{}()));
+        fs::create_directories(folder);
+        std::ofstream(folder / "inifile3.ini") << "[Number3]\nNumber one3=5\n";
+        {
+            platform::Renderer renderer(sdl, fonts);
+            ASSERT_TRUE(renderer.error().empty()) << renderer.error();
+            host::Host host(menus::game(), {folder, 1, nullptr, nullptr, 270, 600});
+            ASSERT_TRUE(host.start({.launch = {.calls = engine::Launch::Calls::off,
+                                               .defer_record_writes = true}}));
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            game::globals(host.world()).score = 42;
+            ASSERT_TRUE(host.world().enter_room_now("EndMenu"));  // the best keeper takes 42
+            const auto on_disk = [&] {
+                return engine::RecordFiles(folder).read("inifile3.ini", "Number3", "Number one3", 0);
+            };
+            ASSERT_EQ(on_disk(), 5) << way.name << ": the write is not waiting";
+            platform::WindowLoop loop(window, sdl, renderer, host);
+            way.take();
+            const long frames = way.frames < 0 ? -1 : host.world().frame_count() + way.frames;
+            EXPECT_EQ(loop.run(frames), 0) << way.name;
+            EXPECT_EQ(on_disk(), 42) << way.name << ": the best was lost";
+            if (way.frames >= 0) EXPECT_EQ(host.world().room().name, "Menu") << way.name;
+        }
+        fs::remove_all(folder);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    TTF_Quit();
+    SDL_Quit();
+}
+
+}  // namespace
