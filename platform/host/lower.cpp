@@ -1,5 +1,7 @@
 #include "platform/host/lower.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cmath>
 
@@ -339,11 +341,19 @@ Fit Fit::of(double inner_w, double inner_h, double outer_w, double outer_h) {
     return f;
 }
 
+namespace {
+std::atomic<std::uint32_t> next_image_number{1};
+}  // namespace
+
+std::uint32_t FaceImages::next_number() {
+    return next_image_number.load();
+}
+
 std::uint32_t FaceImages::number_of(const FaceImage& image) {
     const Key key{image.face,        image.frame,    image.width,   image.height,
                   image.label_scale, image.ground.r, image.ground.g, image.ground.b};
     if (auto it = by_key_.find(key); it != by_key_.end()) return it->second;
-    const std::uint32_t number = next_++;
+    const std::uint32_t number = next_image_number++;
     by_key_.emplace(key, number);
     by_number_.emplace(number, image);
     return number;

@@ -27,23 +27,24 @@ struct Fit {
     double in_y(double out) const { return (out - y) / scale; }
 };
 
-// Numbers for the face images a picture uses. A number is never given twice, so a
-// platform may keep images by number for as long as it likes; forget() starts afresh (after
-// a change of surface size, when every image would be drawn at another size anyway).
+// Numbers for the face images a picture uses. A number is never given twice in a process,
+// by any host, so a platform may keep images by number for as long as it likes (a renderer
+// that outlives one host and draws for the next finds no number meaning another image);
+// forget() starts afresh (after a change of surface size, when every image would be drawn
+// at another size anyway).
 class FaceImages {
   public:
     std::uint32_t number_of(const FaceImage& image);
     const FaceImage* find(std::uint32_t number) const;
     void forget() { by_key_.clear(), by_number_.clear(); }
     // The number the next new image will get: numbers only grow.
-    std::uint32_t next_number() const { return next_; }
+    static std::uint32_t next_number();
     std::size_t size() const { return by_number_.size(); }
 
   private:
     using Key = std::tuple<const engine::Face*, int, int, int, double, int, int, int>;
     std::map<Key, std::uint32_t> by_key_;
     std::map<std::uint32_t, FaceImage> by_number_;
-    std::uint32_t next_ = 1;
 };
 
 // A frame's picture on a surface of the given pixel size.

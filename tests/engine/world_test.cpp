@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -85,6 +86,12 @@ const ObjectType stepper_leaver =
         log_event(it, "step");
         if (w.room().name == "first") w.go_to_room("second");
     });
+const ObjectType asks_first = ObjectType("asks_first").on(Event::step, [](World& w, Instance&) {
+    if (globals(w).flag == 0) w.go_to_room("first");
+});
+const ObjectType asks_second = ObjectType("asks_second").on(Event::step, [](World& w, Instance&) {
+    if (globals(w).flag == 0) w.go_to_room("second");
+});
 const ObjectType spawner = ObjectType("spawner").on(Event::step, [](World& w, Instance& it) {
     log_event(it, "step");
     if (w.count(watcher) == 0) w.create(watcher, 50, 50);
@@ -244,6 +251,24 @@ TEST_F(WorldTest, RoomChangeTakesEffectAfterTheRunningEventAndTheFrameGoesOnTher
     EXPECT_EQ(journal, (Log{"watcher#2:enter", "leaver#1:press", "watcher#2:press",
                             "watcher#3:create", "watcher#3:room_start", "watcher#3:held",
                             "watcher#3:step", "watcher#3:animation_end", "watcher#3:draw"}));
+}
+
+// Two instances ask for different rooms in one pass: the later request wins, whichever
+// room it names (the room the world is in, entered anew, or another).
+TEST_F(WorldTest, TheLaterOfTwoRoomRequestsInOnePassWins) {
+    struct Case {
+        const ObjectType* earlier;
+        const ObjectType* later;
+        const char* room;
+    };
+    for (const Case& c : {Case{&asks_second, &asks_first, "first"},
+                          Case{&asks_first, &asks_second, "second"}}) {
+        World& w = make({{c.earlier, 0, 0}, {c.later, 0, 0}});
+        w.start();
+        frame();
+        globals(w).flag = 1;  // no more requests
+        EXPECT_EQ(w.room().name, c.room) << c.later->name << " asked last";
+    }
 }
 
 TEST_F(WorldTest, StepPassFinishesInTheOldRoomBeforeTheChange) {

@@ -140,6 +140,59 @@ TEST(Registration, EveryColourRowHasFacesOfTheGameAndItsOwnCode) {
     }
 }
 
+// The record files as they are stored, written out here as the files are named (not read
+// from the game's table, so a slip in the table fails here): file, section, key.
+TEST(Registration, TheRecordFilesAreTheNamesStoredOnDisk) {
+    struct Named {
+        const records::Record* record;
+        const char *file, *section, *key;
+    };
+    // clang-format off
+    const Named expected[] = {
+        {&records::number2,    "inifile2.ini",    "Number2", "Number one2"},
+        {&records::number3,    "inifile3.ini",    "Number3", "Number one3"},
+        {&records::number4,    "inifile4.ini",    "Number4", "Number one4"},
+        {&records::number7,    "inifile7.ini",    "Number7", "Number one7"},
+        {&records::numberMbsb, "inifileMbsb.ini", "Number3", "Number one3"},
+        {&records::numberbsb,  "inifilebsb.ini",  "Number3", "Number one3"},
+        {&records::play,       "score.ini",       "scores",  "highest"},
+        {&records::complex,    "compl.ini",       "scores",  "highest"},
+        {&records::zen,        "zen.ini",         "scores",  "highest"},
+        {&records::word,       "word.ini",        "scores",  "highest"},
+        {&records::relay,      "relay.ini",       "scores",  "highest"},
+        {&records::scr,        "data.ini",        "ress",    "hi"},
+    };
+    // clang-format on
+    ASSERT_EQ(records::all.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const Named& e = expected[i];
+        EXPECT_EQ(e.record->file, e.file);
+        EXPECT_EQ(e.record->section, e.section) << e.file;
+        EXPECT_EQ(e.record->key, e.key) << e.file;
+        EXPECT_EQ(records::all[i], *e.record) << e.file;
+    }
+    for (const records::Record* setting : {&records::vibration, &records::sound}) {
+        EXPECT_EQ(setting->file, "settings.ini");
+        EXPECT_EQ(setting->section, "Settings");
+    }
+    EXPECT_EQ(records::vibration.key, "vibration");
+    EXPECT_EQ(records::sound.key, "sound");
+}
+
+// The four colours by their codes, as the rule numbers them, each with the symbol it wears.
+TEST(Registration, TheColourCodesNameTheColoursInTheRulesOrder) {
+    const std::pair<const char*, art::Symbol> expected[] = {{"green", art::Symbol::circle},
+                                                            {"red", art::Symbol::triangle},
+                                                            {"yellow", art::Symbol::square},
+                                                            {"blue", art::Symbol::diamond}};
+    ASSERT_EQ(art::colour_rows.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(art::colour_rows[i].code, int(i) + 1);
+        EXPECT_EQ(art::colour_rows[i].name, expected[i].first);
+        EXPECT_EQ(art::colour_rows[i].symbol, expected[i].second) << expected[i].first;
+    }
+}
+
 bool placed_somewhere(const engine::Game& g, std::string_view type) {
     for (const engine::Room* r : g.rooms)
         for (const engine::Placement& p : r->placements)

@@ -220,8 +220,11 @@ TEST(MediumPhase, SecondPhasePressesRecordTheColourAndEndWithAPlainFace) {
     EXPECT_EQ(s.g().number1, 4);
 }
 
+// The rule's numbers as the rule gives them (not read from the game's table, so a wrong value
+// there fails here): scores 5, 10, 15, 25, 40, 50 set Medium's clock to 1, 1.5, 2, 3.5, 5, 7.
 TEST(MediumPhase, SpeedStepsFollowTheScoreAfterASecondPhasePress) {
-    for (const colour::SpeedStep& step : medium_speed_steps) {
+    const colour::SpeedStep rule[] = {{5, 1}, {10, 1.5}, {15, 2}, {25, 3.5}, {40, 5}, {50, 7}};
+    for (const colour::SpeedStep& step : rule) {
         Scenario s;
         s.launch();
         s.g().score = 10;
@@ -531,8 +534,10 @@ TEST(EightColourRun, NextFaceIsAnotherOfTheEightAndAWrongPressEndsInEndMenu) {
     EXPECT_EQ(s.room(), "EndMenu");
 }
 
+// Scores 5, 10, 15, 25, 40, 50 set the speed to 1, 2, 3, 5, 7, 10, written as the rule has them.
 TEST(EightColourRun, SpeedStepsSpeedUpObject168OrTheTargetEvenOnAWrongPress) {
-    for (const colour::SpeedStep& step : speed_steps) {
+    const colour::SpeedStep rule[] = {{5, 1}, {10, 2}, {15, 3}, {25, 5}, {40, 7}, {50, 10}};
+    for (const colour::SpeedStep& step : rule) {
         for (const EightCase* c : {&eight_cases[0], &eight_cases[7]}) {
             Scenario s;
             s.launch();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -113,6 +114,80 @@ TEST(SoftwareRenderer, DrawingOnlyWhatChangedGivesThePictureDrawnWhole) {
             }
         }
     }
+    std::filesystem::remove_all(folder);
+    for (int i = 0; i < 2; ++i) {
+        SDL_DestroyRenderer(sdl[i]);
+        SDL_DestroyWindow(windows[i]);
+    }
+    TTF_Quit();
+    SDL_Quit();
+}
+
+// The same comparison swept as a player meets the game: every kind of room the game draws
+// changing (runs, the menu, how to play, statistics), over many seeds, with the right button
+// tapped now and then and presses and releases at random points now and then (which end
+// runs, open result rooms and menus, flash where they land), every frame compared. A
+// longer sweep: COLOUR_REFLEX_SWEEP_SEEDS=12 (2 seeds by default, which CI runs).
+TEST(SoftwareRenderer, ASweepOfRoomsSeedsAndPressesDrawnInPartsMatchesTheWhole) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    ASSERT_EQ(TTF_Init(), 0);
+    SDL_Window* windows[2];
+    SDL_Renderer* sdl[2];
+    for (int i = 0; i < 2; ++i) {
+        windows[i] = SDL_CreateWindow("test", 0, 0, 540, 1200, SDL_WINDOW_HIDDEN);
+        sdl[i] = SDL_CreateRenderer(windows[i], -1, SDL_RENDERER_SOFTWARE);
+        ASSERT_NE(sdl[i], nullptr);
+    }
+    const char* asked = std::getenv("COLOUR_REFLEX_SWEEP_SEEDS");
+    const int seeds = asked ? std::max(1, std::atoi(asked)) : 2;
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("sweep-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    int compared = 0;
+    std::vector<std::string> differing;
+    {
+        const platform::FontFiles fonts{COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf",
+                                        COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"};
+        // One pair of renderers for the whole sweep, and a host of its own for each run: the
+        // renderers keep what they drew (face images by number) from one host to the next.
+        platform::Renderer in_parts(sdl[0], fonts), whole(sdl[1], fonts);
+        for (const char* room : {"Play", "Extreme", "Medium", "x39", "x2room", "Zen", "Relay",
+                                 "WordRoom", "Menu", "room34", "room33"})
+            for (int seed = 1; seed <= seeds; ++seed) {
+                host::Host h(menus::game(), {folder, std::uint64_t(seed), nullptr, nullptr, 540, 1200});
+                h.start({.launch = {.calls = engine::Launch::Calls::off, .room = room}});
+                std::mt19937 random(static_cast<std::uint32_t>(seed));
+                bool held = false;
+                double hx = 0, hy = 0;
+                for (int frame = 0; frame < 90; ++frame) {
+                    if (random() % 9 == 0) tap_right_button(h);
+                    if (random() % 23 == 0) {
+                        if (held)
+                            h.pointer(host::PointerKind::release, engine::Button::primary, hx, hy);
+                        else
+                            h.pointer(host::PointerKind::press, engine::Button::primary,
+                                      hx = double(random() % 540), hy = double(random() % 1200));
+                        held = !held;
+                    }
+                    h.advance(1.0 / h.world().room_speed());
+                    in_parts.draw(h);
+                    in_parts.present(h.presentation());
+                    whole.invalidate();
+                    h.redraw();
+                    whole.draw(h);
+                    whole.present(h.presentation());
+                    ++compared;
+                    if (pixels(in_parts) != pixels(whole) && differing.size() < 10)
+                        differing.push_back(std::string(room) + " seed " + std::to_string(seed) +
+                                            " frame " + std::to_string(frame) + " in " +
+                                            std::string(h.world().room().name));
+                }
+            }
+    }
+    EXPECT_TRUE(differing.empty()) << differing.size() << "+ of " << compared
+                                   << " frames differ";
+    for (const std::string& d : differing) ADD_FAILURE() << d;
     std::filesystem::remove_all(folder);
     for (int i = 0; i < 2; ++i) {
         SDL_DestroyRenderer(sdl[i]);
