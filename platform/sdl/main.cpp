@@ -24,6 +24,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "menus/game.h"
 #include "menus/overlays.h"
@@ -35,6 +36,9 @@
 
 #ifndef COLOUR_REFLEX_FONT_DIR
 #define COLOUR_REFLEX_FONT_DIR "/usr/share/fonts/truetype/dejavu"
+#endif
+#ifndef COLOUR_REFLEX_VERSION
+#define COLOUR_REFLEX_VERSION "development"
 #endif
 
 namespace {
@@ -49,14 +53,18 @@ struct Options {
     int window_w = 0, window_h = 0;  // --window WxH: the window's size, else from the screen
     bool paused = false;             // --paused: the screenshot shows the run's pause
     bool card = false;               // --card: the screenshot shows the first-launch card
+    bool help = false, version = false;
 };
 
-int usage() {
-    std::cerr << "usage: colour-reflex [--save-dir DIR] [--seed N] [--frames N] [--room NAME] "
-                 "[--window WxH]\n"
-                 "       colour-reflex --screenshot FILE --frames N [--paused] [--card] [--save-dir DIR] "
-                 "[--seed N] [SCRIPT]\n";
-    return 2;
+void usage(std::ostream& out) {
+    out << "usage: colour-reflex [--save-dir DIR] [--seed N] [--frames N] [--room NAME] "
+           "[--window WxH]\n"
+           "       colour-reflex --screenshot FILE --frames N [--paused] [--card] [--save-dir DIR] "
+           "[--seed N] [SCRIPT]\n"
+           "       colour-reflex --help | --version\n"
+           "\n"
+           "Tap the button of the target's colour before the bar fills. Bests are kept in the\n"
+           "user's data folder (or DIR). Backspace or Escape goes back, F11 toggles fullscreen.\n";
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -71,6 +79,10 @@ bool parse(int argc, char** argv, Options& o) {
             if (*end) return false;
         } else if (arg == "--screenshot" && has_value) {
             o.screenshot = argv[++i];
+        } else if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
         } else if (arg == "--paused") {
             o.paused = true;
         } else if (arg == "--card") {
@@ -107,9 +119,38 @@ std::string save_dir_of(const Options& o) {
     return dir;
 }
 
-platform::FontFiles fonts() {
-    const std::string dir = COLOUR_REFLEX_FONT_DIR;
-    return {dir + "/DejaVuSans.ttf", dir + "/DejaVuSans-Bold.ttf"};
+// The DejaVu typeface, found where the system keeps it when the game starts: the folder
+// $COLOUR_REFLEX_FONT_DIR names, else the fonts of each XDG data folder (Debian's
+// fonts-dejavu-core puts it in /usr/share/fonts/truetype/dejavu), else the folder the build
+// was told of. Nothing if none holds both faces.
+std::optional<platform::FontFiles> find_fonts() {
+    std::vector<std::filesystem::path> folders;
+    if (const char* dir = std::getenv("COLOUR_REFLEX_FONT_DIR"); dir && *dir) folders.emplace_back(dir);
+    std::vector<std::filesystem::path> data;
+    if (const char* home = std::getenv("XDG_DATA_HOME"); home && *home)
+        data.emplace_back(home);
+    else if (const char* user = std::getenv("HOME"); user && *user)
+        data.emplace_back(std::filesystem::path(user) / ".local/share");
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(':', start), list.size());
+        if (end > start) data.emplace_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    for (const auto& d : data)
+        for (const char* sub : {"fonts/truetype/dejavu", "fonts/dejavu", "fonts/TTF", "fonts"})
+            folders.push_back(d / sub);
+    folders.emplace_back(COLOUR_REFLEX_FONT_DIR);
+    for (const auto& dir : folders) {
+        platform::FontFiles files{(dir / "DejaVuSans.ttf").string(),
+                                  (dir / "DejaVuSans-Bold.ttf").string()};
+        std::error_code none;
+        if (std::filesystem::is_regular_file(files.regular, none) &&
+            std::filesystem::is_regular_file(files.bold, none))
+            return files;
+    }
+    return std::nullopt;
 }
 
 host::Host::Config host_config(const Options& o, SDL_Renderer* renderer, std::uint64_t seed,
@@ -192,7 +233,25 @@ bool machine_has_no_gpu() {
 
 int main(int argc, char** argv) {
     Options o;
-    if (!parse(argc, argv, o)) return usage();
+    if (!parse(argc, argv, o)) {
+        usage(std::cerr);
+        return 2;
+    }
+    if (o.help) {
+        usage(std::cout);
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "colour-reflex " << COLOUR_REFLEX_VERSION << "\n";
+        return 0;
+    }
+    const std::optional<platform::FontFiles> fonts = find_fonts();
+    if (!fonts) {
+        std::cerr << "colour-reflex: cannot find the DejaVu Sans typeface (DejaVuSans.ttf and "
+                     "DejaVuSans-Bold.ttf); install fonts-dejavu-core, or name its folder in "
+                     "COLOUR_REFLEX_FONT_DIR\n";
+        return 1;
+    }
     const bool offscreen = !o.screenshot.empty();
     if (offscreen) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -245,7 +304,7 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        platform::Renderer renderer(sdl_renderer, fonts());
+        platform::Renderer renderer(sdl_renderer, *fonts);
         if (!renderer.error().empty()) {
             std::cerr << "colour-reflex: " << renderer.error() << "\n";
             return 1;
