@@ -90,6 +90,8 @@ constexpr auto start_screen(const Placement& placeholder, const engine::Face& ti
                   label(hint, 270, 560),
                   {&start, 270, 760},
                   {&object244, 480, 80},
+                  // The way back to the menu on screen, for a player without a Back key.
+                  {.type = &object181, .x = 75, .y = 80, .face = &art::button_small_menu},
                   {&backbutton}});
 }
 constexpr auto start_under_veil(const engine::Face& title, const engine::Face& hint,
@@ -120,6 +122,8 @@ constexpr auto level_picker = holds({
     label(art::label_extreme, 256, 994),
     {&ScoreForLPExtreme},
     {&object46, 460, 1075},
+    // The way back to the menu on screen, for a player without a Back key.
+    {.type = &object181, .x = 75, .y = 80, .face = &art::button_small_menu},
     {&backbutton},
     {&fade},
 });

@@ -361,4 +361,20 @@ TEST(Fades, TheTipsOverlayEndsItsCountAndLeadsOnOnlyWhileHeld) {
     }
 }
 
+// The level pickers and the start screens show a way back to the menu, for a player with a
+// mouse and no Back key: object181, whose release leads to the menu.
+TEST(Navigation, ThePickersAndStartScreensShowAWayBackToTheMenu) {
+    for (const char* room : {"LevelPicker", "NewLevelPicker", "zentostart", "wordtostart",
+                             "RelayToStart"}) {
+        Scenario s;
+        s.launch();
+        s.enter(room);
+        s.frames(40);  // past the veils
+        ASSERT_NE(s.first(menus::object181), nullptr) << room << " shows no way back";
+        s.tap(menus::object181);
+        s.frames(2);
+        EXPECT_EQ(s.room(), "Menu") << room;
+    }
+}
+
 }  // namespace
