@@ -35,7 +35,8 @@ class Overlay {
     // Its drawing, in room units, on a canvas of its own that the host lowers above the
     // game's picture.
     virtual void draw(Canvas& canvas) const = 0;
-    // The colour the overlay's faces stand on; none for the room's own.
+    // The colour the overlay's faces stand on, and of the screen beside the room while it
+    // covers the room; none for the room's own.
     virtual std::optional<Colour> ground() const = 0;
 
     // The text a player asked to share since the last take; empty if none.

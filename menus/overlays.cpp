@@ -142,8 +142,9 @@ void Overlays::tick(double seconds) {
 }
 
 std::optional<engine::Colour> Overlays::ground() const {
-    // The card's tiles stand on its veil, the colour of the menus' own rooms.
-    if (card_) return veil;
+    // The card's tiles stand on its veil, the colour of the menus' own rooms; the card and
+    // the pause cover the room, and the letterbox beside it takes the veil's colour.
+    if (card_ || pause_ != Pause::none) return veil;
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace host {
@@ -158,10 +159,15 @@ const Operations& Host::picture() {
     if (picture_changed()) {
         const engine::Room& room = world_.room();
         picture_ = lower_frame(world_.draw_list(), room, surface_w_, surface_h_, images_);
-        if (overlay_)
-            lower_above(picture_, overlay_canvas_.list(), room,
-                        overlay_->ground().value_or(room.background), surface_w_, surface_h_,
-                        images_);
+        if (overlay_) {
+            const std::optional<engine::Colour> ground = overlay_->ground();
+            lower_above(picture_, overlay_canvas_.list(), room, ground.value_or(room.background),
+                        surface_w_, surface_h_, images_);
+            // Beside the room (a screen of another shape) the colour of what is on top: an
+            // overlay that covers the room covers its letterbox too.
+            if (ground && !picture_.empty())
+                if (auto* clear = std::get_if<Clear>(&picture_.front())) clear->colour = *ground;
+        }
         shown_ = world_.draw_list();
         shown_overlay_ = overlay_canvas_.list();
         shown_room_ = &room;

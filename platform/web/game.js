@@ -236,8 +236,9 @@
     const t0 = performance.now();
     const ran = api.advance((now - last) / 1000);
     last = now;
-    // Also while paused: the pause's layer and its 3-2-1 change with no game frame.
-    if (ran > 0 || redraw || api.paused()) show();
+    // Drawn whenever the host's picture changed, whoever changed it: the game's frames, an
+    // overlay of the game (the pause's 3-2-1, the first-launch card) or a resize.
+    show();
     if (ran > 0) {
       frameMs.push(performance.now() - t0);
       if (frameMs.length > 2000) frameMs.shift();

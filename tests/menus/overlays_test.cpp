@@ -90,6 +90,18 @@ TEST_F(Pause, StopsFramesUntilResumeAndTheCountdownEnds) {
     EXPECT_EQ(host.world().room().name, "Play");  // the run goes on
 }
 
+// On a screen of another shape, the letterbox beside the room takes the colour of what is on
+// top: the room's own, or the pause's veil while it covers the room.
+TEST_F(Pause, TheLetterboxTakesTheColourOfWhatIsOnTop) {
+    const auto clear = [&] { return std::get<host::Clear>(host.picture().front()).colour; };
+    host.set_output_size(1080, 1600);  // wider than the room
+    host.advance(1.0 / 60);
+    EXPECT_EQ(clear(), host.world().room().background);
+    host.pause();
+    host.advance(1.0 / 60);
+    EXPECT_EQ(clear(), art::night);
+}
+
 TEST_F(Pause, BackPausesARunFirstThenLeavesIt) {
     host.back();
     host.advance(0.1);

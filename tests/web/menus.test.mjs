@@ -4,7 +4,17 @@
 import {test, before, after} from "node:test";
 import assert from "node:assert/strict";
 import {devices} from "playwright-core";
+import {PNG} from "pngjs";
 import {start, state, waitForRoom, touch} from "./browser.mjs";
+
+// The colour on screen at a point of the page.
+async function pixel(page, at) {
+  const png = PNG.sync.read(await page.screenshot());
+  const dpr = await page.evaluate(() => window.devicePixelRatio);
+  const i = (Math.round(at.y * dpr) * png.width + Math.round(at.x * dpr)) * 4;
+  return [png.data[i], png.data[i + 1], png.data[i + 2]];
+}
+const dark = ([r, g, b]) => r < 90 && g < 90 && b < 100;
 
 let env;
 before(async () => { env = await start(); });
@@ -88,11 +98,22 @@ test("a finger slides across the menu's buttons and its lift leaves them", async
 });
 
 test("a first launch shows the card with the rule once, and never again after Got it", async () => {
-  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  // A phone a little wider than the room, so the page shows a stripe beside it.
+  const context = await env.browser.newContext({...devices["Pixel 5"], viewport: {width: 460, height: 851}});
   const page = await context.newPage();
   await page.goto(env.base + "?seed=6");
   await waitForRoom(page, "Menu");
   await page.waitForFunction(() => window.colourReflex.card());
+  // The card is on screen, not only in the game: its dark veil over the menu's light ground
+  // (between two buttons), "Got it" light on it, and the page beside the room as dark.
+  await page.waitForTimeout(200);
+  const veil = await page.evaluate(() => window.colourReflex.pageOf(270, 800));
+  assert.ok(dark(await pixel(page, veil)), `the card's veil: ${await pixel(page, veil)}`);
+  const button = await page.evaluate(() => window.colourReflex.pageOf(160, 990));  // beside its text
+  assert.ok(!dark(await pixel(page, button)), "Got it");
+  const left = await page.evaluate(() => window.colourReflex.pageOf(0, 600));
+  assert.ok(left.x >= 10, `a stripe beside the room: ${left.x}`);
+  assert.ok(dark(await pixel(page, {x: 2, y: left.y})), `beside the room: ${await pixel(page, {x: 2, y: left.y})}`);
   const frame = (await state(page)).frame;
   await touch(page, "object242");  // under the card: nothing happens
   await page.waitForTimeout(300);
