@@ -281,7 +281,9 @@ const ObjectType new_best =
         });
 
 namespace {
-constexpr double by_the_clock = 1, by_a_tap = 2;
+// How a run ended: its growth bar full ("Too slow"), a wrong tap, or its time over ("Time's
+// up": a countdown at its end, the relay's ten seconds).
+constexpr double by_the_bar = 1, by_a_tap = 2, by_the_time = 3;
 }  // namespace
 
 const ObjectType run_watch =
@@ -290,22 +292,26 @@ const ObjectType run_watch =
         .on(Event::step, [](World& world, Instance&) {
             // A bar that filled or the relay's time that ran out asked for the result room
             // earlier in this pass; a countdown ends in this frame's animation.
-            bool clock = world.room_change_pending();
+            const bool asked = world.room_change_pending();
+            bool countdown_over = false;
             for (const ObjectType* countdown : {&timed::MediumTimer, &timed::extremedeer})
                 world.for_each(*countdown, [&](Instance& it) {
                     if (it.face && engine::at_least(it.image_index + it.image_speed,
                                                     std::max(it.face->frames, 1)))
-                        clock = true;
+                        countdown_over = true;
                 });
-            game::globals(world).run_end = clock ? by_the_clock : by_a_tap;
+            const bool relay = world.room().name == game::rooms::Relay;
+            game::globals(world).run_end = countdown_over || (asked && relay) ? by_the_time
+                                           : asked                           ? by_the_bar
+                                                                             : by_a_tap;
         });
 
 const ObjectType run_end_caption =
     ObjectType("run_end_caption").on(Event::draw, [](World& world, Instance& self) {
         const double how = game::globals(world).run_end;
-        const bool relay = world.room().name == game::rooms::relayend;
         std::string_view text;
-        if (engine::equal(how, by_the_clock)) text = relay ? "Time's up" : "Too slow";
+        if (engine::equal(how, by_the_bar)) text = "Too slow";
+        if (engine::equal(how, by_the_time)) text = "Time's up";
         if (engine::equal(how, by_a_tap)) text = "Wrong colour";
         if (!text.empty()) write(world, art::text_heading, quiet_colour, self.x, self.y, text);
     });

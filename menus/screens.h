@@ -33,7 +33,7 @@ extern const ObjectType new_best;
 // notes in each frame's step pass whether the run's clock ends it (a full bar, a countdown
 // at its last frame, the relay's time) rather than a tap; no rule of the run changes.
 extern const ObjectType run_watch;
-extern const ObjectType run_end_caption;  // "Too slow" / "Wrong colour" ("Time's up" in Relay)
+extern const ObjectType run_end_caption;  // "Too slow" (a bar), "Time's up" (a countdown, the relay's time), "Wrong colour"
 
 // How to play's rows, one a mode from the top of the list: where the n-th stands.
 inline constexpr double howto_row_y(std::size_t row) {

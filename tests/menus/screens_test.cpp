@@ -211,7 +211,7 @@ TEST(RunEnd, TheResultRoomSaysWhetherTheClockOrATapEndedTheRun) {
         s.frames();
         EXPECT_TRUE(s.text("Wrong colour"));
     }
-    {  // Medium, its countdown at its end.
+    {  // Medium, its countdown at its end: its time is up (Medium has no bar).
         Scenario s;
         s.launch();
         s.enter("Medium");
@@ -219,7 +219,24 @@ TEST(RunEnd, TheResultRoomSaysWhetherTheClockOrATapEndedTheRun) {
         target.image_index = target.face->frames - 3;
         s.frames(5);
         ASSERT_EQ(s.room(), "EndMenuMedium");
-        EXPECT_TRUE(s.text("Too slow"));
+        EXPECT_TRUE(s.text("Time's up"));
+        EXPECT_FALSE(s.text("Too slow"));
+    }
+    {  // Extreme: its ring at its end, or its bar full.
+        for (const bool ring : {true, false}) {
+            Scenario s;
+            s.launch();
+            s.enter("Extreme");
+            if (ring) {
+                engine::Instance& clock = *s.first(timed::extremedeer);
+                clock.image_index = clock.face->frames - 3;
+            } else {
+                s.first(timed::extremething)->xscale = 1.999;
+            }
+            s.frames(5);
+            ASSERT_EQ(s.room(), "EndMenuExtreme");
+            EXPECT_TRUE(s.text(ring ? "Time's up" : "Too slow")) << ring;
+        }
     }
     {  // Relay, its ten seconds over.
         Scenario s;
