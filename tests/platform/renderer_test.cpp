@@ -63,18 +63,33 @@ const engine::Room shrink_room{"Play", 540, 1200, 60, {{&shrinking, 300, 600, 2,
 const engine::Game shrink_game{
     {&shrink_room}, {&shrinking}, {}, [] { return std::make_unique<game::Globals>(); }};
 
-TEST(SoftwareRenderer, DrawingOnlyWhatChangedGivesThePictureDrawnWhole) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-    ASSERT_EQ(TTF_Init(), 0);
-    // Two windows: one drawn only where the picture changed, one drawn whole every frame.
-    SDL_Window* windows[2];
-    SDL_Renderer* sdl[2];
-    for (int i = 0; i < 2; ++i) {
-        windows[i] = SDL_CreateWindow("test", 0, 0, 540, 1200, SDL_WINDOW_HIDDEN);
-        sdl[i] = SDL_CreateRenderer(windows[i], -1, SDL_RENDERER_SOFTWARE);
-        ASSERT_NE(sdl[i], nullptr);
+// Two windows on the offscreen driver: one drawn only where the picture changed, one drawn
+// whole every frame.
+class SoftwareRenderer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        ASSERT_EQ(TTF_Init(), 0);
+        for (int i = 0; i < 2; ++i) {
+            windows[i] = SDL_CreateWindow("test", 0, 0, 540, 1200, SDL_WINDOW_HIDDEN);
+            sdl[i] = SDL_CreateRenderer(windows[i], -1, SDL_RENDERER_SOFTWARE);
+            ASSERT_NE(sdl[i], nullptr);
+        }
     }
+    void TearDown() override {
+        for (int i = 0; i < 2; ++i) {
+            if (sdl[i]) SDL_DestroyRenderer(sdl[i]);
+            if (windows[i]) SDL_DestroyWindow(windows[i]);
+        }
+        TTF_Quit();
+        SDL_Quit();
+    }
+    SDL_Window* windows[2] = {};
+    SDL_Renderer* sdl[2] = {};
+};
+
+TEST_F(SoftwareRenderer, DrawingOnlyWhatChangedGivesThePictureDrawnWhole) {
     const auto folder = std::filesystem::temp_directory_path() /
                         ("renderer-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(folder);
@@ -115,12 +130,6 @@ TEST(SoftwareRenderer, DrawingOnlyWhatChangedGivesThePictureDrawnWhole) {
         }
     }
     std::filesystem::remove_all(folder);
-    for (int i = 0; i < 2; ++i) {
-        SDL_DestroyRenderer(sdl[i]);
-        SDL_DestroyWindow(windows[i]);
-    }
-    TTF_Quit();
-    SDL_Quit();
 }
 
 // The same comparison swept as a player meets the game: every kind of room the game draws
@@ -128,17 +137,7 @@ TEST(SoftwareRenderer, DrawingOnlyWhatChangedGivesThePictureDrawnWhole) {
 // tapped now and then and presses and releases at random points now and then (which end
 // runs, open result rooms and menus, flash where they land), every frame compared. A
 // longer sweep: COLOUR_REFLEX_SWEEP_SEEDS=12 (2 seeds by default, which CI runs).
-TEST(SoftwareRenderer, ASweepOfRoomsSeedsAndPressesDrawnInPartsMatchesTheWhole) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-    ASSERT_EQ(TTF_Init(), 0);
-    SDL_Window* windows[2];
-    SDL_Renderer* sdl[2];
-    for (int i = 0; i < 2; ++i) {
-        windows[i] = SDL_CreateWindow("test", 0, 0, 540, 1200, SDL_WINDOW_HIDDEN);
-        sdl[i] = SDL_CreateRenderer(windows[i], -1, SDL_RENDERER_SOFTWARE);
-        ASSERT_NE(sdl[i], nullptr);
-    }
+TEST_F(SoftwareRenderer, ASweepOfRoomsSeedsAndPressesDrawnInPartsMatchesTheWhole) {
     const char* asked = std::getenv("COLOUR_REFLEX_SWEEP_SEEDS");
     const int seeds = asked ? std::max(1, std::atoi(asked)) : 2;
     const auto folder = std::filesystem::temp_directory_path() /
@@ -189,12 +188,6 @@ TEST(SoftwareRenderer, ASweepOfRoomsSeedsAndPressesDrawnInPartsMatchesTheWhole) 
                                    << " frames differ";
     for (const std::string& d : differing) ADD_FAILURE() << d;
     std::filesystem::remove_all(folder);
-    for (int i = 0; i < 2; ++i) {
-        SDL_DestroyRenderer(sdl[i]);
-        SDL_DestroyWindow(windows[i]);
-    }
-    TTF_Quit();
-    SDL_Quit();
 }
 
 }  // namespace
