@@ -270,9 +270,17 @@
     }
   }
   const fingers = new Set();
+  // A phone held on its side shows the notice to turn it upright (index.html): meanwhile a run
+  // pauses as on a hidden page, and no press reaches the game, the notice's own included.
+  const sideways = window.matchMedia("(orientation: landscape) and (max-height: 540px) and (pointer: coarse)");
+  const onSide = () => {
+    if (sideways.matches && api) api.pause();
+    fingers.clear();
+  };
+  sideways.addEventListener("change", onSide);
   function pointer(kind) {
     return (e) => {
-      if (!api) return;
+      if (!api || sideways.matches) return;
       if (e.cancelable) e.preventDefault();
       const [x, y] = toCanvas(e);
       const b = kind === 0 ? 0 : buttonOf(e);
@@ -360,6 +368,7 @@
     const card = new URLSearchParams(location.search).get("intro") !== "0";
     calls.start("/save", seed, canvas.width, canvas.height, card ? 1 : 0);
     api = calls;
+    onSide();  // a page opened on its side
     window.colourReflex.ready = true;
     resume();
   }

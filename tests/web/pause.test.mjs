@@ -59,3 +59,33 @@ test("the phone's Back key pauses a run, then leaves it, and never leaves the pa
   assert.equal(await paused(page), false);
   await context.close();
 });
+
+test("a phone turned on its side pauses the run, and a tap on the notice reaches nothing", async () => {
+  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  const page = await context.newPage();
+  await page.goto(env.base + "?seed=10&intro=0");
+  await waitForRoom(page, "Menu");
+  await touch(page, "object242");
+  await waitForRoom(page, "Play");
+  const {width, height} = page.viewportSize();
+  await page.setViewportSize({width: height, height: width});  // on its side
+  await page.waitForFunction(() => getComputedStyle(document.getElementById("turn")).display !== "none");
+  assert.equal(await paused(page), true, "the run pauses");
+  const at = await frame(page);
+  // Taps on the notice, over where the buttons stood: none reaches the game.
+  for (const [x, y] of [[width / 2, 80], [height / 2, width / 2], [height - 40, width - 40]])
+    await page.touchscreen.tap(x, y);
+  await page.waitForTimeout(600);
+  assert.equal(await frame(page), at, "no frame runs while the phone is on its side");
+  assert.equal((await state(page)).room, "Play");
+  assert.equal((await state(page)).globals.score, 0);
+  await page.setViewportSize({width, height});  // upright again: the pause, with its Resume
+  await page.waitForFunction(() => getComputedStyle(document.getElementById("turn")).display === "none");
+  assert.equal(await paused(page), true);
+  const resume = await page.evaluate(() => window.colourReflex.pageOf(270, 570));
+  await page.touchscreen.tap(resume.x, resume.y);
+  await page.waitForFunction(() => !window.colourReflex.paused(), null, {timeout: 5000});
+  await page.waitForFunction((n) => window.colourReflex.run("print state").frame > n, at);
+  assert.equal((await state(page)).room, "Play");
+  await context.close();
+});
