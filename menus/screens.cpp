@@ -144,7 +144,7 @@ constexpr std::array tip_texts{
     "Watch the target, not the buttons: your thumbs learn the places.",
     "In Word, the word counts, not the colour it is written in.",
     "Two thumbs are faster than one: keep one over each column.",
-    "Medium's ring runs down with the bar: beat whichever ends first.",
+    "Medium has no bar: the ring around the target is its clock.",
     "Relay gives you ten seconds. A wrong tap ends it early.",
     "Zen has no clock to beat but your own best time.",
 };
