@@ -143,7 +143,7 @@ double RecordFiles::read(std::string_view file, std::string_view section, std::s
         if (it->file == file && it->section == section && it->key == key) return it->value;
     if (!unsaved_.empty()) {
         const auto it = unsaved_.find({std::string(file), std::string(section), std::string(key)});
-        if (it != unsaved_.end()) return it->second;
+        if (it != unsaved_.end()) return it->second.value;
     }
     std::string data;
     switch (read_whole(*path, data)) {
@@ -252,18 +252,26 @@ void RecordFiles::flush(Retry retry) const {
 }
 
 void RecordFiles::retry_pending(Retry retry) const {
-    if (pending_.empty()) return;
-    // A copy: each try takes its record out of the list or puts it back with a longer wait.
-    const auto waiting = pending_;
-    for (const auto& [where, p] : waiting) {
-        if (retry == Retry::when_due && flushes_ < p.due) continue;
+    if (unsaved_.empty()) return;
+    // The due ones first, copied: each try takes its record out of the list or puts it back
+    // with a longer wait.
+    std::vector<std::pair<std::tuple<std::string, std::string, std::string>, Unsaved>> due;
+    for (const auto& entry : unsaved_)
+        if (entry.second.tried_again && (retry == Retry::all || flushes_ >= entry.second.due))
+            due.push_back(entry);
+    for (const auto& [where, u] : due) {
         const auto& [file, section, key] = where;
-        if (write_now(file, section, key, p.value, p.keys)) continue;
-        if (auto it = pending_.find(where); it != pending_.end()) {
-            it->second.wait = std::min(p.wait * 2, longest_wait);
+        if (write_now(file, section, key, u.value, u.keys)) continue;
+        if (auto it = unsaved_.find(where); it != unsaved_.end() && it->second.tried_again) {
+            it->second.wait = std::min(u.wait * 2, longest_wait);
             it->second.due = flushes_ + it->second.wait;
         }
     }
+}
+
+std::size_t RecordFiles::pending() const {
+    return static_cast<std::size_t>(std::count_if(
+        unsaved_.begin(), unsaved_.end(), [](const auto& entry) { return entry.second.tried_again; }));
 }
 
 bool RecordFiles::write_now(std::string_view file, std::string_view section,
@@ -273,21 +281,21 @@ bool RecordFiles::write_now(std::string_view file, std::string_view section,
     auto where = std::tuple{std::string(file), std::string(section), std::string(key)};
     // A record that could not be read this launch keeps what it holds: it may be a best.
     if (held_.count(file) || !replace_file(*path, file, section, key, value, keys)) {
-        unsaved_[where] = value;
         // Tried again later, unless the record is one the game leaves alone; a try already
         // waiting keeps its wait, so a retry that fails waits longer.
-        if (held_.count(file)) {
-            pending_.erase(where);
-        } else if (auto it = pending_.find(where); it != pending_.end()) {
+        const bool again = !held_.count(file);
+        const Unsaved fresh{value, keys, again, flushes_ + 1, 1};
+        auto [it, made] = unsaved_.try_emplace(std::move(where), fresh);
+        if (made) return false;
+        if (again && it->second.tried_again) {
             it->second.value = value;
             it->second.keys = keys;
         } else {
-            pending_[std::move(where)] = Pending{value, keys, flushes_ + 1, 1};
+            it->second = fresh;
         }
         return false;
     }
     unsaved_.erase(where);
-    pending_.erase(where);
     ++writes_;
     return true;
 }

@@ -77,7 +77,7 @@ class RecordFiles {
     enum class Retry { when_due, all };
     void flush(Retry retry = Retry::when_due) const;
     // How many failed writes wait to be tried again.
-    std::size_t pending() const { return pending_.size(); }
+    std::size_t pending() const;
     ~RecordFiles();
 
     // Removes what a write cut short by a crash left behind: the game's own temporary files
@@ -119,8 +119,16 @@ class RecordFiles {
 
     std::filesystem::path folder_;
     FileCalls* calls_;
-    // Values whose last write failed (or was held back), by file, section and key.
-    mutable std::map<std::tuple<std::string, std::string, std::string>, double> unsaved_;
+    // Values whose last write failed (or was held back), by file, section and key: read back
+    // for the rest of the launch and, unless their record is held, tried again from the flush
+    // `due`, waiting `wait` flushes more after each try that fails.
+    struct Unsaved {
+        double value;
+        Keys keys;
+        bool tried_again;  // false for a record the game leaves alone
+        std::uint64_t due = 0, wait = 1;
+    };
+    mutable std::map<std::tuple<std::string, std::string, std::string>, Unsaved> unsaved_;
     // Records that exist but could not be read: left alone for the rest of the launch.
     mutable std::set<std::string, std::less<>> held_;
     mutable std::uint64_t writes_ = 0;
@@ -132,15 +140,6 @@ class RecordFiles {
         Keys keys;
     };
     mutable std::vector<Queued> queued_;  // deferred writes, oldest first
-    // Failed writes to try again, by file, section and key: the flush from which the next
-    // try is due, and how many flushes to wait after it fails again.
-    struct Pending {
-        double value;
-        Keys keys;
-        std::uint64_t due;
-        std::uint64_t wait;
-    };
-    mutable std::map<std::tuple<std::string, std::string, std::string>, Pending> pending_;
     mutable std::uint64_t flushes_ = 0;
     static constexpr std::uint64_t longest_wait = 64;  // flushes: about a second at 60 Hz
 };

@@ -515,8 +515,9 @@ TEST_F(RecordFilesTest, ARecordThatCannotBeReadIsLeftAsItWasForTheLaunch) {
             c.make(record);
             const auto type_before = fs::symlink_status(record).type();
             RecordFiles records(folder);
-            if (read_first)
+            if (read_first) {
                 EXPECT_EQ(records.read("inifile3.ini", "Number3", "Number one3", 7), 7) << c.what;
+            }
             EXPECT_FALSE(records.write("inifile3.ini", "Number3", "Number one3", 9)) << c.what;
             EXPECT_FALSE(records.write("inifile3.ini", "Number3", "Number one3", 10)) << c.what;
             records.flush(RecordFiles::Retry::all);

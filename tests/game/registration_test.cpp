@@ -62,8 +62,9 @@ TEST(Registration, EveryRoomRowIsWholeAndTheGamesRoomsAreTheTable) {
             continue;
         }
         EXPECT_EQ(room.placements.front().type, ads) << row.name;
-        if (row.kind == menus::RoomKind::run)
+        if (row.kind == menus::RoomKind::run) {
             EXPECT_EQ(room.placements.back().type, &menus::run_watch) << row.name;
+        }
         EXPECT_EQ(menus::room_row(row.name), &row);
     }
     EXPECT_EQ(g.rooms.front()->name, game::rooms::room40);
@@ -84,15 +85,20 @@ TEST(Registration, EveryModeRowIsWholeAndItsRoomsAreInTheRoomTable) {
         EXPECT_FALSE(mode.name.empty());
         ASSERT_FALSE(mode.runs[0].empty()) << "no run";
         for (std::string_view run : mode.runs)
-            if (!run.empty()) EXPECT_EQ(kind_of(run), menus::RoomKind::run) << run;
+            if (!run.empty()) {
+                EXPECT_EQ(kind_of(run), menus::RoomKind::run) << run;
+            }
         ASSERT_FALSE(mode.results[0].empty()) << "no result room";
         for (std::string_view result : mode.results)
-            if (!result.empty())
+            if (!result.empty()) {
                 EXPECT_EQ(kind_of(result), menus::RoomKind::result) << result << " is no result room";
-        if (!mode.failed_result.empty())
+            }
+        if (!mode.failed_result.empty()) {
             EXPECT_EQ(kind_of(mode.failed_result), menus::RoomKind::result) << mode.failed_result;
-        if (!mode.start_screen.empty())
+        }
+        if (!mode.start_screen.empty()) {
             EXPECT_EQ(kind_of(mode.start_screen), menus::RoomKind::start_screen);
+        }
         ASSERT_NE(mode.record, nullptr);
         EXPECT_NE(std::find(records::all.begin(), records::all.end(), *mode.record),
                   records::all.end());
@@ -104,12 +110,15 @@ TEST(Registration, EveryModeRowIsWholeAndItsRoomsAreInTheRoomTable) {
         EXPECT_NE(mode.share.find("{}"), std::string_view::npos) << "no share text: " << mode.share;
         // Each room of a mode leads back to its row (or to the first mode that shares it).
         for (std::string_view room : mode.runs)
-            if (!room.empty()) EXPECT_NE(menus::mode_of_room(room), nullptr);
+            if (!room.empty()) {
+                EXPECT_NE(menus::mode_of_room(room), nullptr);
+            }
     }
     // Every run and every result room belongs to a mode.
     for (const menus::RoomRow& row : menus::room_table())
-        if (row.kind == menus::RoomKind::run || row.kind == menus::RoomKind::result)
+        if (row.kind == menus::RoomKind::run || row.kind == menus::RoomKind::result) {
             EXPECT_NE(menus::mode_of_room(row.name), nullptr) << row.name << " is in no mode";
+        }
 }
 
 TEST(Registration, EveryFaceHasALookAndEveryLookAFace) {
