@@ -12,6 +12,7 @@
 #include "game/room_names.h"
 #include "menus/mode_table.h"
 #include "menus/room_table.h"
+#include "records/records.h"
 
 namespace menus {
 
@@ -36,9 +37,6 @@ constexpr Area got_it_button{140, 900, 400, 1000};
 constexpr Area share_control{420, 0, 540, 88};  // "Share" at a result room's top right
 constexpr engine::Colour veil = art::night;
 constexpr engine::Colour quiet{150, 156, 172};
-// Where "Got it" is kept, beside the other settings.
-constexpr std::string_view settings_file = "settings.ini", settings_section = "Settings",
-                           card_key = "intro";
 
 }  // namespace
 
@@ -72,8 +70,7 @@ void Overlays::pause() {
 
 void Overlays::dismiss_card() {
     card_ = false;
-    driver_.world().records().write(settings_file, settings_section, card_key, 1,
-                                    engine::RecordFiles::Keys::keep_others);
+    records::store_setting(driver_.world(), records::intro, 1);
 }
 
 // In a run, the first Back opens the pause; Back again (or the pause's "Menu") reaches the
@@ -134,7 +131,7 @@ void Overlays::tick(double seconds) {
     flash_left_ = std::max(0.0, flash_left_ - seconds);
     if (card_wanted_ && !card_checked_ && driver_.world().room().name == game::rooms::Menu) {
         card_checked_ = true;
-        card_ = driver_.world().records().read(settings_file, settings_section, card_key, 0) == 0;
+        card_ = records::load(driver_.world(), records::intro) == 0;
     }
     if (card_ || pause_ != Pause::counting) return;
     count_left_ -= seconds;

@@ -39,6 +39,8 @@ inline constexpr std::array<Record, 12> all{number2,    number3,   number4, numb
 // The player's settings, kept by the game in the same form: 1 on, 0 off.
 inline constexpr Record vibration{"settings.ini", "Settings", "vibration"};
 inline constexpr Record sound{"settings.ini", "Settings", "sound"};
+// 1 once the first-launch card has been dismissed ("Got it"), so it shows once.
+inline constexpr Record intro{"settings.ini", "Settings", "intro"};
 
 inline double load(engine::World& world, const Record& r, double fallback = 0) {
     return world.records().read(r.file, r.section, r.key, fallback);

@@ -180,12 +180,13 @@ TEST(Registration, TheRecordFilesAreTheNamesStoredOnDisk) {
         EXPECT_EQ(e.record->key, e.key) << e.file;
         EXPECT_EQ(records::all[i], *e.record) << e.file;
     }
-    for (const records::Record* setting : {&records::vibration, &records::sound}) {
+    for (const records::Record* setting : {&records::vibration, &records::sound, &records::intro}) {
         EXPECT_EQ(setting->file, "settings.ini");
         EXPECT_EQ(setting->section, "Settings");
     }
     EXPECT_EQ(records::vibration.key, "vibration");
     EXPECT_EQ(records::sound.key, "sound");
+    EXPECT_EQ(records::intro.key, "intro");
 }
 
 // The four colours by their codes, as the rule numbers them, each with the symbol it wears.
