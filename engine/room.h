@@ -1,6 +1,7 @@
-// Rooms are the game's screens: a name, a size, a frame rate, a colour and the instances placed in it,
-// in the order they are created. A Game is the room order (the first room is where a launch
-// starts), every object type and face by name, and the maker of the game's globals.
+// Rooms are the game's screens: a name, a size, a frame rate, a colour and the instances
+// placed in it, in the order they are created. A Game is the room order (the first room is
+// where a launch starts), every object type and face by name, and the maker of the game's
+// globals.
 #pragma once
 
 #include <functional>

@@ -358,7 +358,7 @@ Room room_of(const RoomRow& row) {
         .height = row.height,
         .speed = row.speed,
         .placements = std::move(placements),
-        .on_create = row.on_create ? std::function<void(engine::World&)>(row.on_create) : nullptr,
+        .on_create = row.on_create,  // none for a null pointer
         .background = row.colour};
 }
 

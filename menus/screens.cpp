@@ -4,9 +4,10 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
-#include "art/effects.h"
 #include "art/colours.h"
+#include "art/effects.h"
 #include "art/faces.h"
 #include "art/fonts.h"
 #include "engine/number.h"

@@ -1,8 +1,7 @@
 #include "platform/host/lower.h"
 
-#include <atomic>
-
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "art/fonts.h"

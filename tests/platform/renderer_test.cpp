@@ -85,8 +85,22 @@ class SoftwareRenderer : public ::testing::Test {
         TTF_Quit();
         SDL_Quit();
     }
+    // The picture drawn by `in_parts` (where it changed since its last picture) and by
+    // `whole` (everything again): whether the two windows show the same pixels.
+    static bool drawn_alike(platform::Renderer& in_parts, platform::Renderer& whole,
+                            host::Host& h) {
+        in_parts.draw(h);
+        in_parts.present(h.presentation());
+        whole.invalidate();
+        h.redraw();
+        whole.draw(h);
+        whole.present(h.presentation());
+        return pixels(in_parts) == pixels(whole);
+    }
     SDL_Window* windows[2] = {};
     SDL_Renderer* sdl[2] = {};
+    const platform::FontFiles fonts{COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf",
+                                    COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"};
 };
 
 TEST_F(SoftwareRenderer, DrawingOnlyWhatChangedGivesThePictureDrawnWhole) {
@@ -94,19 +108,11 @@ TEST_F(SoftwareRenderer, DrawingOnlyWhatChangedGivesThePictureDrawnWhole) {
                         ("renderer-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(folder);
     {
-        const platform::FontFiles fonts{COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf",
-                                        COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"};
         platform::Renderer in_parts(sdl[0], fonts), whole(sdl[1], fonts);
         ASSERT_TRUE(in_parts.error().empty()) << in_parts.error();
         const auto compare = [&](host::Host& h, const std::string& where, int frame) {
-            in_parts.draw(h);
-            in_parts.present(h.presentation());
-            whole.invalidate();
-            h.redraw();
-            whole.draw(h);
-            whole.present(h.presentation());
-            return pixels(in_parts) == pixels(whole) ? ""
-                                                     : where + ", frame " + std::to_string(frame);
+            return drawn_alike(in_parts, whole, h) ? ""
+                                                   : where + ", frame " + std::to_string(frame);
         };
         {
             host::Host alone(shrink_game, {folder, 3, nullptr, nullptr, 540, 1200});
@@ -146,8 +152,6 @@ TEST_F(SoftwareRenderer, ASweepOfRoomsSeedsAndPressesDrawnInPartsMatchesTheWhole
     int compared = 0;
     std::vector<std::string> differing;
     {
-        const platform::FontFiles fonts{COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf",
-                                        COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"};
         // One pair of renderers for the whole sweep, and a host of its own for each run: the
         // renderers keep what they drew (face images by number) from one host to the next.
         platform::Renderer in_parts(sdl[0], fonts), whole(sdl[1], fonts);
@@ -170,14 +174,8 @@ TEST_F(SoftwareRenderer, ASweepOfRoomsSeedsAndPressesDrawnInPartsMatchesTheWhole
                         held = !held;
                     }
                     h.advance(1.0 / h.world().room_speed());
-                    in_parts.draw(h);
-                    in_parts.present(h.presentation());
-                    whole.invalidate();
-                    h.redraw();
-                    whole.draw(h);
-                    whole.present(h.presentation());
                     ++compared;
-                    if (pixels(in_parts) != pixels(whole) && differing.size() < 10)
+                    if (!drawn_alike(in_parts, whole, h) && differing.size() < 10)
                         differing.push_back(std::string(room) + " seed " + std::to_string(seed) +
                                             " frame " + std::to_string(frame) + " in " +
                                             std::string(h.world().room().name));

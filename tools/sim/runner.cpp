@@ -1,7 +1,6 @@
 #include "tools/sim/runner.h"
 
 #include <cmath>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <vector>
