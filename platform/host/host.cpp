@@ -155,7 +155,7 @@ bool Host::picture_changed() const {
 }
 
 const Operations& Host::picture() {
-    first_new_image_ = images_.next_number();
+    first_new_image_ = FaceImages::next_number();
     if (picture_changed()) {
         const engine::Room& room = world_.room();
         picture_ = lower_frame(world_.draw_list(), room, surface_w_, surface_h_, images_);
@@ -173,7 +173,7 @@ const Operations& Host::picture() {
         shown_room_ = &room;
         dirty_ = false;
     }
-    after_new_images_ = images_.next_number();
+    after_new_images_ = FaceImages::next_number();
     return picture_;
 }
 
