@@ -80,10 +80,17 @@ TEST(WindowLoop, ABestWaitingToBeWrittenReachesTheDiskWhicheverWayTheGameIsLeft)
             ASSERT_EQ(on_disk(), 5) << way.name << ": the write is not waiting";
             platform::WindowLoop loop(window, sdl, renderer, host);
             way.take();
-            const long frames = way.frames < 0 ? -1 : host.world().frame_count() + way.frames;
-            EXPECT_EQ(loop.run(frames), 0) << way.name;
+            // A way that closes ends the loop at once; the frame limit (five seconds) only
+            // stops a loop that missed it, and says so.
+            const long limit = host.world().frame_count() + (way.frames < 0 ? 300 : way.frames);
+            EXPECT_EQ(loop.run(limit), 0) << way.name;
+            if (way.frames < 0) {
+                EXPECT_LT(host.world().frame_count(), limit) << way.name << " did not close the game";
+            }
             EXPECT_EQ(on_disk(), 42) << way.name << ": the best was lost";
-            if (way.frames >= 0) EXPECT_EQ(host.world().room().name, "Menu") << way.name;
+            if (way.frames >= 0) {
+                EXPECT_EQ(host.world().room().name, "Menu") << way.name;
+            }
         }
         fs::remove_all(folder);
     }
