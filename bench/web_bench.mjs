@@ -17,7 +17,7 @@ const loaded = [];
 page.on("response", (r) => loaded.push(new URL(r.url()).pathname.replace(/^\//, "") || "index.html"));
 
 const t0 = Date.now();
-await page.goto(env.base + "?seed=5&intro=0");
+await page.goto(env.game + "seed=5&intro=0");
 await page.waitForFunction(() => window.colourReflex && window.colourReflex.frameTimes().length > 0);
 const firstFrameMs = Date.now() - t0;
 const navToFrame = await page.evaluate(() => performance.now());  // page clock since navigation

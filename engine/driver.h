@@ -24,6 +24,8 @@ struct Launch {
     // Records written after the frame's picture rather than inside the handler (see
     // World::defer_record_writes): a player's game, whose disk must not hold up a tap.
     bool defer_record_writes = false;
+    // False where the platform keeps the record files for this visit only.
+    bool records_kept = true;
     // A tester's room, entered straight after game start; empty for the game's own way.
     std::string_view room{};
     // One frame run at once, so the first picture shown is a frame of the game, not a blank.
@@ -41,6 +43,7 @@ class Driver {
         log.set_enabled(how.calls != Launch::Calls::off);
         if (how.calls == Launch::Calls::all) log.set_limit(std::numeric_limits<std::size_t>::max());
         world_->defer_record_writes(how.defer_record_writes);
+        world_->set_records_kept(how.records_kept);
         world_->start();
         if (!how.room.empty() && !world_->enter_room_now(how.room)) return false;
         if (how.first_frame) frames(1);

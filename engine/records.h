@@ -72,6 +72,10 @@ class RecordFiles {
     // once. A write then answers true: its failure, if it fails, is a failed write's.
     void set_deferred(bool on) { deferred_ = on; }
     bool deferred() const { return deferred_; }
+    // Whether the files outlive this visit: a browser that gives the page no lasting storage
+    // keeps them in memory only, and the game says so where it shows the bests.
+    void set_kept(bool kept) { kept_ = kept; }
+    bool kept() const { return kept_; }
     // The deferred writes, then the failed writes whose turn has come (all of them: at quit),
     // then the folder's sync.
     enum class Retry { when_due, all };
@@ -134,6 +138,7 @@ class RecordFiles {
     mutable std::uint64_t writes_ = 0;
     mutable bool folder_unsynced_ = false;
     bool deferred_ = false;
+    bool kept_ = true;
     struct Queued {
         std::string file, section, key;
         double value;

@@ -106,6 +106,7 @@ class World {
     // being made as the handlers ask; reads see them at once. Quitting flushes them.
     void defer_record_writes(bool on) { records_.set_deferred(on); }
     void flush_records() { records_.flush(); }
+    void set_records_kept(bool kept) { records_.set_kept(kept); }
 
     // Service calls, recorded in calls() with the frame they are made in.
     // A haptic effect is recorded whenever the game asks for one; the device plays it only

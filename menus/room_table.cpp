@@ -309,14 +309,14 @@ constexpr auto tips = holds({
 
 // The table of rooms, in the room order.
 constexpr RoomRow rows[] = {
-    {.name = rooms::room40,         .kind = RoomKind::loading,      .colour = art::paper,        .holds = loading, .on_create = device::mark_screenshot_room},
-    {.name = rooms::Menu,           .kind = RoomKind::menu,         .colour = art::ground_menu,  .holds = menu},
-    {.name = rooms::Menuback,       .kind = RoomKind::menu,         .colour = art::ground_menu,  .holds = menu_back},
-    {.name = rooms::MenuForFade,    .kind = RoomKind::menu,         .colour = art::ground_menu,  .holds = menu},
+    {.name = rooms::room40,         .kind = RoomKind::loading,      .colour = art::paper,        .holds = loading, .on_create = device::mark_screenshot_room, .title = "Loading"},
+    {.name = rooms::Menu,           .kind = RoomKind::menu,         .colour = art::ground_menu,  .holds = menu, .title = "Menu"},
+    {.name = rooms::Menuback,       .kind = RoomKind::menu,         .colour = art::ground_menu,  .holds = menu_back, .title = "Menu"},
+    {.name = rooms::MenuForFade,    .kind = RoomKind::menu,         .colour = art::ground_menu,  .holds = menu, .title = "Menu"},
     {.name = rooms::Play,           .kind = RoomKind::run,          .colour = art::ground_light, .holds = play},
     {.name = rooms::EndMenu,        .kind = RoomKind::result,       .colour = art::night,        .holds = end_menu},
-    {.name = rooms::LevelPicker,    .kind = RoomKind::menu,         .colour = art::night,        .holds = level_picker},
-    {.name = rooms::NewLevelPicker, .kind = RoomKind::menu,         .colour = art::night,        .holds = level_picker},
+    {.name = rooms::LevelPicker,    .kind = RoomKind::menu,         .colour = art::night,        .holds = level_picker, .title = "Levels"},
+    {.name = rooms::NewLevelPicker, .kind = RoomKind::menu,         .colour = art::night,        .holds = level_picker, .title = "Levels"},
     {.name = rooms::Medium,         .kind = RoomKind::run,          .colour = art::ground_light, .holds = medium, .on_create = timed::pick_medium_starting_face},
     {.name = rooms::EndMenuMedium,  .kind = RoomKind::result,       .colour = art::night,        .holds = end_medium},
     {.name = rooms::Extreme,        .kind = RoomKind::run,          .colour = art::ground_light, .holds = extreme},
@@ -333,15 +333,15 @@ constexpr RoomRow rows[] = {
     {.name = rooms::RelayToStart,   .kind = RoomKind::start_screen, .colour = art::night,        .holds = relay_start},
     {.name = rooms::Relay,          .kind = RoomKind::run,          .colour = art::night,        .speed = hundredths, .holds = relay},
     {.name = rooms::relayend,       .kind = RoomKind::result,       .colour = art::night,        .holds = relay_done},
-    {.name = rooms::room33,         .kind = RoomKind::screen,       .colour = art::night,        .holds = how_to_play},
-    {.name = rooms::room34,         .kind = RoomKind::screen,       .colour = art::night,        .holds = statistics},
+    {.name = rooms::room33,         .kind = RoomKind::screen,       .colour = art::night,        .holds = how_to_play, .title = "How to play"},
+    {.name = rooms::room34,         .kind = RoomKind::screen,       .colour = art::night,        .holds = statistics, .title = "Statistics"},
     // The card of bests: its Back leads to the room before it in the room order, the statistics.
-    {.name = rooms::Share,          .kind = RoomKind::screen,       .colour = art::night,        .holds = share},
-    {.name = rooms::room36,         .kind = RoomKind::screen,       .colour = art::night,        .holds = settings},
-    {.name = rooms::room37,         .kind = RoomKind::screen,       .colour = art::night,        .holds = about},
-    {.name = rooms::room38,         .kind = RoomKind::lead_in,      .colour = art::night,        .holds = into_levels},
-    {.name = rooms::room41,         .kind = RoomKind::lead_in,      .colour = art::night,        .holds = into_word},
-    {.name = rooms::room42,         .kind = RoomKind::screen,       .colour = art::night,        .holds = tips},
+    {.name = rooms::Share,          .kind = RoomKind::screen,       .colour = art::night,        .holds = share, .title = "Your card of bests"},
+    {.name = rooms::room36,         .kind = RoomKind::screen,       .colour = art::night,        .holds = settings, .title = "Settings"},
+    {.name = rooms::room37,         .kind = RoomKind::screen,       .colour = art::night,        .holds = about, .title = "About"},
+    {.name = rooms::room38,         .kind = RoomKind::lead_in,      .colour = art::night,        .holds = into_levels, .title = "Levels"},
+    {.name = rooms::room41,         .kind = RoomKind::lead_in,      .colour = art::night,        .holds = into_word, .title = "Word"},
+    {.name = rooms::room42,         .kind = RoomKind::screen,       .colour = art::night,        .holds = tips, .title = "Tips"},
 };
 // clang-format on
 

@@ -37,6 +37,8 @@ struct RoomRow {
     std::span<const engine::Placement> holds{};
     // The room's own creation code (see engine::Room).
     void (*on_create)(engine::World&) = nullptr;
+    // What a screen reader says the room is; the rooms of a mode take the mode's name.
+    std::string_view title{};
 };
 
 // Every row, in the room order.

@@ -209,6 +209,13 @@ const ObjectType stats_board =
                 write(world, art::text_heading, text_colour, 40, y, best_lines()[i].label);
                 write(world, art::text_heading, art::paper, 430, y, best_texts[i]);
             }
+            // A browser that gives the page no lasting storage: the bests last this visit.
+            if (!world.records().kept()) {
+                const double y = self.y + 90 * double(best_texts.size()) - 20;
+                write(world, art::text_body, quiet_colour, 40, y, "This browser does not keep");
+                write(world, art::text_body, quiet_colour, 40, y + 30,
+                      "your bests: they last until you leave.");
+            }
         });
 
 const ObjectType share_card =

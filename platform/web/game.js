@@ -6,8 +6,12 @@
 //   - executes the host's drawing operations, read as one flat array out of the module's
 //     memory, on a 2D canvas, when the picture changed; face images are drawn once each
 //     from their own operations and kept;
-//   - keeps the records in IndexedDB (Emscripten's IDBFS at /save), flushed after writes.
-// window.colourReflex.run(line) and centreOf(type) are for automation.
+//   - keeps the records in IndexedDB (Emscripten's IDBFS at /save), flushed after writes,
+//     and says so plainly where the browser keeps nothing or a save fails;
+//   - starts the sound inside the player's own pointer event, as browsers ask;
+//   - keeps a text alternative to the canvas (what is on screen) for screen readers.
+// It loads the game's module itself: colour-reflex.js, or with ?automation=1 the build that
+// adds the runner's language, for the tests: window.colourReflex.run(line), centreOf(type).
 "use strict";
 
 (function () {
@@ -16,9 +20,14 @@
   const surface = {canvas: document.createElement("canvas"), ctx: null};
   surface.ctx = surface.canvas.getContext("2d");
 
+  const params = new URLSearchParams(location.search);
   let api = null;
-  let storage = "memory";  // "indexeddb" once the browser lets us keep records
-  let syncing = false, syncAgain = false, writesSeen = 0;
+  // Where the records live: "indexeddb" (kept between visits), "failing" (kept, but the
+  // last save failed and is tried again), "memory" (this browser keeps nothing for the page:
+  // the bests last the visit). The game's folder is /save only once IndexedDB has answered,
+  // so a storage that answers too late cannot change the records under a running game.
+  let storage = "memory", saveFolder = "/visit";
+  let syncing = false, syncAgain = false, writesSeen = 0, writesSaved = 0, retryMs = 0, retryTimer = 0;
   let redraw = true, running = false, last = 0;
   const frameMs = [];  // cost of each frame run and drawn, for measurements
 
@@ -29,9 +38,31 @@
     printErr: (text) => console.warn(text),
   };
 
+  // --- a word to the player from the page: each said once a visit ---
+  const notice = document.getElementById("notice");
+  const told = new Set();
+  let noticeTimer = 0;
+  function tell(what, text) {
+    if (told.has(what)) return;
+    told.add(what);
+    notice.textContent = text;
+    notice.classList.add("shown");
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(() => notice.classList.remove("shown"), 7000);
+  }
+
   // --- records in IndexedDB; a browser that refuses storage leaves them in memory ---
+  function indexedDBAvailable() {
+    try {
+      return !!window.indexedDB;  // reading it can throw where storage is forbidden
+    } catch (e) {
+      return false;
+    }
+  }
   function mountStorage() {
     const FS = Module.FS;
+    FS.mkdir("/visit");
+    if (!indexedDBAvailable()) return;
     FS.mkdir("/save");
     try {
       FS.mount(IDBFS, {}, "/save");
@@ -43,7 +74,10 @@
     const finish = (ok) => {
       if (done) return;
       done = true;
-      storage = ok ? "indexeddb" : "memory";
+      if (ok) {
+        storage = "indexeddb";
+        saveFolder = "/save";
+      }
       Module.removeRunDependency("records");
     };
     try {
@@ -53,20 +87,57 @@
     }
     setTimeout(() => finish(false), 3000);  // a storage that never answers does not stop the game
   }
+  // Copies the records written so far to IndexedDB. A save that fails (a full quota) is
+  // reported by storage() and tried again, after 1 s, then 2, 4 ... up to 30 s.
   function persist() {
-    if (storage !== "indexeddb") return;
+    if (storage === "memory") return;
     if (syncing) {
       syncAgain = true;
       return;
     }
+    clearTimeout(retryTimer);
     syncing = true;
-    Module.FS.syncfs(false, () => {
+    const writes = api.writes();
+    let answered = false;
+    const saved = (err) => {
+      if (answered) return;
+      answered = true;
       syncing = false;
+      if (err) {
+        storage = "failing";
+        tell("failing", "Your bests could not be saved in this browser just now (its storage may be full). " +
+                        "The game keeps them and keeps trying.");
+        retryMs = Math.min(retryMs ? 2 * retryMs : 1000, 30000);
+        retryTimer = setTimeout(persist, retryMs);
+      } else {
+        storage = "indexeddb";
+        retryMs = 0;
+        writesSaved = writes;
+      }
       if (syncAgain) {
         syncAgain = false;
         persist();
       }
-    });
+    };
+    try {
+      Module.FS.syncfs(false, saved);
+    } catch (e) {
+      saved(e);
+    }
+  }
+
+  // --- sound: the audio context starts (or resumes) inside a pointer event or key press
+  // of the player's, once the browser counts it as the player's gesture ---
+  function startAudio(gesture) {
+    if (navigator.userActivation ? !navigator.userActivation.isActive : !gesture) return;
+    try {
+      const AudioContext = window.AudioContext || window.webkitAudioContext;
+      if (!AudioContext) return;
+      if (!Module.colourReflexAudio) Module.colourReflexAudio = new AudioContext();
+      else if (Module.colourReflexAudio.state !== "running") Module.colourReflexAudio.resume().catch(() => {});
+    } catch (e) {
+      // no sound, the game goes on
+    }
   }
 
   // --- the canvas, at the device's pixel ratio ---
@@ -225,6 +296,16 @@
     redraw = false;
     if (n > 0) render(n);
   }
+  // The text alternative to the canvas, brought up to date at most twice a second.
+  const spoken = document.getElementById("screen");
+  let spokenAt = -Infinity;
+  function speak() {
+    const now = performance.now();
+    if (now - spokenAt < 500) return;
+    spokenAt = now;
+    const said = api.describe();
+    if (spoken.textContent !== said) spoken.textContent = said;
+  }
 
   // --- the loop: the host runs whole frames from the time that passed ---
   function tick(now) {
@@ -239,6 +320,7 @@
     // Drawn whenever the host's picture changed, whoever changed it: the game's frames, an
     // overlay of the game (the pause's 3-2-1, the first-launch card) or a resize.
     show();
+    speak();
     if (ran > 0) {
       frameMs.push(performance.now() - t0);
       if (frameMs.length > 2000) frameMs.shift();
@@ -287,6 +369,8 @@
       if (b === undefined) return;
       if (kind === 1 && e.pointerType !== "mouse") fingers.add(e.pointerId);
       api.pointer(kind, b, x, y);
+      // A finger's press is not yet a gesture (its lift is); a mouse button's press is.
+      if (kind !== 0) startAudio(kind === 2 || e.pointerType === "mouse");
       // "Share" on a result room is answered within the tap, as the share sheet asks.
       if (kind === 1) {
         const text = api.share();
@@ -306,6 +390,7 @@
     if (e.key !== "Backspace" && e.key !== "Escape") return;
     e.preventDefault();
     if (!e.repeat && api) api.back();
+    startAudio(true);
   });
   // A phone's Back key is the browser's history: one entry of our own is kept on top, so
   // Back reaches the game (in a run, its pause first) and never leaves the page.
@@ -337,7 +422,7 @@
   async function start() {
     const c = Module.cwrap;
     const calls = {
-      start: c("colour_reflex_start", null, ["string", "number", "number", "number", "number"]),
+      start: c("colour_reflex_start", null, ["string", "number", "number", "number", "number", "number"]),
       resize: c("colour_reflex_resize", null, ["number", "number"]),
       pointer: c("colour_reflex_pointer", null, ["number", "number", "number", "number"]),
       back: c("colour_reflex_back", null, []),
@@ -357,16 +442,21 @@
       imagesGeneration: c("colour_reflex_images_generation", "number", []),
       writes: c("colour_reflex_record_writes", "number", []),
       toCanvas: c("colour_reflex_to_canvas", "number", ["number", "number"]),
-      run: c("colour_reflex_run", "string", ["string"]),
+      describe: c("colour_reflex_describe", "string", []),
+      // The runner's language, in the automation build only.
+      run: Module._colour_reflex_run ? c("colour_reflex_run", "string", ["string"]) : null,
     };
     await loadFonts();
     canvas.width = canvas.height = 0;  // fitCanvas sizes it
     fitCanvas();
-    const asked = new URLSearchParams(location.search).get("seed");
+    const asked = params.get("seed");
     const seed = asked !== null ? Number(asked) : crypto.getRandomValues(new Uint32Array(1))[0];
     // ?intro=0 skips the first-launch card (for automation that starts from the menu).
-    const card = new URLSearchParams(location.search).get("intro") !== "0";
-    calls.start("/save", seed, canvas.width, canvas.height, card ? 1 : 0);
+    const card = params.get("intro") !== "0";
+    const kept = storage !== "memory";
+    calls.start(saveFolder, seed, canvas.width, canvas.height, card ? 1 : 0, kept ? 1 : 0);
+    if (!kept)
+      tell("memory", "This browser keeps no storage for this page: your bests last until you leave it.");
     api = calls;
     onSide();  // a page opened on its side
     window.colourReflex.ready = true;
@@ -378,7 +468,7 @@
     // One command of the headless runner's language; the parsed answer of a print, else
     // null (also before the game has started).
     run(line) {
-      if (!api) return null;
+      if (!api || !api.run) return null;
       const answer = api.run(String(line));
       show();
       return answer ? JSON.parse(answer) : null;
@@ -387,7 +477,7 @@
     paused() { return api ? api.paused() === 1 : false; },
     card() { return api ? api.card() === 1 : false; },
     centreOf(type) {
-      if (!api) return null;
+      if (!api || !api.run) return null;
       const state = JSON.parse(api.run("print state"));
       const it = state.instances.find((i) => i.type === type);
       if (!it) return null;
@@ -401,11 +491,18 @@
       return {x: rect.left + p[0] * rect.width / canvas.width, y: rect.top + p[1] * rect.height / canvas.height};
     },
     storage: () => storage,
-    // True once every record written so far has reached the browser's storage.
-    storageSettled: () => storage !== "indexeddb" || (!syncing && !syncAgain && api.writes() === writesSeen),
+    // True once every record written so far has reached the browser's storage (never where
+    // the browser keeps nothing, nor while a failed save waits to be tried again).
+    storageSettled: () => storage === "indexeddb" && !syncing && !syncAgain && api.writes() === writesSaved,
+    notice: () => (notice.classList.contains("shown") ? notice.textContent : ""),
     // Cost of the frames run and drawn lately, in milliseconds.
     frameTimes: () => frameMs.slice(),
   };
+
+  // The game's module: the one players load, or with ?automation=1 the one with the runner.
+  const module = document.createElement("script");
+  module.src = params.get("automation") === "1" ? "colour-reflex-automation.js" : "colour-reflex.js";
+  document.body.appendChild(module);
 
   if ("serviceWorker" in navigator && location.protocol !== "file:")
     navigator.serviceWorker.register("sw.js").catch(() => {});

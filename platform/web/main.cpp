@@ -2,7 +2,8 @@
 // page (game.js) hands it pointer events in canvas pixels, the Back key and the time that
 // passed; the host runs the frames and lowers the picture into operations, which the page
 // reads as one flat array straight out of the module's memory and executes on its canvas.
-// The runner's language is for automation only (window.colourReflex.run), never per frame.
+// The runner's language is for automation only (window.colourReflex.run), never per frame,
+// and only in the automation build (colour-reflex-automation.js, loaded with ?automation=1).
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -17,15 +18,22 @@
 #include "engine/service_interfaces.h"
 #include "menus/game.h"
 #include "menus/overlays.h"
+#include "menus/spoken.h"
 #include "platform/host/flat.h"
 #include "platform/host/host.h"
+#ifdef COLOUR_REFLEX_AUTOMATION
 #include "tools/sim/runner.h"
+#endif
 
 namespace {
 
-// navigator.vibrate where the browser has it: a short pulse, or a failure pattern.
+// navigator.vibrate where the browser has it: a short pulse, or a failure pattern. Browsers
+// refuse (and complain on the console) until the player has tapped the page once, and a
+// finger's first press acts before its lift, which is when that tap counts: until then the
+// pulse is left out.
 EM_JS(void, web_vibrate, (int failure), {
     if (!navigator.vibrate) return;
+    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
     try {
         navigator.vibrate(failure ? [ 90, 50, 140 ] : 20);
     } catch (e) {
@@ -40,15 +48,13 @@ class WebHaptics final : public engine::Haptics {
 };
 
 // The effects' sounds with Web Audio, from the samples the game makes (art/effects.h), the
-// same numbers the desktop plays; each becomes an audio buffer once. The audio context is
-// made at the first sound (after the player's first touch, which browsers ask for before
-// any sound). A new sound cuts the one still playing, as on the desktop.
+// same numbers the desktop plays; each becomes an audio buffer once. The page starts the
+// audio context inside a pointer event of the player's (game.js), as browsers ask: sounds
+// before that are left out. A new sound cuts the one still playing, as on the desktop.
 EM_JS(void, web_sound, (int effect, const float* samples, int count, int rate), {
     try {
-        const AudioContext = window.AudioContext || window.webkitAudioContext;
-        if (!AudioContext) return;
-        const ctx = Module.colourReflexAudio || (Module.colourReflexAudio = new AudioContext());
-        if (ctx.state === "suspended") ctx.resume();
+        const ctx = Module.colourReflexAudio;
+        if (!ctx || ctx.state !== "running") return;
         const buffers = Module.colourReflexSounds || (Module.colourReflexSounds = new Map());
         let buffer = buffers.get(effect);
         if (!buffer) {
@@ -80,9 +86,13 @@ WebSound sound;
 engine::NullAds ads;  // no ad network is reached: every call is accepted, nothing is shown
 std::unique_ptr<host::Host> game;
 std::unique_ptr<menus::Overlays> overlays;
+#ifdef COLOUR_REFLEX_AUTOMATION
 std::unique_ptr<sim::Runner> runner;
+#endif
 host::FlatOperations flat;
+#ifdef COLOUR_REFLEX_AUTOMATION
 std::string answer;
+#endif
 double point[2];
 
 }  // namespace
@@ -90,10 +100,13 @@ double point[2];
 extern "C" {
 
 // Starts the game (first room, game start) with its records in the folder given, on a
-// canvas of the size given.
+// canvas of the size given; records_kept is 0 where the browser keeps them for this visit only.
 EMSCRIPTEN_KEEPALIVE void colour_reflex_start(const char* save_folder, double seed, int width,
-                                              int height, int first_launch_card) {
+                                              int height, int first_launch_card,
+                                              int records_kept) {
+#ifdef COLOUR_REFLEX_AUTOMATION
     runner.reset();
+#endif
     overlays.reset();
     game = std::make_unique<host::Host>(
         menus::game(), host::Host::Config{save_folder, static_cast<std::uint64_t>(seed), &haptics,
@@ -102,8 +115,11 @@ EMSCRIPTEN_KEEPALIVE void colour_reflex_start(const char* save_folder, double se
         game->driver(), menus::Overlays::Options{.first_launch_card = first_launch_card != 0});
     // The call log keeps the newest calls (and says how many it let go), so automation's
     // "print calls" sees the calls from the start.
-    game->start({.launch = {.calls = engine::Launch::Calls::newest}, .overlay = overlays.get()});
+    game->start({.launch = {.calls = engine::Launch::Calls::newest, .records_kept = records_kept != 0},
+                 .overlay = overlays.get()});
+#ifdef COLOUR_REFLEX_AUTOMATION
     runner = std::make_unique<sim::Runner>(game->driver());
+#endif
 }
 
 EMSCRIPTEN_KEEPALIVE void colour_reflex_resize(int width, int height) {
@@ -193,6 +209,20 @@ EMSCRIPTEN_KEEPALIVE double colour_reflex_record_writes() {
     return game ? double(game->world().records().writes()) : 0;
 }
 
+// What is on screen, in words, for the page's text alternative to the canvas.
+EMSCRIPTEN_KEEPALIVE const char* colour_reflex_describe() {
+    static std::string said;
+    said.clear();
+    if (!game) return said.c_str();
+    if (overlays && overlays->showing_card())
+        said = "Welcome to Colour Reflex: tap the button of the target's colour. Got it starts.";
+    else if (overlays && overlays->paused())
+        said = "Paused: " + menus::what_is_on_screen(game->world()) + ". Resume or Menu.";
+    else
+        said = menus::what_is_on_screen(game->world());
+    return said.c_str();
+}
+
 // A room point in canvas pixels (two numbers).
 EMSCRIPTEN_KEEPALIVE const double* colour_reflex_to_canvas(double x, double y) {
     const auto [cx, cy] = game ? game->to_output(x, y) : std::pair{x, y};
@@ -201,13 +231,16 @@ EMSCRIPTEN_KEEPALIVE const double* colour_reflex_to_canvas(double x, double y) {
     return point;
 }
 
-// One runner command; its answer (JSON) or the empty text.
+#ifdef COLOUR_REFLEX_AUTOMATION
+// One runner command; its answer (JSON) or the empty text. Only the automation build (the
+// one the tests load) has the runner; the page players load leaves it out.
 EMSCRIPTEN_KEEPALIVE const char* colour_reflex_run(const char* line) {
     answer.clear();
     if (runner)
         if (auto a = runner->run(line)) answer = *a;
     return answer.c_str();
 }
+#endif
 
 }  // extern "C"
 

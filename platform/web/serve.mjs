@@ -2,7 +2,10 @@
 // given (0.0.0.0 for a phone on the same network).
 //   node platform/web/serve.mjs [FOLDER] [PORT]     (defaults: build/web/site, 8080)
 // It answers GET and HEAD for files inside FOLDER and nothing else; paths that would leave
-// the folder are refused. Responses are gzipped when the browser accepts it.
+// the folder are refused. Responses are gzipped when the browser accepts it. Each carries
+// a validator (an ETag, from the file's contents) with "no-cache": the browser asks again every time and
+// is answered 304 when its copy is still the file, so nothing is downloaded twice.
+import crypto from "node:crypto";
 import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
@@ -37,8 +40,16 @@ export function serve(folder, port = 8080, host = "127.0.0.1") {
         res.writeHead(404).end();
         return;
       }
-      const headers = {"Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-cache"};
-      if (/\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
+      const gzip = /\bgzip\b/.test(req.headers["accept-encoding"] || "");
+      const tag = `"${crypto.createHash("sha1").update(data).digest("base64url")}${gzip ? "-gz" : ""}"`;
+      const headers = {"Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-cache",
+                       "ETag": tag, "Vary": "Accept-Encoding"};
+      const asked = (req.headers["if-none-match"] || "").split(",").map((t) => t.trim().replace(/^W\//, ""));
+      if (asked.includes(tag)) {
+        res.writeHead(304, headers).end();
+        return;
+      }
+      if (gzip) {
         data = zlib.gzipSync(data, {level: 9});
         headers["Content-Encoding"] = "gzip";
       }

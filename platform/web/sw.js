@@ -1,21 +1,38 @@
-// Keeps the whole game in the browser's cache, so it starts with no network. A new
-// version of the game comes with a new cache name; the old cache is dropped.
-const CACHE = "colour-reflex-v2";
-const FILES = ["./", "index.html", "game.js", "colour-reflex.js", "colour-reflex.wasm", "DejaVuSans.woff",
-               "DejaVuSans-Bold.woff", "manifest.webmanifest", "icon.svg", "icon-192.png", "icon-512.png",
-               "apple-touch-icon.png"];
+// Keeps the whole game in the browser's cache, so it starts with no network.
+//
+// Updates: the build names the cache after the contents of the files below
+// (stamp-worker.mjs writes VERSION), so every new build is a new worker. The browser looks
+// for one whenever the game is launched (and the page asks when it is shown again); a new
+// worker fetches the new files in the background, takes over, deletes the old caches, and
+// the next launch or reload runs the new build. The game that is running keeps its own.
+//
+// A first visit downloads each file once: the files are fetched past the browser's cache
+// ("no-cache"), so what the page has just loaded is revalidated (304) rather than sent again.
+const VERSION = "@VERSION@";
+const CACHE = "colour-reflex-" + VERSION;
+const FILES = ["./", "game.js", "colour-reflex.js", "colour-reflex.wasm", "DejaVuSans.woff", "DejaVuSans-Bold.woff",
+               "manifest.webmanifest", "icon.svg", "icon-192.png", "icon-512.png", "apple-touch-icon.png"];
 
 self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE)
+    .then((cache) => Promise.all(FILES.map((file) => fetch(new Request(file, {cache: "no-cache"})).then((response) => {
+      if (!response.ok) throw new Error(`${file}: ${response.status}`);  // a build half served is not installed
+      return cache.put(file, response);
+    }))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener("activate", (event) => {
   event.waitUntil(caches.keys()
-    .then((keys) => Promise.all(keys.filter((k) => k !== CACHE).map((k) => caches.delete(k))))
+    .then((keys) => Promise.all(keys.filter((k) => k.startsWith("colour-reflex-") && k !== CACHE).map((k) => caches.delete(k))))
     .then(() => self.clients.claim()));
 });
 
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
-  event.respondWith(caches.match(event.request, {ignoreSearch: true}).then((hit) => hit || fetch(event.request)));
+  // The page itself, at any address of the game's ("./?seed=3", "index.html"), is "./".
+  const request = event.request.mode === "navigate" ? "./" : event.request;
+  event.respondWith(caches.open(CACHE)
+    .then((cache) => cache.match(request, {ignoreSearch: true}))
+    .then((hit) => hit || fetch(event.request)));
 });

@@ -132,6 +132,20 @@ TEST(Statistics, ShowNoTimeForZensEmptyBest) {
     EXPECT_EQ(shown, "-");
 }
 
+// A browser that keeps nothing between visits: the statistics say so under the bests, and
+// say nothing of it where the records are kept.
+TEST(Statistics, SayWhenTheBrowserKeepsNoBests) {
+    for (const bool kept : {true, false}) {
+        Scenario s;
+        s.launch();
+        s.world().set_records_kept(kept);
+        s.enter("room34");
+        s.frames();
+        EXPECT_EQ(s.text("This browser does not keep").has_value(), !kept) << kept;
+        EXPECT_EQ(s.text("your bests: they last until you leave.").has_value(), !kept) << kept;
+    }
+}
+
 TEST(Tips, EveryVisitShowsTheNextTipAndAnotherTipMovesOn) {
     Scenario s;
     s.launch();

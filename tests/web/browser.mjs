@@ -26,7 +26,9 @@ export async function start() {
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
            "--disable-component-update", "--disable-sync"],
   });
-  return {server, base, browser, async stop() { await browser.close(); server.close(); }};
+  // game: the page with the automation build (the runner's language), to which a test adds
+  // its own parameters ("seed=7&intro=0").
+  return {server, base, game: base + "?automation=1&", browser, async stop() { await browser.close(); server.close(); }};
 }
 
 // The colour button that answers a target face.

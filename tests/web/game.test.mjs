@@ -22,7 +22,7 @@ async function pixel(page, x, y) {
 test("a phone plays Classic by touch, and the best survives a reload", async () => {
   const context = await env.browser.newContext({...devices["Pixel 5"]});
   const page = await context.newPage();
-  await page.goto(env.base + "?seed=7&intro=0");
+  await page.goto(env.game + "seed=7&intro=0");
   await waitForRoom(page, "Menu");
 
   await touch(page, "object242");
@@ -71,7 +71,7 @@ test("a phone plays Classic by touch, and the best survives a reload", async () 
 test("a phone reaches Medium from the level picker and plays it by touch to its result room", async () => {
   const context = await env.browser.newContext({...devices["Pixel 5"]});
   const page = await context.newPage();
-  await page.goto(env.base + "?seed=11&intro=0");
+  await page.goto(env.game + "seed=11&intro=0");
   await waitForRoom(page, "Menu");
   // Menu -> Play -> a wrong tap -> the result room -> Levels -> Medium.
   await touch(page, "object242");
@@ -111,7 +111,7 @@ test("a phone reaches Medium from the level picker and plays it by touch to its 
 test("a phone plays Relay by touch from the menu to its result room, and its best survives a reload", async () => {
   const context = await env.browser.newContext({...devices["Pixel 5"]});
   const page = await context.newPage();
-  await page.goto(env.base + "?seed=12&intro=0");
+  await page.goto(env.game + "seed=12&intro=0");
   await waitForRoom(page, "Menu");
   await touch(page, "object27");
   await waitForRoom(page, "RelayToStart");
@@ -146,7 +146,7 @@ test("a phone plays Relay by touch from the menu to its result room, and its bes
 test("the page answers automation and refuses nothing a player needs", async () => {
   const context = await env.browser.newContext({...devices["Pixel 5"]});
   const page = await context.newPage();
-  await page.goto(env.base + "?seed=3&intro=0");
+  await page.goto(env.game + "seed=3&intro=0");
   await waitForRoom(page, "Menu");
   assert.equal(await page.evaluate(() => window.colourReflex.centreOf("object4")), null);
   assert.deepEqual(await page.evaluate(() => window.colourReflex.run("jump")), {error: "unknown command jump"});
@@ -171,8 +171,10 @@ test("the page answers automation and refuses nothing a player needs", async () 
   assert.ok(await page.evaluate(() => !!document.querySelector('link[rel="apple-touch-icon"]')));
   await page.evaluate(() => navigator.serviceWorker.ready);
   await context.setOffline(true);
-  await page.reload();
-  await waitForRoom(page, "Menu");
+  // The page players load (the automation build is not kept for offline play): its text
+  // alternative says which room is on screen.
+  await page.goto(env.base + "?intro=0");
+  await page.waitForFunction(() => document.getElementById("screen").textContent === "Menu");
   await context.close();
 });
 
@@ -183,7 +185,7 @@ test("a browser that refuses storage still plays, and calls are visible to autom
     IDBFactory.prototype.open = function () { throw new DOMException("refused", "SecurityError"); };
   });
   const page = await context.newPage();
-  await page.goto(env.base + "?seed=4&intro=0");
+  await page.goto(env.game + "seed=4&intro=0");
   await waitForRoom(page, "Menu");
   assert.equal(await page.evaluate(() => window.colourReflex.storage()), "memory");
   await touch(page, "object242");
@@ -200,7 +202,7 @@ test("a browser that refuses storage still plays, and calls are visible to autom
 test("a tap plays the game's own samples through Web Audio, the numbers the desktop plays", async () => {
   const context = await env.browser.newContext({...devices["Pixel 5"]});
   const page = await context.newPage();
-  await page.goto(env.base + "?seed=3&intro=0");
+  await page.goto(env.game + "seed=3&intro=0");
   await waitForRoom(page, "Menu");
   await touch(page, "object242");
   await waitForRoom(page, "Play");

@@ -33,7 +33,7 @@ async function settled(page, type, alpha) {
 test("a mouse hovers over the menu's buttons and clicks through its rooms", async () => {
   const context = await env.browser.newContext({viewport: {width: 540, height: 1200}});
   const page = await context.newPage();
-  await page.goto(env.base + "?seed=3&intro=0");
+  await page.goto(env.game + "seed=3&intro=0");
   await waitForRoom(page, "Menu");
   await page.waitForFunction(() =>  // the veil over the menu clears by itself
     !window.colourReflex.run("print state").instances.some((i) => i.type === "menu_fade"));
@@ -74,7 +74,7 @@ test("a mouse hovers over the menu's buttons and clicks through its rooms", asyn
 test("a finger slides across the menu's buttons and its lift leaves them", async () => {
   const context = await env.browser.newContext({...devices["Pixel 5"]});
   const page = await context.newPage();
-  await page.goto(env.base + "?seed=5&intro=0");
+  await page.goto(env.game + "seed=5&intro=0");
   await waitForRoom(page, "Menu");
   const cdp = await context.newCDPSession(page);
   const finger = (type, x, y) => cdp.send("Input.dispatchTouchEvent", {
@@ -101,7 +101,7 @@ test("a first launch shows the card with the rule once, and never again after Go
   // A phone a little wider than the room, so the page shows a stripe beside it.
   const context = await env.browser.newContext({...devices["Pixel 5"], viewport: {width: 460, height: 851}});
   const page = await context.newPage();
-  await page.goto(env.base + "?seed=6");
+  await page.goto(env.game + "seed=6");
   await waitForRoom(page, "Menu");
   await page.waitForFunction(() => window.colourReflex.card());
   // The card is on screen, not only in the game: its dark veil over the menu's light ground
@@ -134,7 +134,7 @@ test("Share on a result room hands the run's text to the clipboard", async () =>
   const context = await env.browser.newContext({...devices["Pixel 5"]});
   await context.grantPermissions(["clipboard-read", "clipboard-write"], {origin: env.base});
   const page = await context.newPage();
-  await page.goto(env.base + "?seed=8&intro=0");
+  await page.goto(env.game + "seed=8&intro=0");
   await waitForRoom(page, "Menu");
   await page.evaluate(() => { window.colourReflex.run("room EndMenu"); window.colourReflex.run("set score 4"); });
   const share = await page.evaluate(() => window.colourReflex.pageOf(480, 44));

@@ -15,7 +15,7 @@ const paused = (page) => page.evaluate(() => window.colourReflex.paused());
 test("a hidden page pauses a run, which goes on after Resume and its countdown", async () => {
   const context = await env.browser.newContext({...devices["Pixel 5"]});
   const page = await context.newPage();
-  await page.goto(env.base + "?seed=9&intro=0");
+  await page.goto(env.game + "seed=9&intro=0");
   await waitForRoom(page, "Menu");
   await touch(page, "object242");
   await waitForRoom(page, "Play");
@@ -44,7 +44,7 @@ test("a hidden page pauses a run, which goes on after Resume and its countdown",
 test("the phone's Back key pauses a run, then leaves it, and never leaves the page", async () => {
   const context = await env.browser.newContext({...devices["Pixel 5"]});
   const page = await context.newPage();
-  await page.goto(env.base + "?seed=10&intro=0");
+  await page.goto(env.game + "seed=10&intro=0");
   await waitForRoom(page, "Menu");
   const url = page.url();
   await touch(page, "object242");
@@ -63,7 +63,7 @@ test("the phone's Back key pauses a run, then leaves it, and never leaves the pa
 test("a phone turned on its side pauses the run, and a tap on the notice reaches nothing", async () => {
   const context = await env.browser.newContext({...devices["Pixel 5"]});
   const page = await context.newPage();
-  await page.goto(env.base + "?seed=10&intro=0");
+  await page.goto(env.game + "seed=10&intro=0");
   await waitForRoom(page, "Menu");
   await touch(page, "object242");
   await waitForRoom(page, "Play");

@@ -1,0 +1,46 @@
+#include "menus/spoken.h"
+
+#include "game/globals.h"
+#include "menus/mode_table.h"
+#include "menus/room_table.h"
+#include "records/records.h"
+
+namespace menus {
+
+std::string what_is_on_screen(engine::World& world) {
+    const std::string_view room = world.room().name;
+    const RoomRow* row = room_row(room);
+    const ModeRow* mode = mode_of_room(room);
+    if (!row) return std::string(room);
+    if (!mode) return std::string(row->title.empty() ? room : row->title);
+
+    const game::Globals& g = game::globals(world);
+    std::string said(mode->name);
+    const double best = records::load(world, *mode->record);
+    const auto with_best = [&] {
+        said += holds_a_best(*mode, best) ? ", best " + value_text(*mode, best) : ", no best yet";
+    };
+    switch (row->kind) {
+        case RoomKind::run:
+            said += " run";
+            if (mode->unit == Unit::points) said += ", score " + value_text(*mode, g.score);
+            break;
+        case RoomKind::start_screen:
+            said += ": tap Start";
+            with_best();
+            break;
+        case RoomKind::result:
+            if (room == mode->failed_result) {
+                said += ": the run failed";
+            } else {
+                said += ": " + value_text(*mode, g.score);
+            }
+            with_best();
+            break;
+        default:
+            break;
+    }
+    return said;
+}
+
+}  // namespace menus
