@@ -504,6 +504,14 @@
   module.src = params.get("automation") === "1" ? "colour-reflex-automation.js" : "colour-reflex.js";
   document.body.appendChild(module);
 
-  if ("serviceWorker" in navigator && location.protocol !== "file:")
-    navigator.serviceWorker.register("sw.js").catch(() => {});
+  // The service worker keeps the game for offline play. The browser is asked for a new build
+  // at every launch and whenever the page is shown again (an installed game can stay open for
+  // days); a new build is fetched in the background and runs from the next launch (sw.js).
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    navigator.serviceWorker.register("sw.js").then((registration) => {
+      const look = () => registration.update().catch(() => {});
+      look();
+      document.addEventListener("visibilitychange", () => { if (!document.hidden) look(); });
+    }).catch(() => {});
+  }
 })();
