@@ -46,7 +46,8 @@ struct Writer {
 }  // namespace
 
 void flatten(const Operations& operations, FlatOperations& out,
-             const std::vector<NewFaceImage>& images) {
+             const std::vector<NewFaceImage>& images, const PixelRect* damage,
+             const TextBounds& text_bounds) {
     out.numbers.clear();
     out.text.clear();
     Writer writer{out};
@@ -57,7 +58,16 @@ void flatten(const Operations& operations, FlatOperations& out,
         for (const Operation& op : image.operations) std::visit(writer, op);
         out.numbers[count_at] = static_cast<double>(out.numbers.size() - count_at - 1);
     }
-    for (const Operation& op : operations) std::visit(writer, op);
+    if (!damage) {
+        for (const Operation& op : operations) std::visit(writer, op);
+        return;
+    }
+    writer.code(FlatCode::damage);
+    writer.put(damage->x, damage->y, damage->w, damage->h);
+    for (const Operation& op : operations) {
+        const std::optional<PixelRect> bounds = bounds_of(op, text_bounds);
+        if (!bounds || bounds->meets(*damage)) std::visit(writer, op);
+    }
 }
 
 }  // namespace host

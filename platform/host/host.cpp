@@ -97,6 +97,7 @@ void Host::pause() {
 void Host::back() {
     if (overlay_ && overlay_->back()) return;
     driver_.back();
+    press_waiting_ = true;
 }
 
 void Host::pointer(PointerKind kind, engine::Button button, double x, double y) {
@@ -108,6 +109,7 @@ void Host::pointer(PointerKind kind, engine::Button button, double x, double y) 
             break;
         case PointerKind::press:
             driver_.press(button, rx, ry);
+            press_waiting_ = true;
             break;
         case PointerKind::release:
             driver_.release(button, rx, ry);
@@ -135,8 +137,14 @@ int Host::advance(double seconds) {
         for (;;) {
             const double tick = 1.0 / std::max(world_.room_speed(), 1.0);
             behind_ = std::min(behind_, (max_frames_per_advance - ran) * tick);
-            if (behind_ < tick || ran == max_frames_per_advance) break;
+            // A press waiting for its frame gets it now once half the frame's time has
+            // passed: the display's turns come a little early or late, and a tap must not
+            // wait a whole turn for the rounding. The time is owed, not lost: behind_ goes
+            // below zero and the next turn pays it back, so the frame rate stays exact.
+            const double due = press_waiting_ ? tick / 2 : tick;
+            if (behind_ < due || ran == max_frames_per_advance) break;
             driver_.frames(1);
+            press_waiting_ = false;
             behind_ -= tick;
             ++ran;
         }

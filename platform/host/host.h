@@ -120,7 +120,8 @@ class Host final : private engine::Display {
     int output_w_, output_h_;
     int surface_w_, surface_h_;
     bool surface_follows_output_ = true;
-    double behind_ = 0;  // seconds of game time not yet run
+    double behind_ = 0;  // seconds of game time not yet run (below zero: run ahead)
+    bool press_waiting_ = false;  // a press or Back waits for the next frame
 
     FaceImages images_;
     std::uint64_t images_generation_ = 0;

@@ -215,10 +215,12 @@ void Renderer::execute(const host::Operations& ops, const SDL_Rect* damage) {
         SDL_RenderSetClipRect(renderer_, damage ? (r ? &cut : damage) : r);
     };
     if (damage) clip_to(nullptr);
+    const host::TextBounds measure = [this](const host::Text& t) { return text_bounds(t); };
     for (const host::Operation& op : ops) {
         if (damage) {
-            SDL_Rect bounds;
-            if (bounds_of(op, bounds) && !SDL_HasIntersection(&bounds, damage)) continue;
+            const auto bounds = host::bounds_of(op, measure);
+            if (bounds && !bounds->meets(host::PixelRect{damage->x, damage->y, damage->w, damage->h}))
+                continue;
         }
         if (const auto* f = std::get_if<host::Fill>(&op)) {
             fill(*f);
@@ -243,54 +245,14 @@ void Renderer::execute(const host::Operations& ops, const SDL_Rect* damage) {
     }
 }
 
-// Where an operation draws, in whole pixels; false for those that draw everywhere or nothing
-// (clear, clip).
-bool Renderer::bounds_of(const host::Operation& op, SDL_Rect& out) {
-    const auto rect = [&](double x0, double y0, double x1, double y1) {
-        const int left = int(std::floor(x0)) - 1, top = int(std::floor(y0)) - 1;
-        out = SDL_Rect{left, top, int(std::ceil(x1)) + 1 - left, int(std::ceil(y1)) + 1 - top};
-        return true;
-    };
-    if (const auto* f = std::get_if<host::Fill>(&op)) {
-        if (f->points.empty()) return false;
-        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-        for (const host::Point& p : f->points) {
-            x0 = std::min(x0, double(p.x)), y0 = std::min(y0, double(p.y));
-            x1 = std::max(x1, double(p.x)), y1 = std::max(y1, double(p.y));
-        }
-        return rect(x0, y0, x1, y1);
-    }
-    if (const auto* b = std::get_if<host::Blit>(&op))
-        return rect(b->x, b->y, b->x + b->w, b->y + b->h);
-    if (const auto* t = std::get_if<host::Text>(&op)) {
-        const Cached* c = text_texture(*t);
-        if (!c) return false;
-        const double left = t->x - t->align_x * c->w - c->pad,
-                     top = t->y - t->align_y * c->h - c->pad;
-        return rect(left, top, left + c->w + 2 * c->pad, top + c->h + 2 * c->pad);
-    }
-    return false;
-}
-
-// The part of the target whose picture differs from the one drawn before: the bounds of
-// every operation that changed, before and after. Nothing when it cannot say (a different
-// number of operations, a clear or clip that changed): then everything is drawn.
-std::optional<SDL_Rect> Renderer::damage_between(const host::Operations& before,
-                                                 const host::Operations& after) {
-    if (before.size() != after.size()) return std::nullopt;
-    SDL_Rect damage{0, 0, 0, 0};
-    for (std::size_t i = 0; i < after.size(); ++i) {
-        if (before[i] == after[i]) continue;
-        for (const host::Operation* op : {&before[i], &after[i]}) {
-            SDL_Rect r;
-            if (!bounds_of(*op, r)) return std::nullopt;
-            if (SDL_RectEmpty(&damage))
-                damage = r;
-            else
-                SDL_UnionRect(&damage, &r, &damage);
-        }
-    }
-    return damage;
+// Where a text draws: its texture's size, once it is made.
+std::optional<host::PixelRect> Renderer::text_bounds(const host::Text& t) {
+    const Cached* c = text_texture(t);
+    if (!c) return std::nullopt;
+    const double left = t.x - t.align_x * c->w - c->pad, top = t.y - t.align_y * c->h - c->pad;
+    const int x = int(std::floor(left)) - 1, y = int(std::floor(top)) - 1;
+    return host::PixelRect{x, y, int(std::ceil(left + c->w + 2 * c->pad)) + 1 - x,
+                           int(std::ceil(top + c->h + 2 * c->pad)) + 1 - y};
 }
 
 void Renderer::drop_unused() {
@@ -327,7 +289,10 @@ void Renderer::draw(host::Host& host) {
     // SDL's software renderer keeps the window's pixels from one present to the next: then
     // only what changed is drawn again (the bar, the score), the rest is already there.
     std::optional<SDL_Rect> damage;
-    if (direct && direct_ && keeps_pixels_ && shown_) damage = damage_between(*shown_, picture);
+    if (direct && direct_ && keeps_pixels_ && shown_)
+        if (const auto d = host::damage_between(
+                *shown_, picture, [this](const host::Text& t) { return text_bounds(t); }))
+            damage = SDL_Rect{d->x, d->y, d->w, d->h};
     if (!damage || !SDL_RectEmpty(&*damage)) execute(picture, damage ? &*damage : nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     direct_ = direct;

@@ -14,6 +14,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/host/damage.h"
 #include "platform/host/host.h"
 
 namespace platform {
@@ -56,9 +57,7 @@ class Renderer {
 
     void set_surface_size(int width, int height);
     void execute(const host::Operations& ops, const SDL_Rect* damage);
-    bool bounds_of(const host::Operation& op, SDL_Rect& out);
-    std::optional<SDL_Rect> damage_between(const host::Operations& before,
-                                           const host::Operations& after);
+    std::optional<host::PixelRect> text_bounds(const host::Text& t);
     void fill(const host::Fill& f);
     void blit(const host::Blit& b);
     void text(const host::Text& t);

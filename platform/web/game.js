@@ -167,10 +167,15 @@
   // Runs the n numbers of operations the module has just flattened, on g, straight out of
   // the module's memory: the picture's new face images come first, each made once and kept
   // by its number, so nothing here calls back into the module in the middle of a picture.
+  // What it returns: the part of g drawn again ([x, y, w, h]), or null when all of it was.
+  let damage = null, picturesInParts = 0;
   function execute(g, n) {
     const ops = Module.HEAPF64.subarray(api.numbers() >> 3, (api.numbers() >> 3) + n);
     const bytes = Module.HEAPU8.subarray(api.text(), api.text() + api.textLength());
+    damage = null;
     run(g, ops, bytes, 0, n);
+    if (damage) g.restore();
+    return damage;
   }
 
   function run(g, ops, bytes, from, to) {
@@ -253,6 +258,14 @@
           i += 5 + count;
           break;
         }
+        case 8:  // damage: the rest of the picture is drawn already
+          damage = [ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]];
+          g.save();
+          g.beginPath();
+          g.rect(damage[0], damage[1], damage[2], damage[3]);
+          g.clip();
+          i += 5;
+          break;
         default:
           return;  // not ours: stop rather than draw garbage
       }
@@ -274,15 +287,24 @@
     }
     const g = direct ? screen : surface.ctx;
     g.setTransform(1, 0, 0, 1, 0, 0);
-    execute(g, n);
+    const part = execute(g, n);
+    if (part) ++picturesInParts;
     if (!direct) {
       // f: scale, left, top, then the border's colour
       const at = api.presentation(), f = Module.HEAPF64.subarray(at >> 3, (at >> 3) + 6);
       screen.setTransform(1, 0, 0, 1, 0, 0);
-      screen.fillStyle = rgba(f[3], f[4], f[5], 1);
-      screen.fillRect(0, 0, canvas.width, canvas.height);
       screen.imageSmoothingEnabled = true;
-      screen.drawImage(surface.canvas, f[1], f[2], w * f[0], h * f[0]);
+      if (part) {
+        // Only the part drawn again is shown again, a pixel wider for the scaling's blur.
+        const x = Math.max(0, part[0] - 1), y = Math.max(0, part[1] - 1);
+        const pw = Math.min(w, part[0] + part[2] + 1) - x, ph = Math.min(h, part[1] + part[3] + 1) - y;
+        if (pw > 0 && ph > 0)
+          screen.drawImage(surface.canvas, x, y, pw, ph, f[1] + x * f[0], f[2] + y * f[0], pw * f[0], ph * f[0]);
+      } else {
+        screen.fillStyle = rgba(f[3], f[4], f[5], 1);
+        screen.fillRect(0, 0, canvas.width, canvas.height);
+        screen.drawImage(surface.canvas, f[1], f[2], w * f[0], h * f[0]);
+      }
     }
   }
 
@@ -400,6 +422,7 @@
     if (api) api.back();
   });
   window.addEventListener("resize", () => { redraw = true; });
+  canvas.addEventListener("contextrestored", () => { redraw = true; });  // its pixels were lost
   // A hidden page or one that lost focus pauses a run; it goes on after "Resume" and 3-2-1.
   document.addEventListener("visibilitychange", () => {
     if (document.hidden && api) api.pause();
@@ -495,6 +518,20 @@
     // the browser keeps nothing, nor while a failed save waits to be tried again).
     storageSettled: () => storage === "indexeddb" && !syncing && !syncAgain && api.writes() === writesSaved,
     notice: () => (notice.classList.contains("shown") ? notice.textContent : ""),
+    // The canvas's pixels now, then drawn whole again at once, which must be the same picture
+    // (for tests of the drawing of only what changed).
+    // How many pixels differ, and how many pictures were drawn in part so far.
+    drawnWholeAgain() {
+      const grab = () => screen.getImageData(0, 0, canvas.width, canvas.height).data;
+      const before = grab();
+      redraw = true;
+      show();
+      const after = grab();
+      let differ = 0;
+      for (let i = 0; i < after.length; i += 4)
+        if (before[i] !== after[i] || before[i + 1] !== after[i + 1] || before[i + 2] !== after[i + 2]) ++differ;
+      return {differ, pixels: after.length / 4, inParts: picturesInParts};
+    },
     // Cost of the frames run and drawn lately, in milliseconds.
     frameTimes: () => frameMs.slice(),
   };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "menus/game.h"
 #include "menus/overlays.h"
 #include "menus/spoken.h"
+#include "platform/host/damage.h"
 #include "platform/host/flat.h"
 #include "platform/host/host.h"
 #ifdef COLOUR_REFLEX_AUTOMATION
@@ -90,6 +92,7 @@ std::unique_ptr<menus::Overlays> overlays;
 std::unique_ptr<sim::Runner> runner;
 #endif
 host::FlatOperations flat;
+std::optional<host::Operations> shown;  // the picture on the page's canvas, when it is whole
 #ifdef COLOUR_REFLEX_AUTOMATION
 std::string answer;
 #endif
@@ -107,6 +110,7 @@ EMSCRIPTEN_KEEPALIVE void colour_reflex_start(const char* save_folder, double se
 #ifdef COLOUR_REFLEX_AUTOMATION
     runner.reset();
 #endif
+    shown.reset();
     overlays.reset();
     game = std::make_unique<host::Host>(
         menus::game(), host::Host::Config{save_folder, static_cast<std::uint64_t>(seed), &haptics,
@@ -165,14 +169,27 @@ EMSCRIPTEN_KEEPALIVE void colour_reflex_resume() {
 }
 
 // The picture, flattened with its new face images, if it changed (or is asked for again):
-// how many numbers; 0 when nothing changed.
+// how many numbers; 0 when nothing changed. The canvas keeps its pixels, so after the first
+// picture only what changed since the last one is drawn again (the flat form's damage);
+// asked again (a new canvas size, a lost canvas), the picture is drawn whole.
 EMSCRIPTEN_KEEPALIVE int colour_reflex_picture(int again) {
     if (!game) return 0;
-    if (again) game->redraw();
+    if (again) {
+        game->redraw();
+        shown.reset();
+    }
     if (!game->picture_changed()) return 0;
     const host::Operations& picture = game->picture();
+    std::optional<host::PixelRect> damage;
+    if (shown) damage = host::damage_between(*shown, picture, host::text_bounds_at_most);
+    const std::vector<host::NewFaceImage>& images = game->new_images();
+    if (damage && damage->empty() && images.empty()) return 0;  // the canvas shows it already
     // The face images the picture is the first to use come with it, ahead of it.
-    host::flatten(picture, flat, game->new_images());
+    host::flatten(picture, flat, images, damage ? &*damage : nullptr);
+    if (shown)
+        *shown = picture;
+    else
+        shown = picture;
     return static_cast<int>(flat.numbers.size());
 }
 EMSCRIPTEN_KEEPALIVE const double* colour_reflex_numbers() {

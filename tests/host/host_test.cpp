@@ -54,6 +54,30 @@ TEST_F(HostTest, AdvanceRunsWholeFramesAtTheRoomsRateAndAtMostFourAfterAStall) {
     EXPECT_EQ(host.advance(1.0 / 120), 0);
 }
 
+// A display whose turns come a little early (16.5 ms for a 60-frame room): a press waits for
+// no extra turn, since its frame runs once half a frame's time has passed; over a long run the
+// frames still keep the room's rate exactly, pressed or not.
+TEST_F(HostTest, APressIsAnsweredAtTheNextTurnAndTheRateStaysExact) {
+    host.world().set_room_speed(60);
+    const double turn = 0.0165;
+    host.advance(1.0 / 60);  // in step with the display
+    int frames = 0, late = 0;
+    for (int i = 0; i < 600; ++i) {
+        const bool press = i % 7 == 3;
+        if (press) host.pointer(host::PointerKind::press, engine::Button::primary, -50, -50);
+        const int ran = host.advance(turn);
+        if (press && ran == 0) ++late;
+        if (press) host.pointer(host::PointerKind::release, engine::Button::primary, -50, -50);
+        frames += ran;
+    }
+    EXPECT_EQ(late, 0) << "presses that waited a turn";
+    // 600 turns of 16.5 ms are 9.9 s: 594 frames, give or take the one owed.
+    EXPECT_NEAR(frames, 594, 1);
+    // Without presses, a turn short of a frame runs none.
+    host.advance(1.0 / 60 - host.until_next_frame());
+    EXPECT_EQ(host.advance(0.9 / 60), 0);
+}
+
 TEST_F(HostTest, PointerPixelsMapToTheRoomThroughBothFitsAndBack) {
     host.set_output_size(1080, 1200);  // wider than the room: bars at the sides
     // The game sized its surface to the output when it started, so it follows.

@@ -17,6 +17,7 @@
 #include "colour/types.h"
 #include "game/globals.h"
 #include "menus/game.h"
+#include "platform/host/damage.h"
 
 namespace {
 
@@ -102,6 +103,34 @@ class SoftwareRenderer : public ::testing::Test {
     const platform::FontFiles fonts{COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf",
                                     COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"};
 };
+
+// The browser knows no text's size before it draws it: its damage holds a text by an estimate
+// (host::text_bounds_at_most), which must hold every text the game draws, measured with the
+// same typefaces, at every size, whatever its letters.
+TEST_F(SoftwareRenderer, TheBrowsersEstimateOfATextHoldsTheTextAsDrawn) {
+    const std::vector<std::string> texts{"W", "WWWWWW", "MMM", "@@@", "%", "Yellow", "Green",
+                                         "N/A", "14.68 s", "Got it", "Tip 3 of 7", "|",
+                                         "The target shows a colour. Tap the"};
+    for (const bool bold : {false, true})
+        for (const int size : {10, 24, 32, 44, 64, 72, 130}) {
+            TTF_Font* font = TTF_OpenFont(bold ? fonts.bold.c_str() : fonts.regular.c_str(), size);
+            ASSERT_NE(font, nullptr);
+            for (const std::string& text : texts)
+                for (const double align : {0.0, 0.5}) {
+                    int w = 0, h = 0;
+                    ASSERT_EQ(TTF_SizeUTF8(font, text.c_str(), &w, &h), 0);
+                    const host::Text t{text, size, bold, {}, {}, 0, 300, 300, align, align, 1};
+                    const auto box = host::text_bounds_at_most(t);
+                    ASSERT_TRUE(box);
+                    const double left = 300 - align * w, top = 300 - align * h;
+                    EXPECT_LE(box->x, left) << text << " " << size;
+                    EXPECT_LE(box->y, top) << text << " " << size;
+                    EXPECT_GE(box->x + box->w, left + w) << text << " " << size;
+                    EXPECT_GE(box->y + box->h, top + h) << text << " " << size;
+                }
+            TTF_CloseFont(font);
+        }
+}
 
 TEST_F(SoftwareRenderer, DrawingOnlyWhatChangedGivesThePictureDrawnWhole) {
     const auto folder = std::filesystem::temp_directory_path() /

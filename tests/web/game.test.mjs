@@ -219,3 +219,27 @@ test("a tap plays the game's own samples through Web Audio, the numbers the desk
   assert.ok(tap.peak > 0.1 && tap.peak <= 0.25, `peak ${tap.peak}`);
   await context.close();
 });
+
+// The canvas keeps its pixels and only what changed is drawn again: after a run's taps and
+// frames, drawing the same picture whole changes no pixel. Both on a page the size of the
+// game's surface and on one where the surface is scaled into it.
+test("pictures drawn only where they changed are the pictures drawn whole", async () => {
+  for (const viewport of [devices["Pixel 5"].viewport, {width: 700, height: 800}]) {
+    const context = await env.browser.newContext({...devices["Pixel 5"], viewport});
+    const page = await context.newPage();
+    await page.goto(env.game + "seed=31&intro=0");
+    await waitForRoom(page, "Menu");
+    await touch(page, "object242");
+    await waitForRoom(page, "Play");
+    for (let score = 1; score <= 4; ++score) {
+      const face = (await state(page)).instances.find((i) => i.type === "object4").face;
+      await touch(page, buttonFor[face]);
+      await page.waitForFunction((n) => window.colourReflex.run("print state").globals.score === n, score);
+      await page.waitForTimeout(100);
+      const seen = await page.evaluate(() => window.colourReflex.drawnWholeAgain());
+      assert.equal(seen.differ, 0, `${JSON.stringify(viewport)} after ${score}: ${seen.differ} of ${seen.pixels} pixels`);
+      assert.ok(seen.inParts > 0, "pictures were drawn in part");
+    }
+    await context.close();
+  }
+});

@@ -1,0 +1,60 @@
+// What changed between two pictures, and the flat form of a picture drawn only there.
+#include "platform/host/damage.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/host/flat.h"
+
+namespace {
+
+using host::PixelRect;
+
+host::Fill square(int x, int y, int side, engine::Colour c = {1, 2, 3}) {
+    return host::Fill{c, 1, false, {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}};
+}
+// Fixed text bounds, so that the cases do not depend on an estimate.
+const host::TextBounds ten_by_ten = [](const host::Text& t) {
+    return std::optional<PixelRect>(PixelRect{int(t.x), int(t.y), 10, 10});
+};
+
+TEST(Damage, IsWhatChangedBeforeAndAfterOrNothingWhenItCannotSay) {
+    const host::Text score{"5", 20, true, {}, {}, 0, 200, 100, 0, 0, 1};
+    host::Text next = score;
+    next.text = "6";
+    const host::Operations picture{host::Clear{{9, 9, 9}}, square(0, 0, 50), score};
+    struct Case {
+        const char* what;
+        host::Operations after;
+        std::optional<PixelRect> damage;
+    };
+    const Case cases[] = {
+        {"the same picture", picture, PixelRect{}},
+        {"a square moved", {host::Clear{{9, 9, 9}}, square(100, 0, 50), score},
+         PixelRect{-1, -1, 152, 52}},  // where it was and where it is, a pixel of margin around
+        {"a text changed", {host::Clear{{9, 9, 9}}, square(0, 0, 50), next},
+         PixelRect{200, 100, 10, 10}},
+        {"another clear", {host::Clear{{1, 1, 1}}, square(0, 0, 50), score}, std::nullopt},
+        {"one more operation", {host::Clear{{9, 9, 9}}, square(0, 0, 50), score, square(5, 5, 5)},
+         std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::damage_between(picture, c.after, ten_by_ten), c.damage) << c.what;
+}
+
+// Drawn only in the damage: the damage first (after the new images), then the operations that
+// reach into it, clears and clips always (they cost nothing outside it).
+TEST(Damage, AFlatPictureDrawnInPartHoldsOnlyWhatReachesTheDamage) {
+    const host::Operations ops{host::Clear{{1, 2, 3}}, square(0, 0, 10), host::Clip{0, 0, 5, 5},
+                               square(500, 500, 10), host::Unclip{}};
+    const PixelRect damage{490, 490, 30, 30};
+    host::FlatOperations flat;
+    host::flatten(ops, flat, {}, &damage, ten_by_ten);
+    host::FlatOperations far_square;
+    host::flatten({square(500, 500, 10)}, far_square);
+    std::vector<double> expected{8, 490, 490, 30, 30, 1, 1, 2, 3, 2, 0, 0, 5, 5};
+    expected.insert(expected.end(), far_square.numbers.begin(), far_square.numbers.end());
+    expected.push_back(3);
+    EXPECT_EQ(flat.numbers, expected);
+}
+
+}  // namespace
