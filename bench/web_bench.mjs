@@ -1,8 +1,17 @@
-// The browser build's costs, in headless Chromium against the site served on 127.0.0.1:
-//   transfer  gzipped bytes of everything the page loads, with and without the typeface;
-//   start     navigation to the first frame drawn (the game's first requestAnimationFrame
-//             that ran a frame and drew it);
-//   frame     cost of a frame run and drawn in the busiest room (Play), p50 and p99.
+// The browser build's costs, in headless Chromium on a phone's screen (Pixel 5), against the
+// site served on 127.0.0.1:
+//   transfer  gzipped bytes of everything the page players load pulls in, with and without
+//             the typeface;
+//   start     navigation to the first frame drawn;
+//   Play      side by side with the floor, a page that only fills a canvas of the same size
+//             every animation frame, for the same seconds and the same input (a touch every
+//             250 ms and one call from the benchmark into the page, which for the game is the
+//             runner's "print state" to find the right button: counted against the game):
+//             main-thread time per animation frame (Chromium's own TaskDuration), the game's
+//             own frame (run and draw) p50 and p99, and how many animation frames each tap
+//             took to reach the screen (1: the first after its event); then the same without
+//             input (the run's bar moving every frame); at full speed and with the CPU slowed
+//             4x, as on a mid-range phone.
 // Usage: node bench/web_bench.mjs   (after the web build; see the README)
 import fs from "node:fs";
 import path from "node:path";
@@ -11,42 +20,113 @@ import zlib from "node:zlib";
 import {devices, start, site, waitForRoom, touch, buttonFor, state} from "../tests/web/browser.mjs";
 
 const env = await start();
-const context = await env.browser.newContext({...devices["Pixel 5"]});
-const page = await context.newPage();
-const loaded = [];
-page.on("response", (r) => loaded.push(new URL(r.url()).pathname.replace(/^\//, "") || "index.html"));
+const phone = {...devices["Pixel 5"]};
 
-const t0 = Date.now();
-await page.goto(env.game + "seed=5&intro=0");
-await page.waitForFunction(() => window.colourReflex && window.colourReflex.frameTimes().length > 0);
-const firstFrameMs = Date.now() - t0;
-const navToFrame = await page.evaluate(() => performance.now());  // page clock since navigation
-
-let all = 0, font = 0;
-for (const name of new Set(loaded)) {
-  const file = path.join(site, name === "" ? "index.html" : name);
-  if (!fs.existsSync(file)) continue;
-  const gz = zlib.gzipSync(fs.readFileSync(file), {level: 9}).length;
-  all += gz;
-  if (name.endsWith(".woff")) font += gz;
+// --- transfer and start, on the page players load ---
+{
+  const context = await env.browser.newContext(phone);
+  const page = await context.newPage();
+  const loaded = [];
+  page.on("response", (r) => loaded.push(new URL(r.url()).pathname.replace(/^\//, "") || "index.html"));
+  await page.goto(env.base + "?seed=5&intro=0");
+  await page.waitForFunction(() => window.colourReflex && window.colourReflex.frameTimes().length > 0);
+  const navToFrame = await page.evaluate(() => performance.now());
+  let all = 0, font = 0;
+  for (const name of new Set(loaded)) {
+    const file = path.join(site, name);
+    if (!fs.existsSync(file)) continue;
+    const gz = zlib.gzipSync(fs.readFileSync(file), {level: 9}).length;
+    all += gz;
+    if (name.endsWith(".woff")) font += gz;
+  }
+  console.log(`transfer (gzip): ${(all / 1024).toFixed(1)} KB in all, ${((all - font) / 1024).toFixed(1)} KB without the typeface (goal under 150 KB)`);
+  console.log(`navigation to first drawn frame: ${Math.round(navToFrame)} ms by the page's clock (goal under 1 s)`);
+  await context.close();
 }
 
-await waitForRoom(page, "Menu");
-await touch(page, "object242");
-await waitForRoom(page, "Play");
-await page.evaluate(() => window.colourReflex.frameTimes().length);
-const before = (await page.evaluate(() => window.colourReflex.frameTimes())).length;
-for (let i = 0; i < 60; ++i) {  // answer the target for a while, about 5 s of play
-  const s = await state(page);
-  if (s.room !== "Play") break;
-  await touch(page, buttonFor[s.instances.find((x) => x.type === "object4").face]);
-  await page.waitForTimeout(80);
+// Main-thread time of a page over `seconds`, per animation frame, measured by Chromium.
+async function mainThread(page, session, seconds, turns, during) {
+  const taskTime = async () => (await session.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+  const t0 = await taskTime(), f0 = await turns();
+  await during(seconds);
+  const t1 = await taskTime(), f1 = await turns();
+  return {msPerTurn: (1000 * (t1 - t0)) / Math.max(1, f1 - f0), turns: f1 - f0};
 }
-const times = (await page.evaluate(() => window.colourReflex.frameTimes())).slice(before).sort((a, b) => a - b);
-const pct = (p) => times[Math.floor(p * (times.length - 1))];
 
-console.log(`transfer (gzip): ${(all / 1024).toFixed(1)} KB in all, ${((all - font) / 1024).toFixed(1)} KB without the typeface (goals 400 / 300 KB)`);
-console.log(`navigation to first drawn frame: ${Math.round(navToFrame)} ms by the page's clock, ${firstFrameMs} ms as seen by the test (goal under 1 s)`);
-console.log(`frame in Play (run + draw), ${times.length} frames: p50 ${pct(0.5).toFixed(2)} ms, p99 ${pct(0.99).toFixed(2)} ms`);
-await context.close();
+const floorPage = `<!doctype html><meta name="viewport" content="width=device-width, initial-scale=1">
+<style>html,body{margin:0;height:100%;overflow:hidden}canvas{display:block;width:100vw;height:100dvh}</style>
+<canvas id="c"></canvas><script>
+  const c = document.getElementById("c"), g = c.getContext("2d");
+  c.width = Math.round(c.clientWidth * devicePixelRatio); c.height = Math.round(c.clientHeight * devicePixelRatio);
+  window.turns = 0;
+  (function tick() { g.fillStyle = window.turns % 2 ? "#282b36" : "#2a2d38"; g.fillRect(0, 0, c.width, c.height);
+    ++window.turns; requestAnimationFrame(tick); })();
+</script>`;
+
+const pct = (list, p) => {
+  const sorted = [...list].sort((a, b) => a - b);
+  return sorted.length ? sorted[Math.floor(p * (sorted.length - 1))] : NaN;
+};
+
+for (const rate of [1, 4]) {
+  // The floor.
+  const floorContext = await env.browser.newContext(phone);
+  const floor = await floorContext.newPage();
+  await floor.setContent(floorPage);
+  const floorSession = await floorContext.newCDPSession(floor);
+  await floorSession.send("Performance.enable");
+  await floorSession.send("Emulation.setCPUThrottlingRate", {rate});
+  await floor.waitForTimeout(500);
+  const floorIdle = await mainThread(floor, floorSession, 2, () => floor.evaluate(() => window.turns),
+                                     (s) => floor.waitForTimeout(s * 1000));
+  const floorCost = await mainThread(floor, floorSession, 4, () => floor.evaluate(() => window.turns), async (s) => {
+    for (const end = Date.now() + s * 1000; Date.now() < end;) {
+      await floor.evaluate(() => window.turns);
+      await floor.touchscreen.tap(100, 600);
+      await floor.waitForTimeout(250);
+    }
+  });
+  await floorContext.close();
+
+  // The game in Play, answering the target every 250 ms.
+  const context = await env.browser.newContext(phone);
+  const page = await context.newPage();
+  await page.goto(env.game + "seed=5&intro=0");
+  await waitForRoom(page, "Menu");
+  const session = await context.newCDPSession(page);
+  await session.send("Performance.enable");
+  await session.send("Emulation.setCPUThrottlingRate", {rate});
+  await touch(page, "object242");
+  await waitForRoom(page, "Play");
+  const framesBefore = (await page.evaluate(() => window.colourReflex.frameTimes())).length;
+  const tapsBefore = (await page.evaluate(() => window.colourReflex.tapTurns())).length;
+  // The buttons stay where they are: their places are read once.
+  const places = {};
+  for (const type of Object.values(buttonFor))
+    places[type] = await page.evaluate((t) => window.colourReflex.centreOf(t), type);
+  const gameCost = await mainThread(page, session, 4, () => page.evaluate(() => window.colourReflex.turns()), async (s) => {
+    for (const end = Date.now() + s * 1000; Date.now() < end;) {
+      const now = await state(page);
+      if (now.room !== "Play") break;
+      const at = places[buttonFor[now.instances.find((x) => x.type === "object4").face]];
+      await page.touchscreen.tap(at.x, at.y);
+      await page.waitForTimeout(250);
+    }
+  });
+  const frames = (await page.evaluate(() => window.colourReflex.frameTimes())).slice(framesBefore);
+  const taps = (await page.evaluate(() => window.colourReflex.tapTurns())).slice(tapsBefore);
+  // A new run, left alone for 2 s: its bar grows every frame.
+  await page.evaluate(() => { window.colourReflex.run("room Play"); window.colourReflex.run("frames 1"); });
+  const gameIdle = await mainThread(page, session, 2, () => page.evaluate(() => window.colourReflex.turns()),
+                                    (s) => page.waitForTimeout(s * 1000));
+  await context.close();
+
+  const late = taps.filter((t) => t > 1).length;
+  console.log(`Play, CPU ${rate}x: main thread ${gameCost.msPerTurn.toFixed(2)} ms an animation frame, the floor ${floorCost.msPerTurn.toFixed(2)} ms ` +
+              `(${(gameCost.msPerTurn / floorCost.msPerTurn).toFixed(2)}x; goal at most 1x); game frame p50 ${pct(frames, 0.5).toFixed(2)} ms, ` +
+              `p99 ${pct(frames, 0.99).toFixed(2)} ms (goal at 4x under 8 ms); taps drawn by the first animation frame after them: ` +
+              `${taps.length - late} of ${taps.length}`);
+  console.log(`Play without input, CPU ${rate}x: main thread ${gameIdle.msPerTurn.toFixed(2)} ms an animation frame, the floor ${floorIdle.msPerTurn.toFixed(2)} ms ` +
+              `(${(gameIdle.msPerTurn / floorIdle.msPerTurn).toFixed(2)}x)`);
+}
 await env.stop();

@@ -30,6 +30,10 @@
   let syncing = false, syncAgain = false, writesSeen = 0, writesSaved = 0, retryMs = 0, retryTimer = 0;
   let redraw = true, running = false, last = 0;
   const frameMs = [];  // cost of each frame run and drawn, for measurements
+  // Display turns (animation frames) so far; the turn of each press not yet answered; for each
+  // press answered, how many turns it took to reach the screen (1: the first turn after it).
+  let turns = 0;
+  const pressesWaiting = [], tapTurns = [];
 
   window.Module = {
     preRun: [mountStorage],
@@ -343,9 +347,14 @@
     // overlay of the game (the pause's 3-2-1, the first-launch card) or a resize.
     show();
     speak();
+    ++turns;
     if (ran > 0) {
       frameMs.push(performance.now() - t0);
       if (frameMs.length > 2000) frameMs.shift();
+      // The presses this frame answered are on screen now: how many turns after their event.
+      for (const at of pressesWaiting) tapTurns.push(turns - at);
+      pressesWaiting.length = 0;
+      if (tapTurns.length > 2000) tapTurns.shift();
     }
     requestAnimationFrame(tick);
   }
@@ -390,6 +399,7 @@
       const b = kind === 0 ? 0 : buttonOf(e);
       if (b === undefined) return;
       if (kind === 1 && e.pointerType !== "mouse") fingers.add(e.pointerId);
+      if (kind === 1) pressesWaiting.push(turns);
       api.pointer(kind, b, x, y);
       // A finger's press is not yet a gesture (its lift is); a mouse button's press is.
       if (kind !== 0) startAudio(kind === 2 || e.pointerType === "mouse");
@@ -534,6 +544,9 @@
     },
     // Cost of the frames run and drawn lately, in milliseconds.
     frameTimes: () => frameMs.slice(),
+    // For each press lately, the display turns it took to be drawn (1: the first after it).
+    tapTurns: () => tapTurns.slice(),
+    turns: () => turns,
   };
 
   // The game's module: the one players load, or with ?automation=1 the one with the runner.
