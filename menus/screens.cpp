@@ -207,7 +207,7 @@ const ObjectType stats_board =
             for (std::size_t i = 0; i < best_texts.size(); ++i) {
                 const double y = self.y + 90 * double(i);
                 write(world, art::text_heading, text_colour, 40, y, best_lines()[i].label);
-                write(world, art::text_heading, art::paper, 430, y, best_texts[i]);
+                write(world, art::text_heading, art::paper, 400, y, best_texts[i]);
             }
             // A browser that gives the page no lasting storage: the bests last this visit.
             if (!world.records().kept()) {

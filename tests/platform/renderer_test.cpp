@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -130,6 +131,40 @@ TEST_F(SoftwareRenderer, TheBrowsersEstimateOfATextHoldsTheTextAsDrawn) {
                 }
             TTF_CloseFont(font);
         }
+}
+
+// Every text of the rooms that show the bests stands inside the screen, measured with the
+// game's typefaces, with the longest bests there are (a Zen time of two-digit seconds).
+TEST_F(SoftwareRenderer, TheBestsStandInsideTheScreen) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("inside-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    for (const auto& [file, section] : {std::pair{"zen.ini", "scores"}, {"inifile3.ini", "Number3"},
+                                        {"word.ini", "scores"}})
+        std::ofstream(folder / file) << "[" << section << "]\n"
+                                     << (std::string(section) == "scores" ? "highest" : "Number one3")
+                                     << "=" << 1468 << "\n";
+    {
+        host::Host h(menus::game(), {folder, 1, nullptr, nullptr, 540, 1200});
+        for (const char* room : {"room34", "Share"}) {
+            ASSERT_TRUE(h.start({.launch = {.calls = engine::Launch::Calls::off, .room = room}}));
+            int texts = 0;
+            for (const host::Operation& op : h.picture())
+                if (const auto* t = std::get_if<host::Text>(&op)) {
+                    TTF_Font* font = TTF_OpenFont(t->bold ? fonts.bold.c_str() : fonts.regular.c_str(), t->size);
+                    ASSERT_NE(font, nullptr);
+                    int w = 0, h_ = 0;
+                    TTF_SizeUTF8(font, t->text.c_str(), &w, &h_);
+                    TTF_CloseFont(font);
+                    const double left = t->x - t->align_x * w;
+                    EXPECT_GE(left, 0) << room << ": " << t->text;
+                    EXPECT_LE(left + w, 540) << room << ": " << t->text;
+                    ++texts;
+                }
+            EXPECT_GT(texts, 6) << room;
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SoftwareRenderer, DrawingOnlyWhatChangedGivesThePictureDrawnWhole) {
