@@ -172,7 +172,8 @@ void Overlays::draw_pause(engine::Canvas& canvas) const {
             }
             return;
         case Pause::paused:
-            Area{0, 0, room.width, room.height}.fill(canvas, veil, 0.9);
+            // Opaque: nothing of the run shows through "Paused" (the 3-2-1 shows it again).
+            Area{0, 0, room.width, room.height}.fill(canvas, veil, 1);
             canvas.set_alpha(1);
             canvas.face(art::overlay_paused, 0, 270, 420);
             resume_button.fill(canvas, art::paper, 1);

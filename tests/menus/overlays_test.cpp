@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <memory>
 #include <random>
 
@@ -88,6 +90,29 @@ TEST_F(Pause, StopsFramesUntilResumeAndTheCountdownEnds) {
     host.advance(0.1);
     EXPECT_GT(frames(), at);
     EXPECT_EQ(host.world().room().name, "Play");  // the run goes on
+}
+
+// While paused nothing of the run shows through ("Paused" stood over a faint score): the
+// pause's veil covers the whole room, opaque, above every text of the room.
+TEST_F(Pause, ItsVeilHidesTheRunUnderIt) {
+    host.pause();
+    host.advance(1.0 / 60);
+    const host::Operations& picture = host.picture();
+    std::optional<std::size_t> cover, last_room_text;
+    for (std::size_t i = 0; i < picture.size(); ++i) {
+        if (std::holds_alternative<host::Text>(picture[i]) && !cover) last_room_text = i;
+        const auto* f = std::get_if<host::Fill>(&picture[i]);
+        if (!f || f->alpha < 1 || cover) continue;
+        int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+        for (const host::Point& p : f->points)
+            x0 = std::min(x0, int(p.x)), y0 = std::min(y0, int(p.y)),
+            x1 = std::max(x1, int(p.x)), y1 = std::max(y1, int(p.y));
+        if (x0 <= 0 && y0 <= 0 && x1 >= host.surface_width() && y1 >= host.surface_height() &&
+            last_room_text)
+            cover = i;
+    }
+    ASSERT_TRUE(last_room_text) << "the run's score is drawn";
+    EXPECT_TRUE(cover) << "an opaque veil over the whole room, above the run's texts";
 }
 
 // On a screen of another shape, the letterbox beside the room takes the colour of what is on
