@@ -39,16 +39,31 @@ std::optional<PixelRect> bounds_of(const Operation& op, const TextBounds& text_b
 
 std::optional<PixelRect> damage_between(const Operations& before, const Operations& after,
                                         const TextBounds& text_bounds) {
-    if (before.size() != after.size()) return std::nullopt;
     PixelRect damage;
-    for (std::size_t i = 0; i < after.size(); ++i) {
-        if (before[i] == after[i]) continue;
-        for (const Operation* op : {&before[i], &after[i]}) {
-            const std::optional<PixelRect> r = bounds_of(*op, text_bounds);
-            if (!r) return std::nullopt;
-            damage = join(damage, *r);
-        }
+    const auto add = [&](const Operation& op) {
+        const std::optional<PixelRect> r = bounds_of(op, text_bounds);
+        if (r) damage = join(damage, *r);
+        return r.has_value();
+    };
+    if (before.size() == after.size()) {
+        for (std::size_t i = 0; i < after.size(); ++i)
+            if (before[i] != after[i] && !(add(before[i]) && add(after[i]))) return std::nullopt;
+        return damage;
     }
+    // Operations came or went (a press's flash, a new instance): what the two pictures share
+    // at their start and at their end is drawn alike, and what lies between them is where
+    // they differ.
+    const std::size_t shorter = std::min(before.size(), after.size());
+    std::size_t start = 0;
+    while (start < shorter && before[start] == after[start]) ++start;
+    std::size_t end = 0;
+    while (end < shorter - start &&
+           before[before.size() - 1 - end] == after[after.size() - 1 - end])
+        ++end;
+    for (std::size_t i = start; i < before.size() - end; ++i)
+        if (!add(before[i])) return std::nullopt;
+    for (std::size_t i = start; i < after.size() - end; ++i)
+        if (!add(after[i])) return std::nullopt;
     return damage;
 }
 

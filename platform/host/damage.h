@@ -30,9 +30,10 @@ using TextBounds = std::function<std::optional<PixelRect>(const Text&)>;
 std::optional<PixelRect> bounds_of(const Operation& op, const TextBounds& text_bounds);
 
 // The part of the target whose picture differs from the one drawn before: the bounds of
-// every operation that changed, before and after; an empty rectangle when nothing changed.
-// Nothing when it cannot say (a different number of operations, a clear or a clip that
-// changed): then everything is drawn.
+// every operation that changed, before and after (when operations came or went, of all those
+// between what the two pictures share at their start and at their end); an empty rectangle
+// when nothing changed. Nothing when it cannot say (a clear or a clip among the changes):
+// then everything is drawn.
 std::optional<PixelRect> damage_between(const Operations& before, const Operations& after,
                                         const TextBounds& text_bounds);
 

@@ -34,7 +34,14 @@ TEST(Damage, IsWhatChangedBeforeAndAfterOrNothingWhenItCannotSay) {
         {"a text changed", {host::Clear{{9, 9, 9}}, square(0, 0, 50), next},
          PixelRect{200, 100, 10, 10}},
         {"another clear", {host::Clear{{1, 1, 1}}, square(0, 0, 50), score}, std::nullopt},
-        {"one more operation", {host::Clear{{9, 9, 9}}, square(0, 0, 50), score, square(5, 5, 5)},
+        {"one more at the end", {host::Clear{{9, 9, 9}}, square(0, 0, 50), score, square(5, 5, 5)},
+         PixelRect{4, 4, 7, 7}},
+        {"one more in the middle", {host::Clear{{9, 9, 9}}, square(0, 0, 50), square(300, 300, 8), score},
+         PixelRect{299, 299, 10, 10}},
+        {"one fewer", {host::Clear{{9, 9, 9}}, score}, PixelRect{-1, -1, 52, 52}},
+        {"one more, and a clip", {host::Clear{{9, 9, 9}}, host::Clip{0, 0, 5, 5}, square(0, 0, 50), score},
+         std::nullopt},
+        {"one more, and another clear", {host::Clear{{1, 1, 1}}, square(0, 0, 50), score, score},
          std::nullopt},
     };
     for (const Case& c : cases)
