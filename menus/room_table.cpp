@@ -258,7 +258,6 @@ constexpr auto warm_up = with_grid(extreme_clocks, timed::object30, timed::objec
 constexpr auto zen_start = start_under_veil(art::title_zen, art::hint_zen, fakeg);
 constexpr auto zen = with_grid(
     holds({{&alternative::object177, -1000, 0}, {&object4, 270, 220}, {&alternative::speedtest},
-              {&alternative::zenscore},
               {.type = &alternative::object178, .x = 270, .y = 540, .xscale = art::fill_bar_start},
               {&alternative::Zenrest}}),
     alternative::object174, alternative::object175, alternative::object173, alternative::object176);

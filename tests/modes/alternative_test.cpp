@@ -70,7 +70,12 @@ TEST_F(ZenRun, StartsFromItsStartScreenAtAHundredFramesASecondWithTheEmptyBest) 
     EXPECT_EQ(s.g().score, 100);
     EXPECT_TRUE(s.text_at(215, 440));  // the stopwatch: "1"
     EXPECT_EQ(s.text_at(215, 440)->text, "1");
-    EXPECT_EQ(s.text_at(226, 363)->text, "1");
+    // The running time is shown once, by the stopwatch (the time display shows the final
+    // time in the result room).
+    s.frames(40);
+    int shown = 0;
+    for (const auto& t : s.texts()) shown += t.text == "1.40";
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(ZenRun, TwentyRightPressesFillTheBarAndTheFirstTimeBecomesTheBest) {
