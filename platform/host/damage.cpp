@@ -22,6 +22,61 @@ PixelRect join(const PixelRect& a, const PixelRect& b) {
     return PixelRect{x0, y0, x1 - x0, y1 - y0};
 }
 
+namespace {
+
+// Rectangles this close are drawn as one: two draws so near cost more than the gap between.
+constexpr int near = 24;
+
+bool near_each_other(const PixelRect& a, const PixelRect& b) {
+    return PixelRect{a.x - near, a.y - near, a.w + 2 * near, a.h + 2 * near}.meets(b);
+}
+
+}  // namespace
+
+void Damage::add(const PixelRect& r) {
+    if (r.empty()) return;
+    int into = -1;
+    for (int i = 0; i < count; ++i)
+        if (near_each_other(parts[i], r)) into = i;
+    if (into < 0 && count < most) {
+        parts[count++] = r;
+        return;
+    }
+    if (into < 0) {  // all taken: the part that grows the least takes it
+        long least = -1;
+        for (int i = 0; i < count; ++i) {
+            const PixelRect j = join(parts[i], r);
+            const long growth = long(j.w) * j.h - long(parts[i].w) * parts[i].h;
+            if (least < 0 || growth < least) least = growth, into = i;
+        }
+    }
+    parts[into] = join(parts[into], r);
+    // A part that grew may now reach others: they become one.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (int i = 0; i < count && !merged; ++i)
+            for (int k = i + 1; k < count && !merged; ++k)
+                if (near_each_other(parts[i], parts[k])) {
+                    parts[i] = join(parts[i], parts[k]);
+                    parts[k] = parts[--count];
+                    parts[count] = PixelRect{};
+                    merged = true;
+                }
+    }
+}
+
+PixelRect Damage::bounds() const {
+    PixelRect all;
+    for (int i = 0; i < count; ++i) all = join(all, parts[i]);
+    return all;
+}
+
+bool Damage::meets(const PixelRect& r) const {
+    for (int i = 0; i < count; ++i)
+        if (parts[i].meets(r)) return true;
+    return false;
+}
+
 std::optional<PixelRect> bounds_of(const Operation& op, const TextBounds& text_bounds) {
     if (const auto* f = std::get_if<Fill>(&op)) {
         if (f->points.empty()) return std::nullopt;
@@ -37,12 +92,12 @@ std::optional<PixelRect> bounds_of(const Operation& op, const TextBounds& text_b
     return std::nullopt;
 }
 
-std::optional<PixelRect> damage_between(const Operations& before, const Operations& after,
-                                        const TextBounds& text_bounds) {
-    PixelRect damage;
+std::optional<Damage> damage_between(const Operations& before, const Operations& after,
+                                     const TextBounds& text_bounds) {
+    Damage damage;
     const auto add = [&](const Operation& op) {
         const std::optional<PixelRect> r = bounds_of(op, text_bounds);
-        if (r) damage = join(damage, *r);
+        if (r) damage.add(*r);
         return r.has_value();
     };
     if (before.size() == after.size()) {

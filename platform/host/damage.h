@@ -3,6 +3,7 @@
 // target where an operation changed is drawn again; the rest is already there.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -22,6 +23,21 @@ struct PixelRect {
 };
 PixelRect join(const PixelRect& a, const PixelRect& b);
 
+// The parts of the target to draw again: a few rectangles apart from one another (a tap
+// changes the target at the top and a button at the bottom: two parts, not the whole screen
+// between them), at most `most`; rectangles that meet or nearly meet become one.
+struct Damage {
+    static constexpr int most = 4;
+    std::array<PixelRect, most> parts{};
+    int count = 0;
+
+    bool empty() const { return count == 0; }
+    void add(const PixelRect& r);
+    PixelRect bounds() const;
+    bool meets(const PixelRect& r) const;
+    friend bool operator==(const Damage&, const Damage&) = default;
+};
+
 // Where a text draws, as the platform measures its letters; nothing when it cannot say.
 using TextBounds = std::function<std::optional<PixelRect>(const Text&)>;
 
@@ -31,11 +47,11 @@ std::optional<PixelRect> bounds_of(const Operation& op, const TextBounds& text_b
 
 // The part of the target whose picture differs from the one drawn before: the bounds of
 // every operation that changed, before and after (when operations came or went, of all those
-// between what the two pictures share at their start and at their end); an empty rectangle
-// when nothing changed. Nothing when it cannot say (a clear or a clip among the changes):
+// between what the two pictures share at their start and at their end); empty when nothing
+// changed. Nothing when it cannot say (a clear or a clip among the changes):
 // then everything is drawn.
-std::optional<PixelRect> damage_between(const Operations& before, const Operations& after,
-                                        const TextBounds& text_bounds);
+std::optional<Damage> damage_between(const Operations& before, const Operations& after,
+                                     const TextBounds& text_bounds);
 
 // A text's bounds without its letters at hand: wide enough for its widest letter ("W" is
 // about an em) at every one of its characters, with room above and below the em square.

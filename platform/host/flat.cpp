@@ -46,7 +46,7 @@ struct Writer {
 }  // namespace
 
 void flatten(const Operations& operations, FlatOperations& out,
-             const std::vector<NewFaceImage>& images, const PixelRect* damage,
+             const std::vector<NewFaceImage>& images, const Damage* damage,
              const TextBounds& text_bounds) {
     out.numbers.clear();
     out.text.clear();
@@ -63,10 +63,14 @@ void flatten(const Operations& operations, FlatOperations& out,
         return;
     }
     writer.code(FlatCode::damage);
-    writer.put(damage->x, damage->y, damage->w, damage->h);
+    writer.put(damage->count);
+    for (int i = 0; i < damage->count; ++i) {
+        const PixelRect& r = damage->parts[std::size_t(i)];
+        writer.put(r.x, r.y, r.w, r.h);
+    }
     for (const Operation& op : operations) {
         const std::optional<PixelRect> bounds = bounds_of(op, text_bounds);
-        if (!bounds || bounds->meets(*damage)) std::visit(writer, op);
+        if (!bounds || damage->meets(*bounds)) std::visit(writer, op);
     }
 }
 

@@ -12,9 +12,10 @@
 //   7 Image   number width height count, then `count` numbers: the operations that draw
 //             a new face image in its own pixels, to keep by its number (a picture's new
 //             images come first, before the picture's own operations)
-//   8 Damage  x y w h: only this part of the target is drawn again (the rest already shows
-//             the picture), and only the operations that reach into it follow; it comes
-//             after the images, before the picture's operations, which it clips to the end
+//   8 Damage  count, then count times x y w h: only these parts of the target are drawn
+//             again (the rest already shows the picture), and only the operations that reach
+//             into them follow; it comes after the images, before the picture's operations,
+//             which are drawn once in each part
 #pragma once
 
 #include <cstdint>
@@ -34,9 +35,9 @@ struct FlatOperations {
 enum class FlatCode { clear = 1, clip, unclip, fill, blit, text, image, damage };
 
 // Replaces what `out` held: the new face images first, then the operations; with a damage
-// rectangle (see damage.h), only those that reach into it, after it.
+// (see damage.h), only those that reach into it, after it.
 void flatten(const Operations& operations, FlatOperations& out,
-             const std::vector<NewFaceImage>& images = {}, const PixelRect* damage = nullptr,
+             const std::vector<NewFaceImage>& images = {}, const Damage* damage = nullptr,
              const TextBounds& text_bounds = text_bounds_at_most);
 
 }  // namespace host

@@ -291,8 +291,10 @@ void Renderer::draw(host::Host& host) {
     std::optional<SDL_Rect> damage;
     if (direct && direct_ && keeps_pixels_ && shown_)
         if (const auto d = host::damage_between(
-                *shown_, picture, [this](const host::Text& t) { return text_bounds(t); }))
-            damage = SDL_Rect{d->x, d->y, d->w, d->h};
+                *shown_, picture, [this](const host::Text& t) { return text_bounds(t); })) {
+            const host::PixelRect all = d->bounds();  // one clip rectangle around its parts
+            damage = SDL_Rect{all.x, all.y, all.w, all.h};
+        }
     if (!damage || !SDL_RectEmpty(&*damage)) execute(picture, damage ? &*damage : nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     direct_ = direct;

@@ -171,14 +171,14 @@
   // Runs the n numbers of operations the module has just flattened, on g, straight out of
   // the module's memory: the picture's new face images come first, each made once and kept
   // by its number, so nothing here calls back into the module in the middle of a picture.
-  // What it returns: the part of g drawn again ([x, y, w, h]), or null when all of it was.
+  // What it returns: the parts of g drawn again ([[x, y, w, h], ...]), or null when all of it
+  // was.
   let damage = null, picturesInParts = 0;
   function execute(g, n) {
     const ops = Module.HEAPF64.subarray(api.numbers() >> 3, (api.numbers() >> 3) + n);
     const bytes = Module.HEAPU8.subarray(api.text(), api.text() + api.textLength());
     damage = null;
     run(g, ops, bytes, 0, n);
-    if (damage) g.restore();
     return damage;
   }
 
@@ -262,14 +262,21 @@
           i += 5 + count;
           break;
         }
-        case 8:  // damage: the rest of the picture is drawn already
-          damage = [ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]];
-          g.save();
-          g.beginPath();
-          g.rect(damage[0], damage[1], damage[2], damage[3]);
-          g.clip();
-          i += 5;
-          break;
+        case 8: {  // damage: the rest of the picture is drawn already; the operations that
+          // follow are drawn once in each part, clipped to it
+          const count = ops[i + 1], after = i + 2 + 4 * count;
+          damage = [];
+          for (let k = 0, p = i + 2; k < count; ++k, p += 4) {
+            damage.push([ops[p], ops[p + 1], ops[p + 2], ops[p + 3]]);
+            g.save();
+            g.beginPath();
+            g.rect(ops[p], ops[p + 1], ops[p + 2], ops[p + 3]);
+            g.clip();
+            run(g, ops, bytes, after, to);
+            g.restore();
+          }
+          return;
+        }
         default:
           return;  // not ours: stop rather than draw garbage
       }
@@ -299,11 +306,13 @@
       screen.setTransform(1, 0, 0, 1, 0, 0);
       screen.imageSmoothingEnabled = true;
       if (part) {
-        // Only the part drawn again is shown again, a pixel wider for the scaling's blur.
-        const x = Math.max(0, part[0] - 1), y = Math.max(0, part[1] - 1);
-        const pw = Math.min(w, part[0] + part[2] + 1) - x, ph = Math.min(h, part[1] + part[3] + 1) - y;
-        if (pw > 0 && ph > 0)
-          screen.drawImage(surface.canvas, x, y, pw, ph, f[1] + x * f[0], f[2] + y * f[0], pw * f[0], ph * f[0]);
+        // Only the parts drawn again are shown again, a pixel wider for the scaling's blur.
+        for (const [px, py, pw0, ph0] of part) {
+          const x = Math.max(0, px - 1), y = Math.max(0, py - 1);
+          const pw = Math.min(w, px + pw0 + 1) - x, ph = Math.min(h, py + ph0 + 1) - y;
+          if (pw > 0 && ph > 0)
+            screen.drawImage(surface.canvas, x, y, pw, ph, f[1] + x * f[0], f[2] + y * f[0], pw * f[0], ph * f[0]);
+        }
       } else {
         screen.fillStyle = rgba(f[3], f[4], f[5], 1);
         screen.fillRect(0, 0, canvas.width, canvas.height);

@@ -180,7 +180,7 @@ EMSCRIPTEN_KEEPALIVE int colour_reflex_picture(int again) {
     }
     if (!game->picture_changed()) return 0;
     const host::Operations& picture = game->picture();
-    std::optional<host::PixelRect> damage;
+    std::optional<host::Damage> damage;
     if (shown) damage = host::damage_between(*shown, picture, host::text_bounds_at_most);
     const std::vector<host::NewFaceImage>& images = game->new_images();
     if (damage && damage->empty() && images.empty()) return 0;  // the canvas shows it already

@@ -25,7 +25,7 @@ TEST(Damage, IsWhatChangedBeforeAndAfterOrNothingWhenItCannotSay) {
     struct Case {
         const char* what;
         host::Operations after;
-        std::optional<PixelRect> damage;
+        std::optional<PixelRect> damage;  // around all its parts
     };
     const Case cases[] = {
         {"the same picture", picture, PixelRect{}},
@@ -44,8 +44,31 @@ TEST(Damage, IsWhatChangedBeforeAndAfterOrNothingWhenItCannotSay) {
         {"one more, and another clear", {host::Clear{{1, 1, 1}}, square(0, 0, 50), score, score},
          std::nullopt},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(host::damage_between(picture, c.after, ten_by_ten), c.damage) << c.what;
+    for (const Case& c : cases) {
+        const auto damage = host::damage_between(picture, c.after, ten_by_ten);
+        ASSERT_EQ(damage.has_value(), c.damage.has_value()) << c.what;
+        if (damage) EXPECT_EQ(damage->bounds(), *c.damage) << c.what;
+    }
+}
+
+// Changes far apart are parts of their own; near ones, and parts that grow into each other,
+// one part; never more than the most parts.
+TEST(Damage, ChangesFarApartArePartsOfTheirOwn) {
+    host::Damage d;
+    d.add(PixelRect{0, 0, 100, 100});
+    d.add(PixelRect{0, 1000, 100, 100});  // far below: a part of its own
+    ASSERT_EQ(d.count, 2);
+    d.add(PixelRect{110, 0, 50, 50});  // 10 pixels beside the first: joins it
+    ASSERT_EQ(d.count, 2);
+    EXPECT_EQ(d.parts[0], (PixelRect{0, 0, 160, 100}));
+    d.add(PixelRect{0, 90, 100, 920});  // reaches both: all one
+    ASSERT_EQ(d.count, 1);
+    EXPECT_EQ(d.parts[0], (PixelRect{0, 0, 160, 1100}));
+    host::Damage many;
+    for (int i = 0; i < 10; ++i) many.add(PixelRect{0, 500 * i, 10, 10});
+    EXPECT_EQ(many.count, host::Damage::most);
+    EXPECT_EQ(many.bounds(), (PixelRect{0, 0, 10, 4510}));
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(many.meets(PixelRect{0, 500 * i, 10, 10})) << i;
 }
 
 // Drawn only in the damage: the damage first (after the new images), then the operations that
@@ -53,12 +76,13 @@ TEST(Damage, IsWhatChangedBeforeAndAfterOrNothingWhenItCannotSay) {
 TEST(Damage, AFlatPictureDrawnInPartHoldsOnlyWhatReachesTheDamage) {
     const host::Operations ops{host::Clear{{1, 2, 3}}, square(0, 0, 10), host::Clip{0, 0, 5, 5},
                                square(500, 500, 10), host::Unclip{}};
-    const PixelRect damage{490, 490, 30, 30};
+    host::Damage damage;
+    damage.add(PixelRect{490, 490, 30, 30});
     host::FlatOperations flat;
     host::flatten(ops, flat, {}, &damage, ten_by_ten);
     host::FlatOperations far_square;
     host::flatten({square(500, 500, 10)}, far_square);
-    std::vector<double> expected{8, 490, 490, 30, 30, 1, 1, 2, 3, 2, 0, 0, 5, 5};
+    std::vector<double> expected{8, 1, 490, 490, 30, 30, 1, 1, 2, 3, 2, 0, 0, 5, 5};
     expected.insert(expected.end(), far_square.numbers.begin(), far_square.numbers.end());
     expected.push_back(3);
     EXPECT_EQ(flat.numbers, expected);
