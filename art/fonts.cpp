@@ -10,10 +10,11 @@ const Font font2{"font2", 32, false};
 const Font font3{"font3", 56, true};
 const Font font4{"font4", 32, false};
 const Font font5{"font5", 44, true};
-// The word label's: a word to read at a glance.
-const Font font6{"font6", 64, true};
-const Font font7{"font7", 64, true};
-const Font font8{"font8", 64, true};
+// The word label's: sized so that each word, drawn from its left edge where Word places it
+// (225, 210, 210, 230 for Blue, Green, Yellow, Red), stands centred under the target at 270.
+const Font font6{"font6", 36, true};
+const Font font7{"font7", 32, true};
+const Font font8{"font8", 36, true};
 const Font font9{"font9", 32, false};
 const Font font10{"font10", 32, false};
 const Font font11{"font11", 72, true};

@@ -272,7 +272,7 @@ constexpr auto word_start = start_screen(still(TapToStart, 270, 250, 0.75), art:
                                          art::hint_word, object192);
 constexpr auto word = with_grid(
     holds({{&alternative::wordpick}, {&alternative::object189, 270, 480},
-              {&alternative::object238}, {&object4, 270, 260}}),
+              {&alternative::object238}, {&object4, 270, 260}, {&alternative::word_score}}),
     alternative::object196, alternative::object198, alternative::object199, alternative::object197);
 constexpr auto word_done = alternative_result(
     holds({{&new_best, 289, 520}, {&alternative::WordGame}, {&alternative::wordscorek},

@@ -27,6 +27,7 @@ extern const ObjectType object189;                                   // word hol
 extern const ObjectType object196, object197, object198, object199;  // green, blue, red, yellow
 extern const ObjectType object238;                                   // word label
 extern const ObjectType WordGame, wordscorek;
+extern const ObjectType word_score;  // the running score in the room WordRoom
 
 // Relay (relay.cpp)
 extern const ObjectType object201;                                   // countdown

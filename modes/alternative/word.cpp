@@ -5,6 +5,7 @@
 #include "art/effects.h"
 #include "art/fonts.h"
 #include "colour/presses.h"
+#include "colour/styles.h"
 #include "colour/types.h"
 #include "game/room_names.h"
 #include "modes/alternative/panels.h"
@@ -107,6 +108,13 @@ const ObjectType object238 = ObjectType("object238").on(Event::draw, [](World& w
 });
 
 const ObjectType WordGame = best_keeper("WordGame", &Globals::word, records::word, Better::higher);
+
+// The run's score as it grows, in the look of Classic's, at the top of the room clear of the
+// target and its word (a display of our own: the run would otherwise show none until its end).
+const ObjectType word_score = ObjectType("word_score").on(Event::draw, [](World& world, Instance&) {
+    colour::apply(world, colour::script0);
+    world.canvas().number(250, 30, game::globals(world).score);
+});
 const ObjectType wordscorek = ObjectType("wordscorek").on(Event::draw, [](World& world, Instance&) {
     endmenus(world);
     draw(world, wordscores);
@@ -115,7 +123,8 @@ const ObjectType wordscorek = ObjectType("wordscorek").on(Event::draw, [](World&
 std::span<const ObjectType* const> word_types() {
     static const ObjectType* const types[] = {&wordpick,  &object189, &object196,
                                               &object197, &object198, &object199,
-                                              &object238, &WordGame,  &wordscorek};
+                                              &object238, &WordGame,  &wordscorek,
+                                              &word_score};
     return types;
 }
 

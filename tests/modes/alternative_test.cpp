@@ -181,6 +181,10 @@ TEST_F(WordRun, TheButtonOfTheWordScoresWhateverColourTheTargetShows) {
                   b.colour->target);  // never the colour answered
         EXPECT_NE(colour::colour_code_of(s.world().face_of(colour::object4)), 0);
     }
+    // The run shows its score as it grows, at the top of the room.
+    s.frames();
+    ASSERT_TRUE(s.text_at(250, 30));
+    EXPECT_EQ(s.text_at(250, 30)->text, "4");
     // The button of the target's colour, when the word names another, ends the run.
     word_is(blue);
     s.world().set_face(colour::object4, *red.target);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,33 @@ TEST_F(SoftwareRenderer, TheBestsStandInsideTheScreen) {
             EXPECT_GT(texts, 6) << room;
         }
     }
+    std::filesystem::remove_all(folder);
+}
+
+// Word's word stands centred under the target (x 270), whichever word it is, measured with
+// the game's typeface as it is drawn.
+TEST_F(SoftwareRenderer, WordsWordStandsCentredUnderTheTarget) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("word-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    std::set<std::string> seen;
+    for (int seed = 1; seed <= 40 && seen.size() < 4; ++seed) {
+        host::Host h(menus::game(), {folder, std::uint64_t(seed), nullptr, nullptr, 540, 1200});
+        ASSERT_TRUE(h.start({.launch = {.calls = engine::Launch::Calls::off, .room = "WordRoom"}}));
+        for (const host::Operation& op : h.picture()) {
+            const auto* t = std::get_if<host::Text>(&op);
+            if (!t || (t->text != "Blue" && t->text != "Green" && t->text != "Yellow" && t->text != "Red"))
+                continue;
+            TTF_Font* font = TTF_OpenFont(t->bold ? fonts.bold.c_str() : fonts.regular.c_str(), t->size);
+            ASSERT_NE(font, nullptr);
+            int w = 0, h_ = 0;
+            TTF_SizeUTF8(font, t->text.c_str(), &w, &h_);
+            TTF_CloseFont(font);
+            EXPECT_NEAR(t->x - t->align_x * w + w / 2.0, 270, 4) << t->text;
+            seen.insert(t->text);
+        }
+    }
+    EXPECT_EQ(seen.size(), 4u) << "every word seen";
     std::filesystem::remove_all(folder);
 }
 
