@@ -12,6 +12,7 @@
 #include "game/room_names.h"
 #include "menus/mode_table.h"
 #include "menus/room_table.h"
+#include "menus/screens.h"
 #include "records/records.h"
 
 namespace menus {
@@ -47,9 +48,10 @@ bool Overlays::in_run() const {
     return kind_of(driver_.world().room()) == RoomKind::run;
 }
 
-// Share stands on the result rooms that show a run's value.
+// Share stands on the result rooms that show a run's value, and on the card of bests.
 bool Overlays::can_share() const {
     const std::string_view room = driver_.world().room().name;
+    if (room == game::rooms::Share) return true;
     const ModeRow* mode = mode_of_room(room);
     return mode && shows_a_value(*mode, room);
 }
@@ -119,7 +121,9 @@ bool Overlays::pointer(engine::PointerKind kind, double x, double y) {
     if (kind == PointerKind::press && can_share() && share_control.contains(x, y)) {
         swallow_release_ = true;
         engine::World& world = driver_.world();
-        share_ = share_text(*mode_of_room(world.room().name), game::globals(world).score);
+        share_ = world.room().name == game::rooms::Share
+                     ? bests_card_text(world)
+                     : share_text(*mode_of_room(world.room().name), game::globals(world).score);
         start_flash(x, y);
         return true;
     }

@@ -218,6 +218,18 @@ const ObjectType stats_board =
             }
         });
 
+std::string bests_card_text(World& world) {
+    std::string text = "My bests in Colour Reflex:";
+    bool any = false;
+    for (const BestLine& line : best_lines()) {
+        const double best = records::load(world, *line.mode->record);
+        if (!holds_a_best(*line.mode, best)) continue;
+        text += (any ? "; " : " ") + line.label + " " + value_text(*line.mode, best);
+        any = true;
+    }
+    return any ? text : text + " none yet";
+}
+
 const ObjectType share_card =
     ObjectType("share_card")
         .on(Event::room_start, read_bests)

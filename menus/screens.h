@@ -42,6 +42,8 @@ inline constexpr double howto_row_y(std::size_t row) {
 
 // The game's version, as the about room shows it.
 std::string_view version();
+// The card of bests as a text to share: each record that holds a best, with its value.
+std::string bests_card_text(engine::World& world);
 
 std::span<const ObjectType* const> screen_types();
 

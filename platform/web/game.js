@@ -49,6 +49,9 @@
   function tell(what, text) {
     if (told.has(what)) return;
     told.add(what);
+    say(text);
+  }
+  function say(text) {
     notice.textContent = text;
     notice.classList.add("shown");
     clearTimeout(noticeTimer);
@@ -388,7 +391,10 @@
     if (navigator.share) {
       navigator.share({text}).catch(() => {});
     } else if (navigator.clipboard) {
-      navigator.clipboard.writeText(text).catch(() => {});
+      navigator.clipboard.writeText(text).then(() => say(`Copied: "${text}"`),
+                                               () => say("This browser did not let the game copy it."));
+    } else {
+      say("This browser can neither share nor copy.");
     }
   }
   const fingers = new Set();

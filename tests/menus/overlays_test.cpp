@@ -7,14 +7,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "art/colours.h"
 #include "game/globals.h"
 #include "menus/game.h"
 #include "platform/host/host.h"
+#include "records/records.h"
 
 namespace {
 
@@ -250,6 +251,14 @@ TEST_F(OverlayTest, ShareAsksForTheRunsTextFromAResultRoom) {
     game::globals(host.world()).score = 745;
     host.pointer(host::PointerKind::press, engine::Button::primary, x, y);
     EXPECT_EQ(host.take_share(), "I filled Zen in 7.45 s in Colour Reflex");
+    // The card of bests shares the bests it shows.
+    records::store(host.world(), records::number3, 42);
+    records::store(host.world(), records::zen, 745);
+    host.world().enter_room_now("Share");
+    host.advance(0.1);
+    EXPECT_TRUE(shows("Share"));
+    host.pointer(host::PointerKind::press, engine::Button::primary, x, y);
+    EXPECT_EQ(host.take_share(), "My bests in Colour Reflex: Classic, 8 Colours 42; Zen (fastest) 7.45 s");
     // A failed Zen run has no time to share, and its result room no Share.
     host.world().enter_room_now("zenfail");
     host.advance(0.1);

@@ -141,8 +141,15 @@ test("Share on a result room hands the run's text to the clipboard", async () =>
   await page.touchscreen.tap(share.x, share.y);
   await page.waitForFunction(() => window.colourReflex.shared);
   assert.equal(await page.evaluate(() => window.colourReflex.shared), "I scored 4 in Colour Reflex");
-  if (!(await page.evaluate(() => !!navigator.share)))
+  if (!(await page.evaluate(() => !!navigator.share))) {
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), "I scored 4 in Colour Reflex");
+    // The player is told it was copied.
+    await page.waitForFunction(() => window.colourReflex.notice() === 'Copied: "I scored 4 in Colour Reflex"');
+  }
   assert.equal((await state(page)).room, "EndMenu");
+  // The card of bests shares the bests.
+  await page.evaluate(() => { window.colourReflex.run("room Share"); window.colourReflex.run("frames 1"); });
+  await page.touchscreen.tap(share.x, share.y);
+  await page.waitForFunction(() => window.colourReflex.shared.startsWith("My bests in Colour Reflex:"));
   await context.close();
 });
