@@ -18,7 +18,8 @@ namespace game {
     X(zen) X(word) X(relay) X(play) X(complex)              /* the mode records */   \
     X(scr) X(screenshot)                                    /* the device */        \
     X(vibration) X(sound) X(tip)                            /* settings, tips */    \
-    X(run_end)           /* how the last run ended: 1 its bar, 2 a tap, 3 its time */
+    X(run_end)           /* how the last run ended: 1 its bar, 2 a tap, 3 its time */  \
+    X(eight_run)         /* 1 when the last run was the eight colours' */
 // clang-format on
 
 struct Globals final : engine::GlobalStore {

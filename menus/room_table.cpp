@@ -238,7 +238,7 @@ constexpr auto end_menu = holds({
     {&object220}, {&new_best, 340, 400}, {&run_end_caption, 192, 96},
     label(art::label_score, 192, 150), {&obj_blue}, label(art::label_best, 192, 342),
     {&bestscoreblue1}, {&object10, 110, 530}, {&object12, 270, 530}, {&object94, 430, 530},
-    {&backbutton}});
+    {&eight_note, 40, 640}, {&eight_again, 270, 780}, {&backbutton}});
 constexpr auto medium = with_grid(
     holds({{&object203}, {&timed::MediumTimer, 270, 260}, {&timed::MediumChange}}),
     timed::object77, timed::object78, timed::object76, timed::object79);

@@ -102,6 +102,8 @@ ObjectType setting_switch(const Setting& s) {
 
 // --- the bests, read from their record files ---
 
+constexpr std::string_view eight_counts = "8 Colours counts toward Classic's best.";
+
 // One line a record: the modes that keep their best in one record share its line
 // ("Classic, 8 Colours").
 struct BestLine {
@@ -208,6 +210,8 @@ const ObjectType stats_board =
                 const double y = self.y + 90 * double(i);
                 write(world, art::text_heading, text_colour, 40, y, best_lines()[i].label);
                 write(world, art::text_heading, art::paper, 400, y, best_texts[i]);
+                if (best_lines()[i].label.find(", ") != std::string::npos)  // one record, two modes
+                    write(world, art::text_body, quiet_colour, 40, y + 36, eight_counts);
             }
             // A browser that gives the page no lasting storage: the bests last this visit.
             if (!world.records().kept()) {
@@ -308,7 +312,11 @@ constexpr double by_the_bar = 1, by_a_tap = 2, by_the_time = 3;
 
 const ObjectType run_watch =
     ObjectType("run_watch")
-        .on(Event::room_start, [](World& world, Instance&) { game::globals(world).run_end = 0; })
+        .on(Event::room_start,
+            [](World& world, Instance&) {
+                game::globals(world).run_end = 0;
+                game::globals(world).eight_run = world.room().name == game::rooms::x2room ? 1 : 0;
+            })
         .on(Event::step, [](World& world, Instance&) {
             // A bar that filled or the relay's time that ran out asked for the result room
             // earlier in this pass; a countdown ends in this frame's animation.
@@ -336,11 +344,29 @@ const ObjectType run_end_caption =
         if (!text.empty()) write(world, art::text_heading, quiet_colour, self.x, self.y, text);
     });
 
+// After an eight colours' run, Classic's result room (where the rules end it) says so, says
+// that its score counts toward Classic's best, and offers 8 Colours again (on the press, so
+// the finger that ended the run, lifting over it, does not start one).
+const ObjectType eight_again =
+    ObjectType("eight_again")
+        .with_face(art::button_eight)
+        .on(Event::room_start,
+            [](World& world, Instance& self) {
+                if (!engine::equal(game::globals(world).eight_run, 1)) world.remove(self);
+            })
+        .on(Event::primary_press, [](World& world, Instance&) { world.go_to_room(game::rooms::x2room); });
+const ObjectType eight_note =
+    ObjectType("eight_note").on(Event::draw, [](World& world, Instance& self) {
+        if (!engine::equal(game::globals(world).eight_run, 1)) return;
+        write(world, art::text_heading, text_colour, self.x, self.y, "This run: 8 Colours");
+        write(world, art::text_body, quiet_colour, self.x, self.y + 40, eight_counts);
+    });
+
 std::span<const ObjectType* const> screen_types() {
     static const ObjectType* const types[] = {
         &settings_keeper,  &vibration_switch, &sound_switch,     &stats_board,      &howto_rows,   &tip_card,
         &about_text,       &share_card,       &new_best,
-        &run_watch,        &run_end_caption};
+        &run_watch,        &run_end_caption,  &eight_again,      &eight_note};
     return types;
 }
 

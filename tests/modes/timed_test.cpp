@@ -8,6 +8,7 @@
 #include "art/colours.h"
 #include "colour/types.h"
 #include "menus/navigation.h"
+#include "menus/screens.h"
 #include "modes/timed/speed_steps.h"
 #include "modes/timed/types.h"
 #include "tests/scenario.h"
@@ -532,6 +533,39 @@ TEST(EightColourRun, NextFaceIsAnotherOfTheEightAndAWrongPressEndsInEndMenu) {
             break;
         }
     EXPECT_EQ(s.room(), "EndMenu");
+}
+
+// Classic's result room says when the run was the eight colours', that its score counts
+// toward Classic's best, and offers 8 Colours again; after a Classic run it says none of it.
+TEST(EightColourRun, ItsResultRoomSaysSoAndOffersItAgain) {
+    for (const char* run : {"x2room", "Play"}) {
+        Scenario s;
+        s.launch();
+        s.enter(run);
+        s.frames();
+        // A wrong press ends either run in Classic's result room.
+        if (std::string(run) == "x2room") {
+            const Face* now = s.world().face_of(object169);
+            for (const EightCase& c : eight_cases)
+                if (c.own != now) {
+                    s.tap(*c.button);
+                    break;
+                }
+        } else {
+            s.tap(s.world().face_of(colour::object4) == green.target ? colour::object2
+                                                                     : colour::object1);
+        }
+        ASSERT_EQ(s.room(), "EndMenu") << run;
+        s.frames(2);
+        const bool eight = std::string(run) == "x2room";
+        EXPECT_EQ(s.text("This run: 8 Colours").has_value(), eight) << run;
+        EXPECT_EQ(s.text("8 Colours counts toward Classic's best.").has_value(), eight) << run;
+        EXPECT_EQ(s.first(menus::eight_again) != nullptr, eight) << run;
+        if (eight) {
+            s.tap(menus::eight_again);
+            EXPECT_EQ(s.room(), "x2room");
+        }
+    }
 }
 
 // Scores 5, 10, 15, 25, 40, 50 set the speed to 1, 2, 3, 5, 7, 10, written as the rule has them.
