@@ -141,8 +141,8 @@ constexpr auto with_grid(const Holds<N>& room, const ObjectType& green, const Ob
 
 // A result room of Medium or Extreme: the score, the mode's best ("New best!" beside it when
 // the run took it), Menu and Levels.
-constexpr auto result_room(const ObjectType& best, const ObjectType& menu,
-                           const ObjectType& levels) {
+constexpr auto result_room(const ObjectType& best, const ObjectType& again,
+                           const ObjectType& menu, const ObjectType& levels) {
     return holds({{&object220},
                   {&new_best, 340, 400},
                   {&run_end_caption, 192, 96},
@@ -150,8 +150,11 @@ constexpr auto result_room(const ObjectType& best, const ObjectType& menu,
                   {&obj_blue},
                   label(art::label_best, 192, 342),
                   {&best},
-                  {&menu, 190, 530},
-                  {&levels, 350, 530},
+                  // Again, Menu and Levels in one row, as in Classic's, over ground where
+                  // no button of the run stood.
+                  {.type = &again, .x = 110, .y = 530, .face = &art::button_again},
+                  {&menu, 270, 530},
+                  {&levels, 430, 530},
                   {&backbutton}});
 }
 
@@ -242,10 +245,10 @@ constexpr auto end_menu = holds({
 constexpr auto medium = with_grid(
     holds({{&object203}, {&timed::MediumTimer, 270, 260}, {&timed::MediumChange}}),
     timed::object77, timed::object78, timed::object76, timed::object79);
-constexpr auto end_medium = result_room(MBSB1, object86, object92);
+constexpr auto end_medium = result_room(MBSB1, object45, object86, object92);
 constexpr auto extreme = with_grid(extreme_clocks, timed::object48, timed::object49,
                                    timed::object47, timed::object50);
-constexpr auto end_extreme = result_room(BSB1, object61, object93);
+constexpr auto end_extreme = result_room(BSB1, object46, object61, object93);
 constexpr auto eight = holds({
     {&object203}, {&timed::object169, 270, 260},
     {&timed::object166, 150, 660}, {&timed::object168, 390, 660},
@@ -286,7 +289,8 @@ constexpr auto relay_done = alternative_result(
     holds({{&new_best, 289, 520}, {&run_end_caption, 289, 580}, {&alternative::RelayGame},
               {&alternative::object223}, label(art::label_score, 155, 195),
               label(art::label_best, 289, 405)}),
-    holds({{&object181, 270, 900}}));
+    holds({{.type = &object232, .x = 150, .y = 900, .face = &art::button_again},
+           {&object181, 390, 900}}));
 constexpr auto statistics = holds({
     label(art::title_stats, 270, 80), {&stats_board, 0, 180}, {&object125, 270, 800},
     {&balc, 270, 1000}, {&backbutton}});

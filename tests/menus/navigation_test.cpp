@@ -377,4 +377,34 @@ TEST(Navigation, ThePickersAndStartScreensShowAWayBackToTheMenu) {
     }
 }
 
+// Every result room offers its mode again and a way to the menu.
+TEST(Navigation, EveryResultRoomOffersItsModeAgainAndTheMenu) {
+    struct Case {
+        const char* room;
+        const engine::ObjectType* again;
+        const char* again_leads_to;
+        const engine::ObjectType* menu;
+    };
+    const Case cases[] = {
+        {"EndMenu", &colour::object10, "Play", &colour::object12},
+        {"EndMenuMedium", &menus::object45, "Medium", &colour::object86},
+        {"EndMenuExtreme", &menus::object46, "Extreme", &colour::object61},
+        {"zenmenu", &menus::object183, "zentostart", &menus::object181},
+        {"zenfail", &menus::object183, "zentostart", &menus::object181},
+        {"wordend", &menus::object200, "wordtostart", &menus::object181},
+        {"relayend", &menus::object232, "Relay", &menus::object181},
+    };
+    for (const Case& c : cases) {
+        Scenario s;
+        s.launch();
+        s.enter(c.room);
+        s.frames(40);  // past the veils
+        ASSERT_NE(s.first(*c.menu), nullptr) << c.room << " shows no way to the menu";
+        ASSERT_NE(s.first(*c.again), nullptr) << c.room << " offers no run again";
+        s.tap(*c.again);
+        s.frames(2);
+        EXPECT_EQ(s.room(), c.again_leads_to) << c.room;
+    }
+}
+
 }  // namespace
