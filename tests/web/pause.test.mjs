@@ -70,6 +70,9 @@ test("a phone turned on its side pauses the run, and a tap on the notice reaches
   const {width, height} = page.viewportSize();
   await page.setViewportSize({width: height, height: width});  // on its side
   await page.waitForFunction(() => getComputedStyle(document.getElementById("turn")).display !== "none");
+  // The notice's style is read at once; the page hears of the turn at its next rendering
+  // update, before any frame of the game runs in it.
+  await page.waitForFunction(() => window.colourReflex.paused(), null, {timeout: 2000});
   assert.equal(await paused(page), true, "the run pauses");
   const at = await frame(page);
   // Taps on the notice, over where the buttons stood: none reaches the game.
