@@ -109,6 +109,7 @@ constexpr std::string_view eight_counts = "8 Colours counts toward Classic's bes
 struct BestLine {
     const ModeRow* mode;  // the first of the modes that keep it
     std::string label;
+    bool shared = false;  // kept by more than one mode (Classic's, by the eight colours' too)
 };
 const std::vector<BestLine>& best_lines() {
     static const std::vector<BestLine> lines = [] {
@@ -117,10 +118,12 @@ const std::vector<BestLine>& best_lines() {
             const auto same = std::find_if(out.begin(), out.end(), [&](const BestLine& l) {
                 return l.mode->record == m.record;
             });
-            if (same == out.end())
+            if (same == out.end()) {
                 out.push_back({&m, std::string(m.statistics)});
-            else
+            } else {
                 same->label.append(", ").append(m.statistics);
+                same->shared = true;
+            }
         }
         return out;
     }();
@@ -210,7 +213,7 @@ const ObjectType stats_board =
                 const double y = self.y + 90 * double(i);
                 write(world, art::text_heading, text_colour, 40, y, best_lines()[i].label);
                 write(world, art::text_heading, art::paper, 400, y, best_texts[i]);
-                if (best_lines()[i].label.find(", ") != std::string::npos)  // one record, two modes
+                if (best_lines()[i].shared)
                     write(world, art::text_body, quiet_colour, 40, y + 36, eight_counts);
             }
             // A browser that gives the page no lasting storage: the bests last this visit.

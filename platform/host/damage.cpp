@@ -5,14 +5,10 @@
 
 namespace host {
 
-namespace {
-
-PixelRect rect(double x0, double y0, double x1, double y1) {
+PixelRect pixels_around(double x0, double y0, double x1, double y1) {
     const int left = int(std::floor(x0)) - 1, top = int(std::floor(y0)) - 1;
     return PixelRect{left, top, int(std::ceil(x1)) + 1 - left, int(std::ceil(y1)) + 1 - top};
 }
-
-}  // namespace
 
 PixelRect join(const PixelRect& a, const PixelRect& b) {
     if (a.empty()) return b;
@@ -85,9 +81,10 @@ std::optional<PixelRect> bounds_of(const Operation& op, const TextBounds& text_b
             x0 = std::min(x0, double(p.x)), y0 = std::min(y0, double(p.y));
             x1 = std::max(x1, double(p.x)), y1 = std::max(y1, double(p.y));
         }
-        return rect(x0, y0, x1, y1);
+        return pixels_around(x0, y0, x1, y1);
     }
-    if (const auto* b = std::get_if<Blit>(&op)) return rect(b->x, b->y, b->x + b->w, b->y + b->h);
+    if (const auto* b = std::get_if<Blit>(&op))
+        return pixels_around(b->x, b->y, b->x + b->w, b->y + b->h);
     if (const auto* t = std::get_if<Text>(&op)) return text_bounds(*t);
     return std::nullopt;
 }
@@ -126,7 +123,7 @@ std::optional<PixelRect> text_bounds_at_most(const Text& t) {
     const double em = t.size, pad = t.outline_width + 0.35 * em;
     const double w = 1.1 * em * double(t.text.size()), h = em;
     const double left = t.x - t.align_x * w - pad, top = t.y - t.align_y * h - pad;
-    return rect(left, top, left + w + 2 * pad, top + h + 2 * pad);
+    return pixels_around(left, top, left + w + 2 * pad, top + h + 2 * pad);
 }
 
 }  // namespace host

@@ -22,6 +22,9 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 PixelRect join(const PixelRect& a, const PixelRect& b);
+// The whole pixels an area with these edges touches, a pixel of margin around them (for the
+// smoothing of shapes' edges).
+PixelRect pixels_around(double x0, double y0, double x1, double y1);
 
 // The parts of the target to draw again: a few rectangles apart from one another (a tap
 // changes the target at the top and a button at the bottom: two parts, not the whole screen

@@ -216,11 +216,12 @@ void Renderer::execute(const host::Operations& ops, const SDL_Rect* damage) {
     };
     if (damage) clip_to(nullptr);
     const host::TextBounds measure = [this](const host::Text& t) { return text_bounds(t); };
+    const host::PixelRect part =
+        damage ? host::PixelRect{damage->x, damage->y, damage->w, damage->h} : host::PixelRect{};
     for (const host::Operation& op : ops) {
         if (damage) {
             const auto bounds = host::bounds_of(op, measure);
-            if (bounds && !bounds->meets(host::PixelRect{damage->x, damage->y, damage->w, damage->h}))
-                continue;
+            if (bounds && !bounds->meets(part)) continue;
         }
         if (const auto* f = std::get_if<host::Fill>(&op)) {
             fill(*f);
@@ -250,9 +251,7 @@ std::optional<host::PixelRect> Renderer::text_bounds(const host::Text& t) {
     const Cached* c = text_texture(t);
     if (!c) return std::nullopt;
     const double left = t.x - t.align_x * c->w - c->pad, top = t.y - t.align_y * c->h - c->pad;
-    const int x = int(std::floor(left)) - 1, y = int(std::floor(top)) - 1;
-    return host::PixelRect{x, y, int(std::ceil(left + c->w + 2 * c->pad)) + 1 - x,
-                           int(std::ceil(top + c->h + 2 * c->pad)) + 1 - y};
+    return host::pixels_around(left, top, left + c->w + 2 * c->pad, top + c->h + 2 * c->pad);
 }
 
 void Renderer::drop_unused() {

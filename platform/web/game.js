@@ -176,15 +176,14 @@
   // by its number, so nothing here calls back into the module in the middle of a picture.
   // What it returns: the parts of g drawn again ([[x, y, w, h], ...]), or null when all of it
   // was.
-  let damage = null, picturesInParts = 0;
+  let picturesInParts = 0;
   function execute(g, n) {
     const ops = Module.HEAPF64.subarray(api.numbers() >> 3, (api.numbers() >> 3) + n);
     const bytes = Module.HEAPU8.subarray(api.text(), api.text() + api.textLength());
-    damage = null;
-    run(g, ops, bytes, 0, n);
-    return damage;
+    return run(g, ops, bytes, 0, n);
   }
 
+  // Runs the operations from..to; the damage's parts when it meets one (see case 8), else null.
   function run(g, ops, bytes, from, to) {
     for (let i = from; i < to;) {
       switch (ops[i]) {
@@ -267,10 +266,9 @@
         }
         case 8: {  // damage: the rest of the picture is drawn already; the operations that
           // follow are drawn once in each part, clipped to it
-          const count = ops[i + 1], after = i + 2 + 4 * count;
-          damage = [];
+          const count = ops[i + 1], after = i + 2 + 4 * count, parts = [];
           for (let k = 0, p = i + 2; k < count; ++k, p += 4) {
-            damage.push([ops[p], ops[p + 1], ops[p + 2], ops[p + 3]]);
+            parts.push([ops[p], ops[p + 1], ops[p + 2], ops[p + 3]]);
             g.save();
             g.beginPath();
             g.rect(ops[p], ops[p + 1], ops[p + 2], ops[p + 3]);
@@ -278,12 +276,13 @@
             run(g, ops, bytes, after, to);
             g.restore();
           }
-          return;
+          return parts;
         }
         default:
-          return;  // not ours: stop rather than draw garbage
+          return null;  // not ours: stop rather than draw garbage
       }
     }
+    return null;
   }
 
   function render(n) {
@@ -544,8 +543,8 @@
     storageSettled: () => storage === "indexeddb" && !syncing && !syncAgain && api.writes() === writesSaved,
     notice: () => (notice.classList.contains("shown") ? notice.textContent : ""),
     // The canvas's pixels now, then drawn whole again at once, which must be the same picture
-    // (for tests of the drawing of only what changed).
-    // How many pixels differ, and how many pictures were drawn in part so far.
+    // (for tests of the drawing of only what changed): how many pixels differ, and how many
+    // pictures were drawn in part so far.
     drawnWholeAgain() {
       const grab = () => screen.getImageData(0, 0, canvas.width, canvas.height).data;
       const before = grab();

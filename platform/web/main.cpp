@@ -186,10 +186,7 @@ EMSCRIPTEN_KEEPALIVE int colour_reflex_picture(int again) {
     if (damage && damage->empty() && images.empty()) return 0;  // the canvas shows it already
     // The face images the picture is the first to use come with it, ahead of it.
     host::flatten(picture, flat, images, damage ? &*damage : nullptr);
-    if (shown)
-        *shown = picture;
-    else
-        shown = picture;
+    shown = picture;  // into the kept picture's own storage once there is one
     return static_cast<int>(flat.numbers.size());
 }
 EMSCRIPTEN_KEEPALIVE const double* colour_reflex_numbers() {

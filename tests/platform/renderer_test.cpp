@@ -100,6 +100,15 @@ class SoftwareRenderer : public ::testing::Test {
         whole.present(h.presentation());
         return pixels(in_parts) == pixels(whole);
     }
+    // A text's width and height as SDL_ttf sets it in the game's typeface; -1 when the
+    // typeface cannot be opened or the text set.
+    std::pair<int, int> measured(const std::string& text, int size, bool bold) const {
+        TTF_Font* font = TTF_OpenFont(bold ? fonts.bold.c_str() : fonts.regular.c_str(), size);
+        int w = -1, h = -1;
+        if (font && TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) w = h = -1;
+        if (font) TTF_CloseFont(font);
+        return {w, h};
+    }
     SDL_Window* windows[2] = {};
     SDL_Renderer* sdl[2] = {};
     const platform::FontFiles fonts{COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf",
@@ -110,17 +119,17 @@ class SoftwareRenderer : public ::testing::Test {
 // (host::text_bounds_at_most), which must hold every text the game draws, measured with the
 // same typefaces, at every size, whatever its letters.
 TEST_F(SoftwareRenderer, TheBrowsersEstimateOfATextHoldsTheTextAsDrawn) {
+    // clang-format off
     const std::vector<std::string> texts{"W", "WWWWWW", "MMM", "@@@", "%", "Yellow", "Green",
                                          "N/A", "14.68 s", "Got it", "Tip 3 of 7", "|",
                                          "The target shows a colour. Tap the"};
+    // clang-format on
     for (const bool bold : {false, true})
-        for (const int size : {10, 24, 32, 44, 64, 72, 130}) {
-            TTF_Font* font = TTF_OpenFont(bold ? fonts.bold.c_str() : fonts.regular.c_str(), size);
-            ASSERT_NE(font, nullptr);
+        for (const int size : {10, 24, 32, 44, 64, 72, 130})
             for (const std::string& text : texts)
                 for (const double align : {0.0, 0.5}) {
-                    int w = 0, h = 0;
-                    ASSERT_EQ(TTF_SizeUTF8(font, text.c_str(), &w, &h), 0);
+                    const auto [w, h] = measured(text, size, bold);
+                    ASSERT_GT(w, 0) << text << " " << size;
                     const host::Text t{text, size, bold, {}, {}, 0, 300, 300, align, align, 1};
                     const auto box = host::text_bounds_at_most(t);
                     ASSERT_TRUE(box);
@@ -130,8 +139,6 @@ TEST_F(SoftwareRenderer, TheBrowsersEstimateOfATextHoldsTheTextAsDrawn) {
                     EXPECT_GE(box->x + box->w, left + w) << text << " " << size;
                     EXPECT_GE(box->y + box->h, top + h) << text << " " << size;
                 }
-            TTF_CloseFont(font);
-        }
 }
 
 // Every text of the rooms that show the bests stands inside the screen, measured with the
@@ -140,11 +147,12 @@ TEST_F(SoftwareRenderer, TheBestsStandInsideTheScreen) {
     const auto folder = std::filesystem::temp_directory_path() /
                         ("inside-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(folder);
-    for (const auto& [file, section] : {std::pair{"zen.ini", "scores"}, {"inifile3.ini", "Number3"},
-                                        {"word.ini", "scores"}})
-        std::ofstream(folder / file) << "[" << section << "]\n"
-                                     << (std::string(section) == "scores" ? "highest" : "Number one3")
-                                     << "=" << 1468 << "\n";
+    for (const auto& [file, section] :
+         {std::pair{"zen.ini", "scores"}, {"inifile3.ini", "Number3"}, {"word.ini", "scores"}})
+        std::ofstream(folder / file)
+            << "[" << section << "]\n"
+            << (std::string(section) == "scores" ? "highest" : "Number one3") << "=" << 1468
+            << "\n";
     {
         host::Host h(menus::game(), {folder, 1, nullptr, nullptr, 540, 1200});
         for (const char* room : {"room34", "Share"}) {
@@ -152,11 +160,8 @@ TEST_F(SoftwareRenderer, TheBestsStandInsideTheScreen) {
             int texts = 0;
             for (const host::Operation& op : h.picture())
                 if (const auto* t = std::get_if<host::Text>(&op)) {
-                    TTF_Font* font = TTF_OpenFont(t->bold ? fonts.bold.c_str() : fonts.regular.c_str(), t->size);
-                    ASSERT_NE(font, nullptr);
-                    int w = 0, h_ = 0;
-                    TTF_SizeUTF8(font, t->text.c_str(), &w, &h_);
-                    TTF_CloseFont(font);
+                    const int w = measured(t->text, t->size, t->bold).first;
+                    ASSERT_GT(w, 0) << t->text;
                     const double left = t->x - t->align_x * w;
                     EXPECT_GE(left, 0) << room << ": " << t->text;
                     EXPECT_LE(left + w, 540) << room << ": " << t->text;
@@ -171,8 +176,8 @@ TEST_F(SoftwareRenderer, TheBestsStandInsideTheScreen) {
 // Word's word stands centred under the target (x 270), whichever word it is, measured with
 // the game's typeface as it is drawn.
 TEST_F(SoftwareRenderer, WordsWordStandsCentredUnderTheTarget) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("word-" + std::to_string(std::random_device{}()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("word-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(folder);
     std::set<std::string> seen;
     for (int seed = 1; seed <= 40 && seen.size() < 4; ++seed) {
@@ -180,13 +185,11 @@ TEST_F(SoftwareRenderer, WordsWordStandsCentredUnderTheTarget) {
         ASSERT_TRUE(h.start({.launch = {.calls = engine::Launch::Calls::off, .room = "WordRoom"}}));
         for (const host::Operation& op : h.picture()) {
             const auto* t = std::get_if<host::Text>(&op);
-            if (!t || (t->text != "Blue" && t->text != "Green" && t->text != "Yellow" && t->text != "Red"))
+            if (!t || (t->text != "Blue" && t->text != "Green" && t->text != "Yellow" &&
+                       t->text != "Red"))
                 continue;
-            TTF_Font* font = TTF_OpenFont(t->bold ? fonts.bold.c_str() : fonts.regular.c_str(), t->size);
-            ASSERT_NE(font, nullptr);
-            int w = 0, h_ = 0;
-            TTF_SizeUTF8(font, t->text.c_str(), &w, &h_);
-            TTF_CloseFont(font);
+            const int w = measured(t->text, t->size, t->bold).first;
+            ASSERT_GT(w, 0) << t->text;
             EXPECT_NEAR(t->x - t->align_x * w + w / 2.0, 270, 4) << t->text;
             seen.insert(t->text);
         }
@@ -250,7 +253,8 @@ TEST_F(SoftwareRenderer, ASweepOfRoomsSeedsAndPressesDrawnInPartsMatchesTheWhole
         for (const char* room : {"Play", "Extreme", "Medium", "x39", "x2room", "Zen", "Relay",
                                  "WordRoom", "Menu", "room34", "room33"})
             for (int seed = 1; seed <= seeds; ++seed) {
-                host::Host h(menus::game(), {folder, std::uint64_t(seed), nullptr, nullptr, 540, 1200});
+                host::Host h(menus::game(),
+                             {folder, std::uint64_t(seed), nullptr, nullptr, 540, 1200});
                 h.start({.launch = {.calls = engine::Launch::Calls::off, .room = room}});
                 std::mt19937 random(static_cast<std::uint32_t>(seed));
                 bool held = false;
@@ -274,8 +278,7 @@ TEST_F(SoftwareRenderer, ASweepOfRoomsSeedsAndPressesDrawnInPartsMatchesTheWhole
                 }
             }
     }
-    EXPECT_TRUE(differing.empty()) << differing.size() << "+ of " << compared
-                                   << " frames differ";
+    EXPECT_TRUE(differing.empty()) << differing.size() << "+ of " << compared << " frames differ";
     for (const std::string& d : differing) ADD_FAILURE() << d;
     std::filesystem::remove_all(folder);
 }
