@@ -256,8 +256,17 @@ constexpr auto eight = holds({
     {&timed::object165, 150, 940}, {&timed::object164, 390, 940},
     {&timed::object162, 150, 1080}, {&timed::object163, 390, 1080},
     {&backbutton}});
-constexpr auto warm_up = with_grid(extreme_clocks, timed::object30, timed::object33,
-                                   timed::object43, timed::object31);
+// The precursors have no colour of their own: they start in the grid's colours, and the
+// warm-up's plan gives them the colours the Extreme buttons leave free.
+// clang-format off
+constexpr auto warm_up = join(extreme_clocks, holds({
+    {&timed::warm_up_plan},
+    {.type = &timed::object30, .x = 150, .y = 720, .face = &art::button_green},
+    {.type = &timed::object33, .x = 390, .y = 720, .face = &art::button_red},
+    {.type = &timed::object43, .x = 150, .y = 960, .face = &art::button_yellow},
+    {.type = &timed::object31, .x = 390, .y = 960, .face = &art::button_blue},
+    {&backbutton}}));
+// clang-format on
 constexpr auto zen_start = start_under_veil(art::title_zen, art::hint_zen, fakeg);
 constexpr auto zen = with_grid(
     holds({{&alternative::object177, -1000, 0}, {&object4, 270, 220}, {&alternative::speedtest},
@@ -376,7 +385,7 @@ engine::Game build() {
     for (auto family :
          {colour::classic_types(), colour::timer_types(), colour::result_types(),
           colour::result_button_types(), timed::medium_types(), timed::extreme_types(),
-          timed::eight_types(), alternative::zen_types(), alternative::word_types(),
+          timed::warm_up_types(), timed::eight_types(), alternative::zen_types(), alternative::word_types(),
           alternative::relay_types(), alternative::record_types(), navigation_types(),
           menu_button_types(), fade_types(), screen_types(), device::device_types()})
         g.types.insert(g.types.end(), family.begin(), family.end());

@@ -1,15 +1,14 @@
 // Extreme: the buttons never stay put. Every press, of any kind and right or wrong, sets the
 // Extreme growth timer back and shuffles the four buttons by the pressed button's row; then
 // the pressed button's own colour is tested against the target. The growth timer and the
-// countdown end slow runs. The precursor buttons (the warm-up room) test the same target and
-// each becomes an Extreme pressed form, then an Extreme button, after its first press.
+// countdown end slow runs. The warm-up before it, with its precursor buttons, is warm_up.cpp.
 #include "art/colours.h"
 #include "art/effects.h"
 #include "colour/presses.h"
 #include "colour/timers.h"
 #include "colour/types.h"
 #include "game/room_names.h"
-#include "modes/timed/speed_steps.h"
+#include "modes/timed/extreme_rows.h"
 #include "modes/timed/types.h"
 
 namespace timed {
@@ -81,55 +80,6 @@ ObjectType extreme_button(const ExtremeButton& button) {
         });
 }
 
-// --- the precursor buttons ---
-
-// Each tests its own colour: a point and the plain face of one of the other three, or the
-// Classic result room. Then, for three colours in its order: the plain face for a timer
-// face, the speed step, the colour into number1. Last it becomes its pressed form.
-struct PrecursorButton {
-    std::string_view name;
-    const art::ColourRow& colour;
-    std::array<const engine::Face*, 3> next;
-    const World::TypeMap* shuffle;                 // object30 and object43 only
-    std::array<const art::ColourRow*, 3> replace;  // the colours of step 3, in order
-    const ObjectType& becomes;
-};
-
-// A press on object30 or object43 swaps object30 with object43 and object33 with object31.
-const World::TypeMap precursor_shuffle{
-    {&object30, &object43}, {&object43, &object30}, {&object33, &object31}, {&object31, &object33}};
-
-// clang-format off
-const PrecursorButton precursor_green{
-    .name = "object30", .colour = green, .next = {blue.target, yellow.target, red.target},
-    .shuffle = &precursor_shuffle, .replace = {&red, &blue, &yellow}, .becomes = object40};
-const PrecursorButton precursor_yellow{
-    .name = "object43", .colour = yellow, .next = {red.target, blue.target, green.target},
-    .shuffle = &precursor_shuffle, .replace = {&green, &blue, &red}, .becomes = object42};
-const PrecursorButton precursor_red{
-    .name = "object33", .colour = red, .next = {green.target, yellow.target, blue.target},
-    .shuffle = nullptr, .replace = {&yellow, &green, &blue}, .becomes = object41};
-const PrecursorButton precursor_blue{
-    .name = "object31", .colour = blue, .next = {yellow.target, green.target, red.target},
-    .shuffle = nullptr, .replace = {&green, &yellow, &red}, .becomes = object39};
-// clang-format on
-
-ObjectType precursor_button(const PrecursorButton& button) {
-    return colour::answers_every_press(
-        ObjectType(button.name).with_face(*button.colour.button), Effects::primary_press_only,
-        [&button](World& world, Instance& self, bool) {
-            if (button.shuffle) colour::shuffle(world, *button.shuffle);
-            colour::answer_press(world, object4, button.colour.target, button.next,
-                                 rooms::EndMenu, colour::Wrong::quietly);
-            for (const art::ColourRow* other : button.replace) {
-                colour::show_plain_face(world, object4, *other);
-                colour::step_speed(world, object4, speed_steps);
-                colour::record_target_colour(world, object4, {&game::Globals::number1});
-            }
-            world.change_type(self, button.becomes);
-        });
-}
-
 }  // namespace
 
 const ObjectType object47 = extreme_button(extreme_yellow);
@@ -155,26 +105,17 @@ const ObjectType extremedeer =
             world.go_to_room(rooms::EndMenuExtreme);
         });
 
-const ObjectType object39 = colour::pressed_form("object39", *blue.pressed, object50);
-const ObjectType object40 = colour::pressed_form("object40", *green.pressed, object48);
-// Shuffles the Extreme buttons already there as a yellow press would, then becomes red.
-const ObjectType object41 = ObjectType("object41")
-                                .with_face(*red.pressed)
-                                .on(Event::animation_end, [](World& world, Instance& self) {
-                                    colour::shuffle(world, extreme_yellow.shuffle);
-                                    world.change_type(self, object49);
-                                });
-const ObjectType object42 = colour::pressed_form("object42", *yellow.pressed, object47);
-
-const ObjectType object30 = precursor_button(precursor_green);
-const ObjectType object43 = precursor_button(precursor_yellow);
-const ObjectType object33 = precursor_button(precursor_red);
-const ObjectType object31 = precursor_button(precursor_blue);
+const World::TypeMap* extreme_shuffle_row(const ObjectType& pressed) {
+    if (&pressed == &object47) return &extreme_yellow.shuffle;
+    if (&pressed == &object48) return &extreme_green.shuffle;
+    if (&pressed == &object49) return &extreme_red.shuffle;
+    if (&pressed == &object50) return &extreme_blue.shuffle;
+    return nullptr;
+}
 
 std::span<const ObjectType* const> extreme_types() {
     static const ObjectType* const types[] = {
-        &object47, &object48, &object49, &object50, &extremething, &extremedeer, &object39,
-        &object40, &object41, &object42, &object30, &object43,     &object33,    &object31};
+        &object47, &object48, &object49, &object50, &extremething, &extremedeer};
     return types;
 }
 

@@ -24,8 +24,11 @@ extern const ObjectType object88, object89, object90, object91;  // pressed form
 extern const ObjectType object47, object48, object49, object50;  // yellow, green, red, blue
 extern const ObjectType extremething;                            // growth timer
 extern const ObjectType extremedeer;                             // countdown
+
+// The warm-up before Extreme (warm_up.cpp)
 extern const ObjectType object39, object40, object41, object42;  // pressed forms
 extern const ObjectType object30, object43, object33, object31;  // precursor buttons
+extern const ObjectType warm_up_plan;  // keeps four colours on four buttons, the room winnable
 
 // The eight-colour run (eight.cpp)
 extern const ObjectType object169;  // target
@@ -40,6 +43,7 @@ void pick_eight_starting_face(engine::World& world);
 
 std::span<const ObjectType* const> medium_types();
 std::span<const ObjectType* const> extreme_types();
+std::span<const ObjectType* const> warm_up_types();
 std::span<const ObjectType* const> eight_types();
 
 }  // namespace timed

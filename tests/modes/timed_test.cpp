@@ -402,59 +402,107 @@ TEST(ExtremeRun, PressedFormsBecomeButtonsAndObject41ShufflesFirst) {
 
 struct PrecursorCase {
     const ObjectType* button;
-    const art::ColourRow* colour;
-    const ObjectType* form;
-    const ObjectType* becomes;
+    const ObjectType* becomes;  // through its pressed form, within the frame of the press
 };
-const PrecursorCase precursors[] = {{&object30, &green, &object40, &object48},
-                                    {&object43, &yellow, &object42, &object47},
-                                    {&object33, &red, &object41, &object49},
-                                    {&object31, &blue, &object39, &object50}};
+const PrecursorCase precursors[] = {
+    {&object30, &object48}, {&object43, &object47}, {&object33, &object49}, {&object31, &object50}};
 
-TEST(WarmUp, PrecursorsTestTheirColourThenBecomeExtremeButtons) {
-    for (const PrecursorCase& c : precursors) {
-        for (bool correct : {true, false}) {
-            Scenario s;
-            s.launch();
-            s.enter("x39");
-            s.g().number1 = 0;
-            const Face* shown =
-                correct ? c.colour->target : (c.colour == &red ? green : red).target;
-            s.world().set_face(colour::object4, *shown);
-            s.press(*c.button, Button::secondary);
-            s.frames();
-            SCOPED_TRACE(std::string(c.button->name) + (correct ? " right" : " wrong"));
-            if (!correct) {
-                EXPECT_EQ(s.room(), "EndMenu");
-                EXPECT_EQ(s.g().number1, colour::colour_code_of(shown));
-                continue;
+// Each precursor answers the colour it shows, whichever that is, plain or as its timer face;
+// right or wrong it becomes its Extreme button.
+TEST(WarmUp, APrecursorAnswersTheColourItShows) {
+    for (const PrecursorCase& c : precursors)
+        for (const art::ColourRow& shown : art::colour_rows)
+            for (const Face* target : {shown.target, shown.timer, (&shown == &red ? green : red).target}) {
+                Scenario s;
+                s.launch();
+                s.enter("x39");
+                s.frames();
+                s.g().number1 = 0;
+                s.first(*c.button)->face = shown.button;
+                s.world().set_face(colour::object4, *target);
+                const bool right = target != (&shown == &red ? green : red).target;
+                SCOPED_TRACE(std::string(c.button->name) + " shows " + std::string(shown.name) +
+                             (right ? " and is asked for" : " asked for another"));
+                s.press(*c.button, Button::secondary);
+                s.frames();
+                EXPECT_TRUE(s.haptics().empty());
+                for (const ObjectType* form : {&object39, &object40, &object41, &object42})
+                    EXPECT_EQ(s.first(*form), nullptr) << "a pressed form ends in its frame";
+                if (!right) {
+                    EXPECT_EQ(s.room(), "EndMenu");
+                    EXPECT_EQ(s.g().number1, colour::colour_code_of(target));
+                    continue;
+                }
+                ASSERT_EQ(s.room(), "x39");
+                EXPECT_EQ(s.g().score, 1);
+                const Face* next = s.world().face_of(colour::object4);
+                EXPECT_NE(art::row_of_target(next), nullptr) << "a plain face next";
+                EXPECT_NE(art::row_of_target(next), &shown);
+                EXPECT_EQ(s.g().number1, colour::colour_code_of(next));
+                EXPECT_NE(s.first(*c.becomes), nullptr);
             }
-            EXPECT_EQ(s.g().score, 1);
-            const Face* next = s.world().face_of(colour::object4);
-            EXPECT_NE(next, shown);
-            EXPECT_NE(colour::colour_code_of(next), 0);
-            EXPECT_EQ(s.g().number1, colour::colour_code_of(next));
-            ASSERT_NE(s.first(*c.form), nullptr);
-            EXPECT_TRUE(s.haptics().empty());
-            s.frames(art::pressed_green.frames);
-            EXPECT_EQ(s.first(*c.form), nullptr);
-            EXPECT_NE(s.first(*c.becomes), nullptr);
-        }
-    }
 }
 
 TEST(WarmUp, Object30AndObject43SwapTheirPairsTheOthersDoNot) {
     Scenario s;
     s.launch();
     s.enter("x39");
+    s.frames();
     EXPECT_EQ(arrangement(s),
               (std::vector<const ObjectType*>{&object30, &object33, &object43, &object31}));
+    s.first(object30)->face = green.button;
     s.world().set_face(colour::object4, *green.target);
     s.press(object30);
     s.frames();
-    // object30 (green place) became object43, then the pressed one its form object40.
+    // object30 (the green place) became object43, then through the pressed form object40 the
+    // green Extreme button; object43 became object30; object33 and object31 swapped.
     EXPECT_EQ(arrangement(s),
-              (std::vector<const ObjectType*>{&object40, &object31, &object30, &object33}));
+              (std::vector<const ObjectType*>{&object48, &object31, &object30, &object33}));
+}
+
+// The colour each place of the grid shows, by its index in the colour table; -1 for none.
+std::vector<int> colours_shown(Scenario& s) {
+    std::vector<int> out;
+    for (const auto& [x, y] :
+         {std::pair{150.0, 720.0}, {390.0, 720.0}, {150.0, 960.0}, {390.0, 960.0}})
+        for (const auto& it : s.world().instances())
+            if (!it->removed && it->x == x && it->y == y) {
+                int colour = -1;
+                for (int c = 0; c < 4; ++c)
+                    if (it->face == art::colour_rows[c].button) colour = c;
+                out.push_back(colour);
+            }
+    return out;
+}
+
+// A player who always presses the button that shows the target's colour never loses the
+// warm-up: at every frame the four buttons show the four colours, and each answers its own.
+TEST(WarmUp, PressingTheColourShownAlwaysScoresOnEverySeed) {
+    const std::vector<int> all_four{0, 1, 2, 3};
+    for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+        Scenario s({.seed = seed});
+        s.launch();
+        s.enter("x39");
+        s.frames();
+        for (int press = 1; press <= 24; ++press) {
+            std::vector<int> shown = colours_shown(s);
+            std::vector<int> sorted = shown;
+            std::sort(sorted.begin(), sorted.end());
+            ASSERT_EQ(sorted, all_four) << "seed " << seed << ", before press " << press;
+            const art::ColourRow* asked = art::row_of_target(s.world().face_of(colour::object4));
+            ASSERT_NE(asked, nullptr) << "seed " << seed;
+            const auto place = std::find(shown.begin(), shown.end(),
+                                         static_cast<int>(asked - art::colour_rows.data()));
+            const double x = (place - shown.begin()) % 2 ? 390 : 150;
+            const double y = (place - shown.begin()) / 2 ? 960 : 720;
+            s.press_at(x, y);
+            s.frames();
+            s.release_at(x, y);
+            s.frames();
+            ASSERT_EQ(s.room(), "x39") << "seed " << seed << ", press " << press;
+            ASSERT_EQ(s.g().score, press) << "seed " << seed;
+        }
+    }
 }
 
 // --- the eight-colour run ---
