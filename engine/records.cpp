@@ -76,7 +76,7 @@ RecordFiles::RecordFiles(std::filesystem::path folder, FileCalls* calls)
 // A record is a regular file: it is opened without blocking, so a FIFO or a device in its
 // place cannot hang the game, and anything but a regular file is refused.
 RecordFiles::Contents RecordFiles::read_whole(const std::filesystem::path& path,
-                                              std::string& data) const {
+                                              std::string& data, std::size_t limit) const {
     const int fd = calls_->open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? Contents::missing : Contents::unreadable;
@@ -93,7 +93,7 @@ RecordFiles::Contents RecordFiles::read_whole(const std::filesystem::path& path,
                 break;
             }
             if (n == 0) break;
-            if (data.size() + static_cast<std::size_t>(n) > max_file_size) {
+            if (data.size() + static_cast<std::size_t>(n) > limit) {
                 data.clear();  // too large to be a record: it reads as its default
                 result = Contents::too_large;
                 break;
@@ -140,7 +140,8 @@ double RecordFiles::read(std::string_view file, std::string_view section, std::s
     const auto path = path_of(file);
     if (!path) return fallback;
     for (auto it = queued_.rbegin(); it != queued_.rend(); ++it)
-        if (it->file == file && it->section == section && it->key == key) return it->value;
+        if (!it->text && it->file == file && it->section == section && it->key == key)
+            return it->value;
     if (!unsaved_.empty()) {
         const auto it = unsaved_.find({std::string(file), std::string(section), std::string(key)});
         if (it != unsaved_.end()) return it->second.value;
@@ -246,7 +247,9 @@ void RecordFiles::flush(Retry retry) const {
     // Taken first: a write is never queued twice, whatever happens while writing.
     const std::vector<Queued> writes = std::move(queued_);
     queued_.clear();
-    for (const Queued& w : writes) write_now(w.file, w.section, w.key, w.value, w.keys);
+    for (const Queued& w : writes)
+        w.text ? write_document_now(w.file, *w.text)
+               : write_now(w.file, w.section, w.key, w.value, w.keys);
     retry_pending(retry);
     sync_folder();
 }
@@ -261,7 +264,9 @@ void RecordFiles::retry_pending(Retry retry) const {
             due.push_back(entry);
     for (const auto& [where, u] : due) {
         const auto& [file, section, key] = where;
-        if (write_now(file, section, key, u.value, u.keys)) continue;
+        if (u.text ? write_document_now(file, *u.text)
+                   : write_now(file, section, key, u.value, u.keys))
+            continue;
         if (auto it = unsaved_.find(where); it != unsaved_.end() && it->second.tried_again) {
             it->second.wait = std::min(u.wait * 2, longest_wait);
             it->second.due = flushes_ + it->second.wait;
@@ -300,9 +305,7 @@ bool RecordFiles::write_now(std::string_view file, std::string_view section,
     return true;
 }
 
-// temporary file -> write -> fsync -> close -> rename over the record; the folder's fsync
-// follows with sync_folder.
-// Until the rename the record is the old one; after it, the new one, whole.
+// The record's new text, put in place by put_in_place.
 bool RecordFiles::replace_file(const std::filesystem::path& path, std::string_view file,
                                std::string_view section, std::string_view key, double value,
                                Keys keys) const {
@@ -317,12 +320,31 @@ bool RecordFiles::replace_file(const std::filesystem::path& path, std::string_vi
         held_.insert(std::string(file));
         return false;
     }
-    const std::string& text = *merged;
-    // Storage that already holds exactly these bytes is left alone: rewriting them would
-    // change nothing a reader could see, and costs two fsyncs.
-    if (contents == Contents::read && current == text) return true;
+    if (contents == Contents::read && current == *merged) return true;
+    return put_in_place(path, file, *merged);
+}
 
-    // A hidden temporary beside the record, so the rename stays within one file system.
+bool RecordFiles::replace_document(const std::filesystem::path& path, std::string_view file,
+                                   std::string_view text) const {
+    std::string current;
+    const Contents contents = read_whole(path, current, max_document_size);
+    // A document that exists and cannot be read is left alone: it may hold what the game
+    // could not show this launch.
+    if (contents == Contents::unreadable || contents == Contents::too_large) {
+        held_.insert(std::string(file));
+        return false;
+    }
+    if (contents == Contents::read && current == text) return true;
+    return put_in_place(path, file, text);
+}
+
+// temporary file -> write -> fsync -> close -> rename over the file; the folder's fsync
+// follows with sync_folder. Until the rename the file is the old one; after it, the new one,
+// whole. Storage that already holds exactly these bytes is left alone by the callers:
+// rewriting them would change nothing a reader could see, and costs two fsyncs.
+bool RecordFiles::put_in_place(const std::filesystem::path& path, std::string_view file,
+                               std::string_view text) const {
+    // A hidden temporary beside the file, so the rename stays within one file system.
     std::string temp_leaf(".");
     temp_leaf.append(file).append(".XXXXXX");
     const std::string temp = (folder_ / temp_leaf).string();
@@ -335,9 +357,60 @@ bool RecordFiles::replace_file(const std::filesystem::path& path, std::string_vi
         calls_->unlink(temp_name.data());
         return false;
     }
-    // The rename itself is on storage only once the folder is (sync_folder); the record is
+    // The rename itself is on storage only once the folder is (sync_folder); the file is
     // the new one either way, so a folder that cannot be synced does not undo the write.
     folder_unsynced_ = true;
+    return true;
+}
+
+std::optional<std::string> RecordFiles::read_document(std::string_view file) const {
+    const auto path = path_of(file);
+    if (!path) return std::nullopt;
+    for (auto it = queued_.rbegin(); it != queued_.rend(); ++it)
+        if (it->text && it->file == file) return *it->text;
+    if (const auto it = unsaved_.find(document_key(file)); it != unsaved_.end() && it->second.text)
+        return *it->second.text;
+    if (held_.count(file)) return std::nullopt;
+    std::string data;
+    switch (read_whole(*path, data, max_document_size)) {
+        case Contents::missing:
+            return std::string();
+        case Contents::read:
+            return data;
+        case Contents::unreadable:
+        case Contents::too_large:
+            break;
+    }
+    held_.insert(std::string(file));
+    return std::nullopt;
+}
+
+bool RecordFiles::write_document(std::string_view file, std::string text) const {
+    if (!path_of(file)) return false;
+    if (deferred_) {
+        queued_.push_back({std::string(file), {}, {}, 0, Keys::only_this, std::move(text)});
+        return true;
+    }
+    return write_document_now(file, text);
+}
+
+bool RecordFiles::write_document_now(std::string_view file, std::string_view text) const {
+    const auto path = path_of(file);
+    if (!path) return false;
+    auto where = document_key(file);
+    if (held_.count(file) || !replace_document(*path, file, text)) {
+        const bool again = !held_.count(file);
+        Unsaved fresh{0, Keys::only_this, again, flushes_ + 1, 1, std::string(text)};
+        auto [it, made] = unsaved_.try_emplace(std::move(where), fresh);
+        if (made) return false;
+        if (again && it->second.tried_again)
+            it->second.text = std::string(text);
+        else
+            it->second = std::move(fresh);
+        return false;
+    }
+    unsaved_.erase(where);
+    ++writes_;
     return true;
 }
 

@@ -106,19 +106,39 @@ class RecordFiles {
     // Files larger than this are not record files; they read as their default.
     static constexpr std::size_t max_file_size = 1 << 20;
 
+    // A document: a record file of the game's own that holds many entries (the history of
+    // runs), read and written whole by the same rules. Reading gives its bytes, as the game
+    // last wrote them this launch ("" for a missing file), or nothing when it exists and
+    // cannot be read (no permission, too large, not a regular file): then it is held, and no
+    // write replaces it this launch. Writing replaces it atomically; a failed write is tried
+    // again like a record's.
+    std::optional<std::string> read_document(std::string_view file) const;
+    bool write_document(std::string_view file, std::string text) const;
+    static constexpr std::size_t max_document_size = 8 << 20;
+
   private:
     enum class Contents { missing, unreadable, too_large, read };
     std::optional<std::filesystem::path> path_of(std::string_view file) const;
-    Contents read_whole(const std::filesystem::path& path, std::string& data) const;
+    Contents read_whole(const std::filesystem::path& path, std::string& data,
+                        std::size_t limit = max_file_size) const;
     bool replace_file(const std::filesystem::path& path, std::string_view file,
                       std::string_view section, std::string_view key, double value,
                       Keys keys) const;
+    bool replace_document(const std::filesystem::path& path, std::string_view file,
+                          std::string_view text) const;
+    bool put_in_place(const std::filesystem::path& path, std::string_view file,
+                      std::string_view text) const;
     static std::optional<std::string> merged_text(std::string_view current, Contents contents,
                                                   std::string_view section, std::string_view key,
                                                   double value);
     bool write_all(int fd, std::string_view data) const;
     bool write_now(std::string_view file, std::string_view section, std::string_view key,
                    double value, Keys keys) const;
+    bool write_document_now(std::string_view file, std::string_view text) const;
+    // Where a document waits among the records' own: its file, and no section or key.
+    static std::tuple<std::string, std::string, std::string> document_key(std::string_view file) {
+        return {std::string(file), std::string(), std::string()};
+    }
     void retry_pending(Retry retry) const;
 
     std::filesystem::path folder_;
@@ -131,6 +151,7 @@ class RecordFiles {
         Keys keys;
         bool tried_again;  // false for a record the game leaves alone
         std::uint64_t due = 0, wait = 1;
+        std::optional<std::string> text{};  // a document's
     };
     mutable std::map<std::tuple<std::string, std::string, std::string>, Unsaved> unsaved_;
     // Records that exist but could not be read: left alone for the rest of the launch.
@@ -143,6 +164,7 @@ class RecordFiles {
         std::string file, section, key;
         double value;
         Keys keys;
+        std::optional<std::string> text{};  // a document's
     };
     mutable std::vector<Queued> queued_;  // deferred writes, oldest first
     mutable std::uint64_t flushes_ = 0;

@@ -611,6 +611,55 @@ TEST_F(RecordFilesTest, AFailedWriteIsTriedAgainUntilStorageHasRoom) {
     EXPECT_EQ(contents("inifile3.ini"), "[Number3]\nNumber one3=21\n");
 }
 
+// A document (the history of runs) is read and written whole by the records' rules: read
+// back at once when deferred, replaced atomically, a failed write tried again, and one that
+// exists but cannot be read (too large, a folder in its place) never replaced that launch.
+TEST_F(RecordFilesTest, ADocumentIsWrittenWholeAndNeverReplacedUnread) {
+    {
+        FullDisk disk;
+        disk.full = false;
+        RecordFiles records(folder, &disk);
+        EXPECT_EQ(records.read_document("history.ini"), std::string());  // missing: empty
+        records.set_deferred(true);
+        EXPECT_TRUE(records.write_document("history.ini", "[run 1]\nmode = Classic\n"));
+        EXPECT_EQ(records.read_document("history.ini"), "[run 1]\nmode = Classic\n");
+        EXPECT_FALSE(fs::exists(folder / "history.ini")) << "a deferred write waits";
+        records.flush();
+        EXPECT_EQ(contents("history.ini"), "[run 1]\nmode = Classic\n");
+        // Storage full: the new text is read back, waits, and lands once there is room.
+        disk.full = true;
+        records.write_document("history.ini", "[run 1]\n[run 2]\n");
+        records.flush();
+        EXPECT_EQ(records.pending(), 1u);
+        EXPECT_EQ(records.read_document("history.ini"), "[run 1]\n[run 2]\n");
+        EXPECT_EQ(contents("history.ini"), "[run 1]\nmode = Classic\n");
+        disk.full = false;
+        for (int i = 0; i < 65 && records.pending(); ++i) records.flush();
+        EXPECT_EQ(contents("history.ini"), "[run 1]\n[run 2]\n");
+        EXPECT_EQ(files_in_folder(), 1u) << "no temporary left behind";
+    }
+    // Too large to read, or no file at all but a folder: held for the launch.
+    const std::string huge(RecordFiles::max_document_size + 1, 'x');
+    put("history.ini", huge);
+    fs::create_directories(folder / "other.ini");
+    {
+        RecordFiles records(folder);
+        EXPECT_EQ(records.read_document("history.ini"), std::nullopt);
+        EXPECT_EQ(records.read_document("other.ini"), std::nullopt);
+        EXPECT_FALSE(records.write_document("history.ini", "[run 1]\n"));
+        EXPECT_FALSE(records.write_document("other.ini", "[run 1]\n"));
+        EXPECT_EQ(records.pending(), 0u) << "a held document is not tried again";
+    }
+    EXPECT_EQ(contents("history.ini").size(), huge.size());
+    EXPECT_TRUE(fs::is_directory(folder / "other.ini"));
+    // A document the game has not read is still checked before it is replaced.
+    {
+        RecordFiles records(folder);
+        EXPECT_FALSE(records.write_document("history.ini", "[run 1]\n"));
+    }
+    EXPECT_EQ(contents("history.ini").size(), huge.size());
+}
+
 // The settings file holds several keys: switching one keeps every other key the file holds.
 // A file the game cannot read safely is left as it is (the game plays on with the value in
 // memory) rather than rewritten with one key.
