@@ -124,11 +124,26 @@ class CallLog {
     bool enabled_ = true;
 };
 
+// The player's own date and time, for the dates the game keeps (a run's in the history):
+// seconds from 1970-01-01 00:00 as the player's calendar and clock read, the time zone's
+// offset included, so that a day starts at the player's midnight.
+class Clock {
+  public:
+    virtual ~Clock() = default;
+    virtual std::int64_t local_seconds() = 0;
+};
+// The machine's clock in its own time zone.
+class SystemClock final : public Clock {
+  public:
+    std::int64_t local_seconds() override;
+};
+
 struct Services {
     Haptics* haptics = nullptr;
     Ads* ads = nullptr;
     Display* display = nullptr;
     Sound* sound = nullptr;
+    Clock* clock = nullptr;  // none: a fixed time, set by tests and the runner
 };
 
 }  // namespace engine

@@ -56,6 +56,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <ctime>
 
 #include "engine/number.h"
 
@@ -266,6 +267,18 @@ void World::set_image_speed(const ObjectType& type, double speed) {
 
 void World::record(std::string_view service, std::string_view call, std::vector<CallArg> args) {
     calls_.add({frame_count_, std::string(service), std::string(call), std::move(args)});
+}
+
+std::int64_t World::local_seconds() {
+    if (fixed_time_) return *fixed_time_;
+    return services_.clock ? services_.clock->local_seconds() : 0;
+}
+
+std::int64_t SystemClock::local_seconds() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<std::int64_t>(now) + local.tm_gmtoff;
 }
 
 void World::haptic(int effect) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,6 +125,10 @@ class World {
     void ads_hide_slot(int slot);
     void ads_show_interstitial();
     Size display_interface_size();
+    // The player's date and time (Clock); a time set here stands instead of the clock's, for
+    // tests and the runner. Nothing a player saves sets it.
+    std::int64_t local_seconds();
+    void set_local_seconds(std::int64_t seconds) { fixed_time_ = seconds; }
     void display_resize_surface(int width, int height);
 
     // The default drawing of an instance: its face at its position, frame, scale, opacity.
@@ -164,6 +169,7 @@ class World {
     Random random_;
     RecordFiles records_;
     Services services_;
+    std::optional<std::int64_t> fixed_time_;
     NullHaptics null_haptics_;
     NullSound null_sound_;
     NullAds null_ads_;

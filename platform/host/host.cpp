@@ -10,7 +10,8 @@ namespace host {
 Host::Host(const engine::Game& game, Config config)
     : world_(game,
              engine::WorldConfig{std::move(config.save_folder), config.seed,
-                                 engine::Services{config.haptics, config.ads, this, config.sound}}),
+                                 engine::Services{config.haptics, config.ads, this, config.sound,
+                                                  config.clock ? config.clock : &system_clock_}}),
       driver_(world_),
       output_w_(std::max(config.output_width, 1)),
       output_h_(std::max(config.output_height, 1)),

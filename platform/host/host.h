@@ -39,6 +39,7 @@ class Host final : private engine::Display {
         engine::Ads* ads = nullptr;
         int output_width = 0, output_height = 0;
         engine::Sound* sound = nullptr;
+        engine::Clock* clock = nullptr;  // the machine's when not given
     };
     Host(const engine::Game& game, Config config);
 
@@ -115,6 +116,7 @@ class Host final : private engine::Display {
     Fit room_in_surface() const;
     void draw_overlay();
 
+    engine::SystemClock system_clock_;  // before the world, which reads it
     engine::World world_;
     engine::Driver driver_;
     int output_w_, output_h_;

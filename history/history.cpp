@@ -1,0 +1,303 @@
+#include "history/history.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "engine/number.h"
+
+namespace history {
+
+namespace {
+
+constexpr std::string_view end_names[] = {"too slow", "wrong colour", "time's up", "finished",
+                                          "left"};
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::optional<std::int64_t> whole(std::string_view text, std::int64_t low, std::int64_t high) {
+    std::int64_t n = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, n);
+    if (error != std::errc() || at != end || n < low || n > high) return std::nullopt;
+    return n;
+}
+
+std::optional<double> finite(std::string_view text, double low, double high) {
+    const std::optional<double> n = engine::parse_number(text);
+    if (!n || !std::isfinite(*n) || *n < low || *n > high) return std::nullopt;
+    return n;
+}
+
+// A mode's name as the file may hold it: short, printable, nothing that would break a line
+// or a section header.
+bool is_name(std::string_view name) {
+    if (name.empty() || name.size() > 40) return false;
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f || c == '[' || c == ']' || c == '=') return false;
+    }
+    return true;
+}
+
+std::string number_text(double value) {
+    char text[64];
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        std::snprintf(text, sizeof text, "%.0f", value);
+    else
+        std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// Days from 1970-01-01 of a date on the proleptic Gregorian calendar, and back.
+std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+void civil_from_days(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
+}
+
+struct Entry {
+    std::string_view header;  // inside the brackets
+    std::vector<std::pair<std::string_view, std::string_view>> keys;
+    std::size_t size = 0;
+    std::optional<std::string_view> value(std::string_view key) const {
+        for (const auto& [k, v] : keys)
+            if (k == key) return v;
+        return std::nullopt;
+    }
+};
+
+std::optional<Run> run_of(const Entry& e, std::string_view number) {
+    Run run;
+    const auto n = whole(number, 1, INT64_MAX);
+    const auto mode = e.value("mode");
+    const auto date = e.value("date");
+    const auto frames = e.value("frames");
+    const auto rate = e.value("rate");
+    const auto end = e.value("end");
+    if (!n || !mode || !is_name(*mode) || !date || !frames || !end) return std::nullopt;
+    run.number = static_cast<std::uint64_t>(*n);
+    run.mode = std::string(*mode);
+    const auto when = date_from_text(*date);
+    const auto length = whole(*frames, 0, 1'000'000'000);
+    const auto how = end_from_name(*end);
+    if (!when || !length || !how) return std::nullopt;
+    run.date = *when;
+    run.frames = *length;
+    run.end = *how;
+    if (rate) {
+        const auto r = finite(*rate, 1, 1000);
+        if (!r) return std::nullopt;
+        run.rate = *r;
+    }
+    if (const auto value = e.value("value"); value && *value != "none") {
+        const auto v = finite(*value, -1e12, 1e12);
+        if (!v) return std::nullopt;
+        run.value = *v;
+    }
+    if (const auto reactions = e.value("reactions")) {
+        std::string_view rest = *reactions;
+        while (!(rest = trim(rest)).empty()) {
+            const std::size_t space = std::min(rest.find(' '), rest.size());
+            const auto ms = whole(rest.substr(0, space), 0, 600'000);
+            if (!ms || run.reactions.size() == History::most_reactions) return std::nullopt;
+            run.reactions.push_back(static_cast<int>(*ms));
+            rest.remove_prefix(space);
+        }
+    }
+    return run;
+}
+
+std::optional<Totals> totals_of_entry(const Entry& e, std::string_view mode) {
+    const auto runs = e.value("runs");
+    const auto seconds = e.value("seconds");
+    const auto presses = e.value("presses");
+    if (!is_name(mode) || !runs || !seconds || !presses) return std::nullopt;
+    const auto r = whole(*runs, 0, INT64_MAX);
+    const auto s = finite(*seconds, 0, 1e15);
+    const auto p = whole(*presses, 0, INT64_MAX);
+    if (!r || !s || !p) return std::nullopt;
+    return Totals{std::string(mode), static_cast<std::uint64_t>(*r), *s,
+                  static_cast<std::uint64_t>(*p)};
+}
+
+}  // namespace
+
+std::string_view end_name(End end) {
+    return end_names[static_cast<int>(end)];
+}
+
+std::optional<End> end_from_name(std::string_view name) {
+    for (std::size_t i = 0; i < std::size(end_names); ++i)
+        if (end_names[i] == name) return static_cast<End>(i);
+    return std::nullopt;
+}
+
+Reactions reactions_of(std::span<const int> milliseconds) {
+    if (milliseconds.empty()) return {};
+    std::vector<int> sorted(milliseconds.begin(), milliseconds.end());
+    std::sort(sorted.begin(), sorted.end());
+    return {.median = sorted[(sorted.size() - 1) / 2], .fastest = sorted.front(),
+            .count = sorted.size()};
+}
+
+void History::add(Run run) {
+    run.number = ++last_number_;
+    runs_.push_back(std::move(run));
+    while (runs_.size() > kept_whole) fold_oldest();
+}
+
+void History::fold_oldest() {
+    const Run& oldest = runs_.front();
+    auto it = std::find_if(folded_.begin(), folded_.end(),
+                           [&](const Totals& t) { return t.mode == oldest.mode; });
+    if (it == folded_.end()) it = folded_.insert(folded_.end(), Totals{oldest.mode});
+    it->runs += 1;
+    it->seconds += oldest.seconds();
+    it->presses += oldest.reactions.size();
+    runs_.erase(runs_.begin());
+}
+
+Totals History::totals_of(std::string_view mode) const {
+    Totals total{std::string(mode)};
+    for (const Totals& t : folded_)
+        if (t.mode == mode) total = t;
+    for (const Run& run : runs_)
+        if (run.mode == mode) {
+            total.runs += 1;
+            total.seconds += run.seconds();
+            total.presses += run.reactions.size();
+        }
+    return total;
+}
+
+std::string History::text() const {
+    std::string out = "; Colour Reflex: the runs played here, oldest first; older runs are\n"
+                      "; counted in their mode's totals.\n";
+    for (const Totals& t : folded_) {
+        out.append("[totals ").append(t.mode).append("]\n");
+        out.append("runs = ").append(std::to_string(t.runs)).append("\n");
+        out.append("seconds = ").append(number_text(t.seconds)).append("\n");
+        out.append("presses = ").append(std::to_string(t.presses)).append("\n");
+    }
+    for (const Run& run : runs_) {
+        out.append("[run ").append(std::to_string(run.number)).append("]\n");
+        out.append("mode = ").append(run.mode).append("\n");
+        out.append("date = ").append(date_text(run.date)).append("\n");
+        out.append("value = ").append(run.value ? number_text(*run.value) : "none").append("\n");
+        out.append("frames = ").append(std::to_string(run.frames)).append("\n");
+        out.append("rate = ").append(number_text(run.rate)).append("\n");
+        out.append("end = ").append(end_name(run.end)).append("\n");
+        out.append("reactions =");
+        for (int ms : run.reactions) out.append(" ").append(std::to_string(ms));
+        out.append("\n");
+    }
+    return out;
+}
+
+History History::parse(std::string_view text) {
+    // The entries, each a header and the lines up to the next.
+    std::vector<Entry> entries;
+    Entry* current = nullptr;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = trim(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            current = &entries.emplace_back();
+            current->header = trim(line.substr(1, line.size() - 2));
+            current->size = line.size();
+            continue;
+        }
+        if (!current) continue;  // the file's own comment, or anything before an entry
+        current->size += line.size() + 1;
+        if (current->size > longest_entry) continue;  // skipped below, whatever it holds
+        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) continue;
+        current->keys.emplace_back(trim(line.substr(0, equals)), trim(line.substr(equals + 1)));
+    }
+
+    History h;
+    std::set<std::uint64_t> numbers;
+    std::set<std::string, std::less<>> totalled;
+    for (const Entry& e : entries) {
+        if (e.size > longest_entry) continue;
+        if (e.header.starts_with("run ")) {
+            std::optional<Run> run = run_of(e, trim(e.header.substr(4)));
+            if (!run || !numbers.insert(run->number).second) continue;  // the first one counts
+            h.last_number_ = std::max(h.last_number_, run->number);
+            h.runs_.push_back(std::move(*run));
+        } else if (e.header.starts_with("totals ")) {
+            const std::string_view mode = trim(e.header.substr(7));
+            std::optional<Totals> t = totals_of_entry(e, mode);
+            if (!t || !totalled.insert(t->mode).second) continue;
+            h.folded_.push_back(std::move(*t));
+        }
+    }
+    std::stable_sort(h.runs_.begin(), h.runs_.end(),
+                     [](const Run& a, const Run& b) { return a.number < b.number; });
+    while (h.runs_.size() > kept_whole) h.fold_oldest();
+    return h;
+}
+
+std::string date_text(std::int64_t seconds) {
+    std::int64_t days = seconds / 86400, rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        days -= 1;
+    }
+    std::int64_t y;
+    unsigned m, d;
+    civil_from_days(days, y, m, d);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04lld-%02u-%02u %02lld:%02lld:%02lld",
+                  static_cast<long long>(y), m, d, static_cast<long long>(rest / 3600),
+                  static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60));
+    return text;
+}
+
+std::optional<std::int64_t> date_from_text(std::string_view text) {
+    // YYYY-MM-DD HH:MM:SS, years 1 to 9999.
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
+        text[13] != ':' || text[16] != ':')
+        return std::nullopt;
+    const auto y = whole(text.substr(0, 4), 1, 9999);
+    const auto mo = whole(text.substr(5, 2), 1, 12);
+    const auto d = whole(text.substr(8, 2), 1, 31);
+    const auto h = whole(text.substr(11, 2), 0, 23);
+    const auto mi = whole(text.substr(14, 2), 0, 59);
+    const auto s = whole(text.substr(17, 2), 0, 59);
+    if (!y || !mo || !d || !h || !mi || !s) return std::nullopt;
+    const std::int64_t days =
+        days_from_civil(*y, static_cast<unsigned>(*mo), static_cast<unsigned>(*d));
+    // A day past the month's end (February 30) reads as no date.
+    std::int64_t yy;
+    unsigned mm, dd;
+    civil_from_days(days, yy, mm, dd);
+    if (mm != *mo || dd != *d) return std::nullopt;
+    return days * 86400 + *h * 3600 + *mi * 60 + *s;
+}
+
+}  // namespace history

@@ -1,0 +1,145 @@
+// The history of runs and its file: what a run keeps, the bound of 1,000 whole runs with the
+// older ones folded into totals, and a file read entry by entry, so broken, duplicate and
+// oversized entries cost nothing but themselves.
+#include "history/history.h"
+
+#include <gtest/gtest.h>
+
+namespace history {
+namespace {
+
+Run classic(double value, std::vector<int> reactions, std::int64_t frames = 600) {
+    Run run;
+    run.mode = "Classic";
+    run.date = *date_from_text("2026-12-26 10:30:15");
+    run.value = value;
+    run.frames = frames;
+    run.rate = 60;
+    run.end = End::too_slow;
+    run.reactions = std::move(reactions);
+    return run;
+}
+
+TEST(History, ARunReadsBackAsItWasWritten) {
+    History h;
+    h.add(classic(3, {412, 380, 501}));
+    history::Run zen;
+    zen.mode = "Zen";
+    zen.date = *date_from_text("2027-01-01 00:00:00");
+    zen.frames = 745;
+    zen.rate = 100;
+    zen.end = End::wrong_colour;  // a failed Zen run keeps no value
+    h.add(zen);
+    const std::string text = h.text();
+    EXPECT_NE(text.find("[run 1]\nmode = Classic\ndate = 2026-12-26 10:30:15\nvalue = 3\n"
+                        "frames = 600\nrate = 60\nend = too slow\nreactions = 412 380 501\n"),
+              std::string::npos)
+        << text;
+    const History back = History::parse(text);
+    ASSERT_EQ(back.runs().size(), 2u);
+    EXPECT_EQ(back.last_number(), 2u);
+    EXPECT_EQ(back.runs()[0].reactions, (std::vector<int>{412, 380, 501}));
+    EXPECT_EQ(back.runs()[0].value, 3);
+    EXPECT_EQ(back.runs()[1].value, std::nullopt);
+    EXPECT_EQ(back.runs()[1].end, End::wrong_colour);
+    EXPECT_DOUBLE_EQ(back.runs()[1].seconds(), 7.45);
+    EXPECT_EQ(back.text(), text);
+}
+
+TEST(History, KeepsTheLast1000RunsWholeAndFoldsTheRestIntoTotals) {
+    History h;
+    for (int i = 0; i < 5000; ++i) {
+        history::Run run = classic(i % 30, {300 + i % 7, 400});
+        if (i % 5 == 0) run.mode = "Zen";
+        h.add(std::move(run));
+    }
+    ASSERT_EQ(h.runs().size(), History::kept_whole);
+    EXPECT_EQ(h.runs().front().number, 4001u);
+    EXPECT_EQ(h.runs().back().number, 5000u);
+    const Totals classic_total = h.totals_of("Classic"), zen_total = h.totals_of("Zen");
+    EXPECT_EQ(classic_total.runs, 4000u);
+    EXPECT_EQ(zen_total.runs, 1000u);
+    EXPECT_EQ(classic_total.presses + zen_total.presses, 10000u);
+    EXPECT_DOUBLE_EQ(classic_total.seconds + zen_total.seconds, 5000 * 10.0);
+    // The file holds the same, and reads back to the same totals.
+    const std::string text = h.text();
+    const History back = History::parse(text);
+    EXPECT_EQ(back.runs().size(), History::kept_whole);
+    EXPECT_EQ(back.totals_of("Classic").runs, 4000u);
+    EXPECT_EQ(back.last_number(), 5000u);
+    EXPECT_LT(text.size(), 200u * 1024) << "the bound keeps the file small";
+    // A next run is numbered after the last, and the bound still holds.
+    History more = back;
+    more.add(classic(1, {}));
+    EXPECT_EQ(more.runs().back().number, 5001u);
+    EXPECT_EQ(more.runs().size(), History::kept_whole);
+}
+
+TEST(History, BrokenDuplicateAndOversizedEntriesAreSkippedTheGoodOnesKept) {
+    History good;
+    good.add(classic(5, {300}));
+    good.add(classic(6, {310}));
+    const std::string first = good.text();
+    std::string huge_reactions = "[run 90]\nmode = Classic\ndate = 2026-12-26 10:30:15\n"
+                                 "frames = 10\nend = too slow\nreactions =";
+    for (int i = 0; i < 20000; ++i) huge_reactions += " 300";
+    const std::string broken[] = {
+        "[run 7]\nmode = Classic\ndate = 2026-13-40 99:00:00\nframes = 10\nend = too slow\n",
+        "[run 8]\nmode = Classic\ndate = 2026-12-26 10:30:15\nframes = -4\nend = too slow\n",
+        "[run 9]\nmode = Classic\ndate = 2026-12-26 10:30:15\nframes = 10\nend = exploded\n",
+        "[run 10]\nmode = Cla\x01ssic\ndate = 2026-12-26 10:30:15\nframes = 10\nend = left\n",
+        "[run 11]\nmode = Classic\ndate = 2026-12-26 10:30:15\nframes = 10\nend = left\n"
+        "value = 1e400\n",
+        "[run 12]\nmode = Classic\nframes = 10\nend = left\n",  // no date
+        "[run 1]\nmode = Word\ndate = 2026-12-26 10:30:15\nframes = 10\nend = left\n",  // again
+        "[run x]\nmode = Word\ndate = 2026-12-26 10:30:15\nframes = 10\nend = left\n",
+        "[run 13]\nmode = Word\ndate = 2026-12-26 10:30:15\nframes = 10\nend = left\n"
+        "reactions = 300 fast\n",
+        "[totals Classic]\nruns = many\nseconds = 3\npresses = 1\n",
+        huge_reactions,
+        "\xff\xfe garbage without a header\n",
+    };
+    std::string text = first;
+    for (const std::string& b : broken) text += b;
+    text += "[run 14]\nmode = Relay\ndate = 2026-12-27 08:00:00\nvalue = 9\nframes = 1000\n"
+            "rate = 100\nend = time's up\nreactions = 250 260\n";
+    const History h = History::parse(text);
+    ASSERT_EQ(h.runs().size(), 3u);
+    EXPECT_EQ(h.runs()[0].mode, "Classic");
+    EXPECT_EQ(h.runs()[0].value, 5);  // the first run 1 counts, not the Word one after it
+    EXPECT_EQ(h.runs()[1].value, 6);
+    EXPECT_EQ(h.runs()[2].mode, "Relay");
+    EXPECT_EQ(h.runs()[2].reactions, (std::vector<int>{250, 260}));
+    EXPECT_TRUE(h.folded().empty());
+    EXPECT_EQ(h.last_number(), 14u);
+    // Nothing at all, or nothing of ours, is an empty history.
+    for (std::string_view nothing : {"", "\n\n", "[Number3]\nNumber one3=5\n", "\0\0\0"})
+        EXPECT_TRUE(History::parse(nothing).runs().empty());
+}
+
+TEST(History, MedianAndFastest) {
+    struct Case {
+        std::vector<int> ms;
+        int median, fastest;
+    };
+    for (const Case& c : {Case{{}, 0, 0}, Case{{412}, 412, 412}, Case{{500, 300, 400}, 400, 300},
+                          Case{{500, 300, 400, 200}, 300, 200}}) {
+        const Reactions r = reactions_of(c.ms);
+        EXPECT_EQ(r.median, c.median);
+        EXPECT_EQ(r.fastest, c.fastest);
+        EXPECT_EQ(r.count, c.ms.size());
+    }
+}
+
+TEST(History, DatesReadBackAndImpossibleOnesDoNot) {
+    for (std::string_view date : {"1970-01-01 00:00:00", "2026-12-26 10:30:15",
+                                  "2028-02-29 23:59:59", "0001-01-01 00:00:00"})
+        EXPECT_EQ(date_text(*date_from_text(date)), date);
+    EXPECT_EQ(date_from_text("1970-01-02 00:00:00"), 86400);
+    for (std::string_view bad : {"2027-02-29 00:00:00", "2026-12-26", "2026-12-26T10:30:15",
+                                 "2026-12-26 24:00:00", "+026-12-26 10:30:15", ""})
+        EXPECT_EQ(date_from_text(bad), std::nullopt) << bad;
+}
+
+}  // namespace
+}  // namespace history
