@@ -2,10 +2,15 @@
 // handler sets it. Every folder of the game reaches them here, through globals(world).
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/globals.h"
 #include "engine/world.h"
+#include "history/history.h"
 
 namespace game {
 
@@ -22,10 +27,30 @@ namespace game {
     X(eight_run)         /* 1 when the last run was the eight colours' */
 // clang-format on
 
+// The run being played, as the history watches it: no rule reads it.
+struct RunNow {
+    bool on = false;
+    std::string_view mode;          // its mode's name
+    double rate = 60;               // its room's frames a second
+    bool drawn = false;             // its room has been drawn once
+    std::int64_t first_frame = 0;   // the frame its room was first drawn in
+    std::int64_t shown_since = 0;   // the frame the present target was first drawn in
+    std::array<const engine::Face*, 2> shown{};  // what tells the player what to press
+    std::vector<int> reactions;     // milliseconds, one a right press; room kept between runs
+};
+
 struct Globals final : engine::GlobalStore {
 #define COLOUR_REFLEX_DECLARE(name) double name = 0;
     COLOUR_REFLEX_GLOBALS(COLOUR_REFLEX_DECLARE)
 #undef COLOUR_REFLEX_DECLARE
+
+    // The history of runs (read from its file at the first run of a launch), the run being
+    // played, and the last run that ended, with its figures as its result room says them.
+    history::History history;
+    bool history_read = false;
+    RunNow run;
+    std::optional<history::Run> last_run;
+    std::string last_median, last_fastest;
 
     std::vector<Field> fields() override {
         return {

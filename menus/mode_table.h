@@ -10,11 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "colour/types.h"
 #include "engine/object.h"
 #include "game/globals.h"
 #include "game/room_names.h"
 #include "menus/menu_buttons.h"
 #include "menus/navigation.h"
+#include "modes/alternative/types.h"
+#include "modes/timed/types.h"
 #include "records/records.h"
 
 namespace menus {
@@ -41,6 +44,9 @@ struct ModeRow {
     std::string_view statistics;            // its label on the statistics
     // What a player shares from its result room; "{}" stands for the run's value.
     std::string_view share;
+    // What the player reads to know what to press: a right press changes it, so the time
+    // from its change to the next right press is a reaction time.
+    std::array<const engine::ObjectType*, 2> shows{};
 };
 
 namespace rooms = game::rooms;
@@ -52,42 +58,44 @@ inline constexpr ModeRow mode_rows[] = {
      .record = &records::number3, .best = &game::Globals::number3,
      .better = Better::higher, .unit = Unit::points,
      .rule = "Match before the bar fills.", .menu_button = &object230,
-     .statistics = "Classic", .share = scored},
+     .statistics = "Classic", .share = scored, .shows = {&colour::object4}},
     {.name = "Medium", .runs = {rooms::Medium}, .results = {rooms::EndMenuMedium},
      .record = &records::numberMbsb, .best = &game::Globals::numberMbsb,
      .better = Better::higher, .unit = Unit::points,
      .rule = "Beat the target's ring.", .menu_button = &object45,
-     .statistics = "Medium", .share = scored},
+     .statistics = "Medium", .share = scored, .shows = {&timed::MediumTimer}},
     // The warm-up's precursors turn into Extreme's buttons, and its run is an Extreme run.
     {.name = "Extreme", .runs = {rooms::Extreme, rooms::x39}, .results = {rooms::EndMenuExtreme},
      .record = &records::numberbsb, .best = &game::Globals::numberbsb,
      .better = Better::higher, .unit = Unit::points,
      .rule = "Beat the bar and the ring.", .menu_button = &object11,
-     .statistics = "Extreme", .share = scored},
+     .statistics = "Extreme", .share = scored, .shows = {&colour::object4}},
     // Its best is Classic's: the statistics show the two on one line.
     {.name = "8 Colours", .runs = {rooms::x2room}, .results = {rooms::EndMenu},
      .record = &records::number3, .best = &game::Globals::number3,
      .better = Better::higher, .unit = Unit::points,
      .rule = "Eight colours and symbols.", .menu_button = &x2,
-     .statistics = "8 Colours", .share = scored},
+     .statistics = "8 Colours", .share = scored, .shows = {&timed::object169}},
     {.name = "Zen", .runs = {rooms::Zen}, .start_screen = rooms::zentostart,
      .results = {rooms::zenmenu}, .failed_result = rooms::zenfail,
      .record = &records::zen, .best = &game::Globals::zen,
      .better = Better::lower, .unit = Unit::seconds,
      .rule = "Fill the bar: right and fast.", .menu_button = &object183,
-     .statistics = "Zen (fastest)", .share = "I filled Zen in {} in Colour Reflex"},
+     .statistics = "Zen (fastest)", .share = "I filled Zen in {} in Colour Reflex",
+     .shows = {&colour::object4}},
     {.name = "Word", .runs = {rooms::WordRoom}, .start_screen = rooms::wordtostart,
      .results = {rooms::wordend},
      .record = &records::word, .best = &game::Globals::word,
      .better = Better::higher, .unit = Unit::points,
      .rule = "Tap the colour named.", .menu_button = &object211,
-     .statistics = "Word", .share = scored},
+     .statistics = "Word", .share = scored,
+     .shows = {&colour::object4, &alternative::object189}},
     {.name = "Relay", .runs = {rooms::Relay}, .start_screen = rooms::RelayToStart,
      .results = {rooms::relayend},
      .record = &records::relay, .best = &game::Globals::relay,
      .better = Better::higher, .unit = Unit::points,
      .rule = "Most points in 10 seconds.", .menu_button = &object27,
-     .statistics = "Relay", .share = scored},
+     .statistics = "Relay", .share = scored, .shows = {&colour::object4}},
 };
 // clang-format on
 

@@ -36,6 +36,7 @@
 #include "menus/menu_buttons.h"
 #include "menus/mode_table.h"
 #include "menus/navigation.h"
+#include "menus/runs.h"
 #include "menus/screens.h"
 #include "modes/alternative/types.h"
 #include "modes/timed/types.h"
@@ -358,19 +359,27 @@ constexpr RoomRow rows[] = {
 // clang-format on
 
 // The engine's room of a row: the ads of its kind first, then what the row holds, and in
-// a run the watch of how it ended last (it sees what ended the frame's run).
+// a run the watch of how it ended last (it sees what ended the frame's run); a result room
+// ends with the chart of the run's reaction times, in the lower part every result room
+// keeps free.
 Room room_of(const RoomRow& row) {
     std::vector<Placement> placements;
     if (const ObjectType* ads = ads_of(row.kind)) placements.push_back({ads});
     placements.insert(placements.end(), row.holds.begin(), row.holds.end());
     if (row.kind == RoomKind::run) placements.push_back({&run_watch});
+    if (row.kind == RoomKind::result) placements.push_back({&reaction_chart});
     return Room{
         .name = row.name,
         .width = row.width,
         .height = row.height,
         .speed = row.speed,
         .placements = std::move(placements),
-        .on_create = row.on_create,  // none for a null pointer
+        // Every room first closes the run that led to it, then runs its own creation code.
+        .on_create =
+            [own = row.on_create](engine::World& world) {
+                close_run(world);
+                if (own) own(world);
+            },
         .background = row.colour};
 }
 

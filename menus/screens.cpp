@@ -15,6 +15,8 @@
 #include "game/globals.h"
 #include "game/room_names.h"
 #include "menus/mode_table.h"
+#include "menus/runs.h"
+#include "menus/text.h"
 #include "modes/alternative/types.h"
 #include "modes/timed/types.h"
 #include "records/records.h"
@@ -36,19 +38,6 @@ std::string_view version() {
 }
 
 namespace {
-
-constexpr Colour text_colour{236, 238, 244};
-constexpr Colour quiet_colour{176, 180, 194};
-
-// Texts are drawn from strings that outlive the frame, so a frame asks for no memory.
-void write(World& world, const engine::Font& font, Colour colour, double x, double y,
-           std::string_view text) {
-    engine::Canvas& canvas = world.canvas();
-    canvas.set_font(&font);
-    canvas.set_colour(colour);
-    canvas.set_alpha(1);
-    canvas.text(x, y, text);
-}
 
 // --- settings ---
 
@@ -310,7 +299,8 @@ const ObjectType new_best =
 namespace {
 // How a run ended: its growth bar full ("Too slow"), a wrong tap, or its time over ("Time's
 // up": a countdown at its end, the relay's ten seconds).
-constexpr double by_the_bar = 1, by_a_tap = 2, by_the_time = 3;
+constexpr double by_the_bar = ended_by_the_bar, by_a_tap = ended_by_a_tap,
+                 by_the_time = ended_by_the_time;
 }  // namespace
 
 const ObjectType run_watch =
@@ -319,8 +309,11 @@ const ObjectType run_watch =
             [](World& world, Instance&) {
                 game::globals(world).run_end = 0;
                 game::globals(world).eight_run = world.room().name == game::rooms::x2room ? 1 : 0;
+                begin_run(world);
             })
+        .on(Event::draw, [](World& world, Instance&) { run_drawn(world); })
         .on(Event::step, [](World& world, Instance&) {
+            time_right_presses(world);
             // A bar that filled or the relay's time that ran out asked for the result room
             // earlier in this pass; a countdown ends in this frame's animation.
             const bool asked = world.room_change_pending();
@@ -369,7 +362,8 @@ std::span<const ObjectType* const> screen_types() {
     static const ObjectType* const types[] = {
         &settings_keeper,  &vibration_switch, &sound_switch,     &stats_board,      &howto_rows,   &tip_card,
         &about_text,       &share_card,       &new_best,
-        &run_watch,        &run_end_caption,  &eight_again,      &eight_note};
+        &run_watch,        &run_end_caption,  &eight_again,      &eight_note,
+        &reaction_chart};
     return types;
 }
 

@@ -1,0 +1,36 @@
+// Every run remembered: a watch of ours times each right press of a run (from the frame in
+// which the target first showed its face to the frame of the press), and when the run's room
+// gives way to the next, the run goes into the history of runs (history/history.h), written
+// once, after that frame's picture. The result room shows the run's reaction times as a small
+// chart. No rule of any run reads any of it.
+#pragma once
+
+#include "engine/object.h"
+#include "engine/world.h"
+#include "history/history.h"
+
+namespace menus {
+
+using engine::ObjectType;
+
+// How a run ended, as the watch notes it in game::Globals::run_end.
+inline constexpr double ended_by_the_bar = 1, ended_by_a_tap = 2, ended_by_the_time = 3;
+
+// The history of runs, read from its file the first time it is asked for in a launch.
+history::History& history_of(engine::World& world);
+
+// The run watch's parts: a run's room starts, its picture is drawn, a frame's presses are
+// done (a right press changed what the target shows).
+void begin_run(engine::World& world);
+void run_drawn(engine::World& world);
+void time_right_presses(engine::World& world);
+// Every room's creation code starts with this: the run that led here, if one did, goes into
+// the history, with where it went telling how it ended.
+void close_run(engine::World& world);
+
+// The result rooms' chart of the run's reaction times: a bar a right press, the median as a
+// line across, "median 412 ms" and "fastest 268 ms" above it.
+extern const ObjectType reaction_chart;
+inline constexpr double chart_top = 1000;  // the captions' line; the bars stand below it
+
+}  // namespace menus

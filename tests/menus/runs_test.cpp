@@ -1,0 +1,183 @@
+// Every run remembered: right presses timed from the frame the target first showed its face,
+// at each room's own rate; the run in the history once its room gives way (how it ended, its
+// value, its length); the result room's chart; a history file that cannot be read left alone.
+#include <cmath>
+#include <fstream>
+
+#include "art/colours.h"
+#include "colour/types.h"
+#include "menus/runs.h"
+#include "tests/scenario.h"
+
+namespace {
+
+using engine::Instance;
+
+// The instance that shows the colour the target asks for (right) or another colour (wrong).
+const Instance* button_for(Scenario& s, bool right) {
+    const art::ColourRow* asked = art::row_of_target(s.world().face_of(colour::object4));
+    if (!asked) return nullptr;
+    for (const auto& it : s.world().instances())
+        for (const art::ColourRow& row : art::colour_rows)
+            if (!it->removed && it->face == row.button && (&row == asked) == right)
+                return it.get();
+    return nullptr;
+}
+
+// A tap on that button: the press reaches the next frame, the release the one after. The
+// frame of the press.
+std::int64_t tap_button(Scenario& s, bool right) {
+    const Instance* it = button_for(s, right);
+    EXPECT_NE(it, nullptr);
+    if (!it) return 0;
+    double x = 0, y = 0;
+    it->centre(x, y);
+    s.press_at(x, y);
+    s.frames();
+    const std::int64_t at = s.world().frame_count();
+    s.release_at(x, y);
+    s.frames();
+    return at;
+}
+
+std::string file_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct TimedCase {
+    const char* room;
+    double rate;
+    std::vector<int> waits;  // frames from one right press (or the first picture) to the next
+    const char* mode;
+};
+
+TEST(Runs, RightPressesAreTimedFromTheFrameTheirTargetFirstShowed) {
+    for (const TimedCase& c : {TimedCase{"Play", 60, {30, 18, 45, 7}, "Classic"},
+                               TimedCase{"Relay", 100, {30, 25, 61, 9}, "Relay"}}) {
+        SCOPED_TRACE(c.room);
+        Scenario s;
+        s.launch();
+        s.world().set_local_seconds(*history::date_from_text("2026-12-26 10:30:15"));
+        s.enter(c.room);
+        s.frames();  // the room's first picture
+        const std::int64_t first = s.world().frame_count();
+        std::int64_t shown = first;
+        std::vector<int> expected;
+        for (int wait : c.waits) {
+            // Up to the frame before the press; a tap's release took one frame already.
+            const std::int64_t already = s.world().frame_count() - shown;
+            s.frames(static_cast<int>(wait - already - 1));
+            const std::int64_t at = tap_button(s, true);
+            ASSERT_EQ(at - shown, wait);
+            expected.push_back(static_cast<int>(std::lround(wait * 1000 / c.rate)));
+            shown = at;
+        }
+        EXPECT_EQ(s.g().run.reactions, expected);
+        const std::int64_t ended = tap_button(s, false);  // a wrong colour ends the run
+        ASSERT_NE(s.room(), c.room);
+
+        const history::History& h = menus::history_of(s.world());
+        ASSERT_EQ(h.runs().size(), 1u);
+        const history::Run& run = h.runs().back();
+        EXPECT_EQ(run.mode, c.mode);
+        EXPECT_EQ(run.value, double(c.waits.size()));
+        EXPECT_EQ(run.end, history::End::wrong_colour);
+        EXPECT_EQ(run.reactions, expected);
+        EXPECT_EQ(run.frames, ended - first + 1);
+        EXPECT_EQ(run.rate, c.rate);
+        EXPECT_EQ(history::date_text(run.date), "2026-12-26 10:30:15");
+        // On storage at once (this world does not defer its writes), and read back whole.
+        const history::History stored =
+            history::History::parse(file_text(s.folder() / "history.ini"));
+        ASSERT_EQ(stored.runs().size(), 1u);
+        EXPECT_EQ(stored.runs()[0].reactions, expected);
+
+        // The result room's chart: the captions and a bar a right press.
+        s.frames();
+        const history::Reactions figures = history::reactions_of(expected);
+        EXPECT_TRUE(s.text("median " + std::to_string(figures.median) + " ms"));
+        EXPECT_TRUE(s.text("fastest " + std::to_string(figures.fastest) + " ms"));
+        int bars = 0;
+        for (const auto& d : s.world().draw_list())
+            if (const auto* r = std::get_if<engine::RectDraw>(&d))
+                if (r->y > menus::chart_top && r->w < 100) ++bars;
+        EXPECT_EQ(bars, static_cast<int>(expected.size()));
+    }
+}
+
+TEST(Runs, HowARunEndedAndWhatItLeftIsKept) {
+    // A bar that fills: too slow, with its score.
+    {
+        Scenario s;
+        s.launch();
+        s.enter("Play");
+        s.frames();
+        tap_button(s, true);
+        for (int i = 0; i < 400 && s.room() == "Play"; ++i) s.frames();
+        ASSERT_EQ(s.room(), "EndMenu");
+        const history::Run& run = menus::history_of(s.world()).runs().back();
+        EXPECT_EQ(run.end, history::End::too_slow);
+        EXPECT_EQ(run.value, 1);
+        EXPECT_EQ(run.reactions.size(), 1u);
+    }
+    // Back in the middle of a run: left, no value; the menu shows no chart.
+    {
+        Scenario s;
+        s.launch();
+        s.enter("Play");
+        s.frames();
+        tap_button(s, true);
+        s.back();
+        s.frames(3);
+        ASSERT_NE(s.room(), "Play");
+        const history::Run& run = menus::history_of(s.world()).runs().back();
+        EXPECT_EQ(run.end, history::End::left);
+        EXPECT_EQ(run.value, std::nullopt);
+        EXPECT_FALSE(s.g().last_run);
+    }
+    // Relay's ten seconds: time's up.
+    {
+        Scenario s;
+        s.launch();
+        s.enter("Relay");
+        for (int i = 0; i < 1200 && s.room() == "Relay"; ++i) s.frames();
+        ASSERT_EQ(s.room(), "relayend");
+        EXPECT_EQ(menus::history_of(s.world()).runs().back().end, history::End::times_up);
+        EXPECT_TRUE(s.text("No right taps to time"));
+    }
+}
+
+TEST(Runs, AHistoryThatCannotBeReadIsLeftAloneAndTheGamePlaysOn) {
+    // A folder where the file should be: runs still play and are kept for the launch.
+    Scenario s;
+    std::filesystem::create_directories(s.folder() / "history.ini");
+    s.launch();
+    for (int run = 0; run < 2; ++run) {
+        s.enter("Play");
+        s.frames();
+        tap_button(s, true);
+        tap_button(s, false);
+        ASSERT_EQ(s.room(), "EndMenu");
+    }
+    EXPECT_EQ(menus::history_of(s.world()).runs().size(), 2u);
+    EXPECT_TRUE(std::filesystem::is_directory(s.folder() / "history.ini"));
+
+    // A file with a broken entry among good ones: the good ones stay, the next run follows.
+    Scenario t;
+    std::ofstream(t.folder() / "history.ini")
+        << "[run 4]\nmode = Zen\ndate = 2026-12-25 09:00:00\nvalue = 745\nframes = 745\n"
+           "rate = 100\nend = finished\nreactions = 300 290\n"
+           "[run 5]\nmode = \x01\x02\nframes = what\n";
+    t.launch();
+    t.enter("Play");
+    t.frames();
+    tap_button(t, false);
+    const history::History stored = history::History::parse(file_text(t.folder() / "history.ini"));
+    ASSERT_EQ(stored.runs().size(), 2u);
+    EXPECT_EQ(stored.runs()[0].mode, "Zen");
+    EXPECT_EQ(stored.runs()[1].number, 5u) << "numbered after the last good one";
+    EXPECT_EQ(stored.runs()[1].mode, "Classic");
+}
+
+}  // namespace
