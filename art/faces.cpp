@@ -108,6 +108,10 @@ const Face button_back         = centred("button_back",         1, 150, 80);
 const Face button_share        = centred("button_share",        1, 220, 80);
 const Face button_show         = centred("button_show",         1, 150, 60);
 const Face button_small_menu   = centred("button_small_menu",   1, 130, 64);
+const Face button_runs         = centred("button_runs",         1, 220, 80);
+const Face button_mode_before  = centred("button_mode_before",  1, 90, 80);
+const Face button_mode_after   = centred("button_mode_after",   1, 90, 80);
+const Face title_runs          = centred("title_runs",          1, 500, 80);
 const Face switch_on           = centred("switch_on",           1, 160, 72);
 const Face switch_off          = centred("switch_off",          1, 160, 72);
 const Face title_howto         = centred("title_howto",         1, 500, 80);
@@ -175,6 +179,7 @@ std::span<const Face* const> all_faces() {
         &button_howto, &button_stats, &button_settings, &button_about, &button_tips,
         &button_another_tip, &button_try, &button_help, &button_back, &button_share,
         &button_show, &button_small_menu, &switch_on, &switch_off,
+        &button_runs, &button_mode_before, &button_mode_after, &title_runs,
         &title_howto, &title_stats, &title_settings, &title_about, &title_tips, &title_share,
         &title_levels,
         &veil_dark, &veil_light, &veil_clearing, &veil_start, &veil_levels,

@@ -75,6 +75,8 @@ extern const Face button_howto, button_stats, button_settings, button_about, but
 extern const Face button_another_tip, button_try, button_help, button_back, button_share,
     button_show, button_small_menu;
 extern const Face switch_on, switch_off;  // the vibration switch in its two states
+// The history of runs: the statistics' way to it, its mode before and after, and its title.
+extern const Face button_runs, button_mode_before, button_mode_after, title_runs;
 extern const Face title_howto, title_stats, title_settings, title_about, title_tips, title_share,
     title_levels;
 

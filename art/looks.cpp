@@ -154,14 +154,17 @@ constexpr void add_menu_looks(LookList& looks) {
     looks.push_back(button(button_help, "?", paper, ink, 44));
     looks.push_back(button(button_back, "Back", paper, ink, 28));
     looks.push_back(button(button_share, "Share", paper, ink, 28));
+    looks.push_back(button(button_runs, "Your runs", paper, ink, 28));
+    looks.push_back(button(button_mode_before, "<", paper, ink, 40));
+    looks.push_back(button(button_mode_after, ">", paper, ink, 40));
     looks.push_back(button(button_show, "Show", paper, ink, 28));
     looks.push_back(button(button_small_menu, "Menu", paper, ink, 28));
     looks.push_back(button(switch_on, "On", paint_green, paper, 34));
     looks.push_back(button(switch_off, "Off", placeholder_grey, paper, 34));
     for (const auto& [face, text] :
          {std::pair{&title_howto, "How to play"}, {&title_stats, "Statistics"},
-          {&title_settings, "Settings"}, {&title_about, "About"}, {&title_tips, "Tips"},
-          {&title_share, "Your card"}, {&title_levels, "Levels"}})
+          {&title_runs, "Your runs"}, {&title_settings, "Settings"}, {&title_about, "About"},
+          {&title_tips, "Tips"}, {&title_share, "Your card"}, {&title_levels, "Levels"}})
         looks.push_back(title_label(*face, text));
 
     looks.push_back({.face = &veil_dark, .shape = Shape::veil, .fill = night});

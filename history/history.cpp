@@ -158,7 +158,8 @@ Reactions reactions_of(std::span<const int> milliseconds) {
     if (milliseconds.empty()) return {};
     std::vector<int> sorted(milliseconds.begin(), milliseconds.end());
     std::sort(sorted.begin(), sorted.end());
-    return {.median = sorted[(sorted.size() - 1) / 2], .fastest = sorted.front(),
+    return {.median = sorted[(sorted.size() - 1) / 2],
+            .fastest = sorted.front(),
             .count = sorted.size()};
 }
 
@@ -193,8 +194,9 @@ Totals History::totals_of(std::string_view mode) const {
 }
 
 std::string History::text() const {
-    std::string out = "; Colour Reflex: the runs played here, oldest first; older runs are\n"
-                      "; counted in their mode's totals.\n";
+    std::string out =
+        "; Colour Reflex: the runs played here, oldest first; older runs are\n"
+        "; counted in their mode's totals.\n";
     for (const Totals& t : folded_) {
         out.append("[totals ").append(t.mode).append("]\n");
         out.append("runs = ").append(std::to_string(t.runs)).append("\n");

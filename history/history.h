@@ -40,9 +40,9 @@ std::string_view end_name(End end);  // as the file says it: "too slow"
 std::optional<End> end_from_name(std::string_view name);
 
 struct Run {
-    std::uint64_t number = 0;  // counts the runs played here, from 1
-    std::string mode;          // the mode's name ("Classic")
-    std::int64_t date = 0;     // the player's local time at its end (engine::Clock)
+    std::uint64_t number = 0;     // counts the runs played here, from 1
+    std::string mode;             // the mode's name ("Classic")
+    std::int64_t date = 0;        // the player's local time at its end (engine::Clock)
     std::optional<double> value;  // its score, or Zen's time in frames; none for a failed Zen
     std::int64_t frames = 0;      // its length
     double rate = 60;             // frames a second of its room

@@ -302,8 +302,11 @@ constexpr auto relay_done = alternative_result(
     holds({{.type = &object232, .x = 150, .y = 900, .face = &art::button_again},
            {&object181, 390, 900}}));
 constexpr auto statistics = holds({
-    label(art::title_stats, 270, 80), {&stats_board, 0, 180}, {&object125, 270, 800},
-    {&balc, 270, 1000}, {&backbutton}});
+    label(art::title_stats, 270, 80), {&stats_board, 0, 180}, {&object125, 150, 800},
+    {&to_runs, 390, 800}, {&balc, 270, 1000}, {&backbutton}});
+constexpr auto runs = holds({
+    label(art::title_runs, 270, 70), {&runs_mode_before, 80, 170}, {&runs_mode_after, 460, 170},
+    {&runs_board}, {&runs_back, 150, 1060}, {&homemenubuton, 390, 1060}, {&backbutton}});
 constexpr auto share = holds({
     label(art::title_share, 270, 80), {&share_card, 0, 200}, {&object237, 270, 620},
     {&object126, 270, 720}, {&object148, 150, 1000}, {&homemenubuton, 390, 1000}, {&backbutton}});
@@ -355,6 +358,7 @@ constexpr RoomRow rows[] = {
     {.name = rooms::room38,         .kind = RoomKind::lead_in,      .colour = art::night,        .holds = into_levels, .title = "Levels"},
     {.name = rooms::room41,         .kind = RoomKind::lead_in,      .colour = art::night,        .holds = into_word, .title = "Word"},
     {.name = rooms::room42,         .kind = RoomKind::screen,       .colour = art::night,        .holds = tips, .title = "Tips"},
+    {.name = rooms::Runs,           .kind = RoomKind::screen,       .colour = art::night,        .holds = runs, .title = "Your runs"},
 };
 // clang-format on
 
@@ -396,7 +400,8 @@ engine::Game build() {
           colour::result_button_types(), timed::medium_types(), timed::extreme_types(),
           timed::warm_up_types(), timed::eight_types(), alternative::zen_types(), alternative::word_types(),
           alternative::relay_types(), alternative::record_types(), navigation_types(),
-          menu_button_types(), fade_types(), screen_types(), device::device_types()})
+          menu_button_types(), fade_types(), screen_types(), runs_types(),
+          device::device_types()})
         g.types.insert(g.types.end(), family.begin(), family.end());
     const auto faces = art::all_faces();
     g.faces.assign(faces.begin(), faces.end());

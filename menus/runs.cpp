@@ -5,6 +5,7 @@
 #include <string>
 
 #include "art/colours.h"
+#include "art/faces.h"
 #include "art/fonts.h"
 #include "engine/number.h"
 #include "game/globals.h"
@@ -158,5 +159,163 @@ const ObjectType reaction_chart =
         const double median_y = floor - tallest * std::min(1.0, figures.median / slowest);
         canvas.rect(left, median_y - 1, width, 2);
     });
+
+// --- the room of the history of runs ---
+
+namespace {
+
+constexpr std::size_t runs_charted = 50;       // the last runs whose values are drawn
+constexpr std::size_t presses_charted = 1000;  // the last right presses in the histogram
+constexpr int bin_ms = 50;                     // the histogram's bins, 0-49 ms, 50-99 ms ...
+constexpr std::size_t bin_count = 20;          // the last holds 950 ms and slower
+
+// What the room shows of its mode, worked out as it opens or turns to another mode, so a
+// frame only draws.
+struct RunsView {
+    std::size_t mode = 0;  // in the mode table
+    std::string name, played, time, best;
+    std::vector<double> values;  // the last runs' values, oldest first
+    std::size_t best_at = 0;     // which of them is the best
+    std::array<std::size_t, bin_count> bins{};
+    std::size_t tallest_bin = 1;
+    history::Reactions reactions;
+    std::string median, fastest, presses;
+};
+RunsView view;
+
+std::string time_text(double seconds) {
+    const auto s = static_cast<long long>(std::lround(seconds));
+    if (s < 60) return std::to_string(s) + " s";
+    if (s < 3600) return std::to_string(s / 60) + " min " + std::to_string(s % 60) + " s";
+    return std::to_string(s / 3600) + " h " + std::to_string(s / 60 % 60) + " min";
+}
+
+void look_at(World& world, std::size_t mode_index) {
+    const ModeRow& mode = mode_table()[mode_index % mode_table().size()];
+    const history::History& h = history_of(world);
+    view = RunsView{};
+    view.mode = mode_index % mode_table().size();
+    view.name = std::string(mode.name);
+    const history::Totals totals = h.totals_of(mode.name);
+    view.played = "Runs played: " + std::to_string(totals.runs);
+    view.time = "Time played: " + time_text(totals.seconds);
+
+    std::vector<int> presses;
+    for (auto it = h.runs().rbegin(); it != h.runs().rend(); ++it) {
+        if (it->mode != mode.name) continue;
+        if (it->value && view.values.size() < runs_charted) view.values.push_back(*it->value);
+        for (auto ms = it->reactions.rbegin();
+             ms != it->reactions.rend() && presses.size() < presses_charted; ++ms)
+            presses.push_back(*ms);
+    }
+    std::reverse(view.values.begin(), view.values.end());
+    for (std::size_t i = 1; i < view.values.size(); ++i)
+        if (beats(mode, view.values[i], view.values[view.best_at])) view.best_at = i;
+    view.best = view.values.empty()
+                    ? std::string("No runs with a score yet")
+                    : "Best of these: " + value_text(mode, view.values[view.best_at]);
+
+    for (int ms : presses) {
+        const std::size_t bin =
+            std::min<std::size_t>(static_cast<std::size_t>(ms / bin_ms), bin_count - 1);
+        view.tallest_bin = std::max(view.tallest_bin, ++view.bins[bin]);
+    }
+    view.reactions = history::reactions_of(presses);
+    view.presses = presses.empty() ? std::string("No right taps timed yet")
+                                   : "Your last " + std::to_string(presses.size()) + " right taps";
+    view.median = "median " + std::to_string(view.reactions.median) + " ms";
+    view.fastest = "fastest " + std::to_string(view.reactions.fastest) + " ms";
+}
+
+void turn(World& world, int by) {
+    const auto n = static_cast<int>(mode_table().size());
+    look_at(world, static_cast<std::size_t>(((static_cast<int>(view.mode) + by) % n + n) % n));
+}
+
+constexpr double chart_left = 40, chart_width = 460;
+
+void draw_values(World& world, double floor, double tallest) {
+    if (view.values.empty()) return;
+    const double top = std::max(1.0, *std::max_element(view.values.begin(), view.values.end()));
+    const double step = std::min(40.0, chart_width / static_cast<double>(view.values.size()));
+    engine::Canvas& canvas = world.canvas();
+    canvas.set_alpha(1);
+    for (std::size_t i = 0; i < view.values.size(); ++i) {
+        const double h = std::max(2.0, tallest * std::max(0.0, view.values[i]) / top);
+        canvas.set_colour(i == view.best_at ? art::paint_yellow : quiet_colour);
+        canvas.rect(chart_left + step * static_cast<double>(i) + 1, floor - h,
+                    std::max(2.0, step - 3), h);
+    }
+}
+
+void draw_histogram(World& world, double floor, double tallest) {
+    if (view.reactions.count == 0) return;
+    const double step = chart_width / double(bin_count);
+    engine::Canvas& canvas = world.canvas();
+    canvas.set_alpha(1);
+    for (std::size_t i = 0; i < bin_count; ++i) {
+        if (!view.bins[i]) continue;
+        const double h = std::max(2.0, tallest * double(view.bins[i]) / double(view.tallest_bin));
+        const bool fastest = view.reactions.fastest / bin_ms == static_cast<int>(i);
+        canvas.set_colour(fastest ? art::paint_yellow : quiet_colour);
+        canvas.rect(chart_left + step * double(i) + 1, floor - h, step - 3, h);
+    }
+    // The median, a line up through the bars at its time.
+    const double x = chart_left + chart_width * std::min(1.0, view.reactions.median /
+                                                                  double(bin_ms * bin_count));
+    canvas.set_colour(text_colour);
+    canvas.rect(x - 1, floor - tallest - 10, 2, tallest + 10);
+}
+
+}  // namespace
+
+const ObjectType runs_board =
+    ObjectType("runs_board")
+        .on(Event::room_start, [](World& world, Instance&) { look_at(world, view.mode); })
+        .on(Event::draw, [](World& world, Instance&) {
+            write(world, art::text_heading, text_colour, 170, 150, view.name);
+            write(world, art::text_body, quiet_colour, 40, 240, view.played);
+            write(world, art::text_body, quiet_colour, 40, 280, view.time);
+            write(world, art::text_heading, text_colour, 40, 350, "Last 50 runs");
+            write(world, art::text_body, quiet_colour, 40, 395, view.best);
+            draw_values(world, 600, 150);
+            write(world, art::text_heading, text_colour, 40, 650, "Reaction times");
+            write(world, art::text_body, quiet_colour, 40, 695, view.presses);
+            if (view.reactions.count) {
+                write(world, art::text_body, text_colour, 40, 735, view.median);
+                write(world, art::text_body, quiet_colour, 300, 735, view.fastest);
+            }
+            draw_histogram(world, 930, 140);
+            if (view.reactions.count) {
+                write(world, art::text_body, quiet_colour, 40, 940, "0");
+                write(world, art::text_body, quiet_colour, 230, 940, "500");
+                write(world, art::text_body, quiet_colour, 420, 940, "1000 ms");
+            }
+        });
+
+const ObjectType runs_mode_before =
+    ObjectType("runs_mode_before")
+        .with_face(art::button_mode_before)
+        .on(Event::primary_release, [](World& world, Instance&) { turn(world, -1); });
+const ObjectType runs_mode_after =
+    ObjectType("runs_mode_after")
+        .with_face(art::button_mode_after)
+        .on(Event::primary_release, [](World& world, Instance&) { turn(world, 1); });
+const ObjectType to_runs = ObjectType("to_runs")
+                               .with_face(art::button_runs)
+                               .on(Event::primary_release, [](World& world, Instance&) {
+                                   world.go_to_room(game::rooms::Runs);
+                               });
+const ObjectType runs_back = ObjectType("runs_back")
+                                 .with_face(art::button_back)
+                                 .on(Event::primary_release, [](World& world, Instance&) {
+                                     world.go_to_room(game::rooms::room34);
+                                 });
+
+std::span<const ObjectType* const> runs_types() {
+    static const ObjectType* const types[] = {&reaction_chart,  &runs_board, &runs_mode_before,
+                                              &runs_mode_after, &to_runs,    &runs_back};
+    return types;
+}
 
 }  // namespace menus

@@ -5,6 +5,8 @@
 // chart. No rule of any run reads any of it.
 #pragma once
 
+#include <span>
+
 #include "engine/object.h"
 #include "engine/world.h"
 #include "history/history.h"
@@ -32,5 +34,15 @@ void close_run(engine::World& world);
 // line across, "median 412 ms" and "fastest 268 ms" above it.
 extern const ObjectType reaction_chart;
 inline constexpr double chart_top = 1000;  // the captions' line; the bars stand below it
+
+// The room of the history of runs, a mode at a time: runs played, time played, the last 50
+// runs' values as a chart (the best among them in yellow), and the reaction times of the
+// mode's last 1,000 right presses as a histogram with the median and the fastest.
+extern const ObjectType runs_board;
+extern const ObjectType runs_mode_before, runs_mode_after;  // the mode before, the next
+extern const ObjectType to_runs;                            // the statistics' way in
+extern const ObjectType runs_back;                          // back to the statistics
+
+std::span<const ObjectType* const> runs_types();
 
 }  // namespace menus

@@ -362,8 +362,7 @@ std::span<const ObjectType* const> screen_types() {
     static const ObjectType* const types[] = {
         &settings_keeper,  &vibration_switch, &sound_switch,     &stats_board,      &howto_rows,   &tip_card,
         &about_text,       &share_card,       &new_best,
-        &run_watch,        &run_end_caption,  &eight_again,      &eight_note,
-        &reaction_chart};
+        &run_watch,        &run_end_caption,  &eight_again,      &eight_note};
     return types;
 }
 

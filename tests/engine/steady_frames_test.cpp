@@ -40,7 +40,8 @@ TEST(SteadyFrames, AskForNoMemory) {
                           Case{"x2room", 5, 300}, Case{"Zen", 5, 300}, Case{"WordRoom", 5, 300},
                           Case{"Relay", 5, 300}, Case{"EndMenu", 20, 300}, Case{"Menu", 30, 300},
                           Case{"LevelPicker", 30, 300}, Case{"room33", 130, 300},
-                          Case{"room34", 5, 300}, Case{"room42", 5, 300}}) {
+                          Case{"room34", 5, 300}, Case{"room42", 5, 300},
+                          Case{"Runs", 5, 300}}) {
         Scenario s;
         s.launch();
         s.world().calls().set_enabled(false);

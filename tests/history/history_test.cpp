@@ -80,8 +80,9 @@ TEST(History, BrokenDuplicateAndOversizedEntriesAreSkippedTheGoodOnesKept) {
     good.add(classic(5, {300}));
     good.add(classic(6, {310}));
     const std::string first = good.text();
-    std::string huge_reactions = "[run 90]\nmode = Classic\ndate = 2026-12-26 10:30:15\n"
-                                 "frames = 10\nend = too slow\nreactions =";
+    std::string huge_reactions =
+        "[run 90]\nmode = Classic\ndate = 2026-12-26 10:30:15\n"
+        "frames = 10\nend = too slow\nreactions =";
     for (int i = 0; i < 20000; ++i) huge_reactions += " 300";
     const std::string broken[] = {
         "[run 7]\nmode = Classic\ndate = 2026-13-40 99:00:00\nframes = 10\nend = too slow\n",
@@ -90,7 +91,7 @@ TEST(History, BrokenDuplicateAndOversizedEntriesAreSkippedTheGoodOnesKept) {
         "[run 10]\nmode = Cla\x01ssic\ndate = 2026-12-26 10:30:15\nframes = 10\nend = left\n",
         "[run 11]\nmode = Classic\ndate = 2026-12-26 10:30:15\nframes = 10\nend = left\n"
         "value = 1e400\n",
-        "[run 12]\nmode = Classic\nframes = 10\nend = left\n",  // no date
+        "[run 12]\nmode = Classic\nframes = 10\nend = left\n",                          // no date
         "[run 1]\nmode = Word\ndate = 2026-12-26 10:30:15\nframes = 10\nend = left\n",  // again
         "[run x]\nmode = Word\ndate = 2026-12-26 10:30:15\nframes = 10\nend = left\n",
         "[run 13]\nmode = Word\ndate = 2026-12-26 10:30:15\nframes = 10\nend = left\n"
@@ -101,8 +102,9 @@ TEST(History, BrokenDuplicateAndOversizedEntriesAreSkippedTheGoodOnesKept) {
     };
     std::string text = first;
     for (const std::string& b : broken) text += b;
-    text += "[run 14]\nmode = Relay\ndate = 2026-12-27 08:00:00\nvalue = 9\nframes = 1000\n"
-            "rate = 100\nend = time's up\nreactions = 250 260\n";
+    text +=
+        "[run 14]\nmode = Relay\ndate = 2026-12-27 08:00:00\nvalue = 9\nframes = 1000\n"
+        "rate = 100\nend = time's up\nreactions = 250 260\n";
     const History h = History::parse(text);
     ASSERT_EQ(h.runs().size(), 3u);
     EXPECT_EQ(h.runs()[0].mode, "Classic");

@@ -1,12 +1,13 @@
 // Every run remembered: right presses timed from the frame the target first showed its face,
 // at each room's own rate; the run in the history once its room gives way (how it ended, its
 // value, its length); the result room's chart; a history file that cannot be read left alone.
+#include "menus/runs.h"
+
 #include <cmath>
 #include <fstream>
 
 #include "art/colours.h"
 #include "colour/types.h"
-#include "menus/runs.h"
 #include "tests/scenario.h"
 
 namespace {
@@ -19,8 +20,7 @@ const Instance* button_for(Scenario& s, bool right) {
     if (!asked) return nullptr;
     for (const auto& it : s.world().instances())
         for (const art::ColourRow& row : art::colour_rows)
-            if (!it->removed && it->face == row.button && (&row == asked) == right)
-                return it.get();
+            if (!it->removed && it->face == row.button && (&row == asked) == right) return it.get();
     return nullptr;
 }
 
@@ -178,6 +178,58 @@ TEST(Runs, AHistoryThatCannotBeReadIsLeftAloneAndTheGamePlaysOn) {
     EXPECT_EQ(stored.runs()[0].mode, "Zen");
     EXPECT_EQ(stored.runs()[1].number, 5u) << "numbered after the last good one";
     EXPECT_EQ(stored.runs()[1].mode, "Classic");
+}
+
+// The room of the history of runs, opened on a full history: every run counted (the folded
+// ones too), the last 50 values charted with the best in yellow, and the reaction times; the
+// arrows turn to the other modes.
+TEST(Runs, TheRoomOfRunsShowsAModeAtATimeFromAFullHistory) {
+    history::History full;
+    for (int i = 0; i < 1500; ++i) {
+        history::Run run;
+        run.mode = i % 3 ? "Classic" : "Relay";
+        run.date = *history::date_from_text("2026-12-20 18:00:00") + i * 60;
+        run.value = i % 40;
+        run.frames = 600;
+        run.rate = 60;
+        run.end = history::End::too_slow;
+        run.reactions = {250 + i % 400, 600, 900 + i % 300};
+        full.add(std::move(run));
+    }
+    Scenario s;
+    std::ofstream(s.folder() / "history.ini") << full.text();
+    s.launch();
+    s.enter("room34");
+    s.frames(3);
+    s.tap(menus::to_runs);
+    s.frames(2);
+    ASSERT_EQ(s.room(), "Runs");
+    EXPECT_TRUE(s.text("Classic"));
+    EXPECT_TRUE(s.text("Runs played: 1000")) << "folded runs count too";
+    EXPECT_TRUE(s.text("Time played: 2 h 46 min"));
+    EXPECT_TRUE(s.text("Best of these: 39"));
+    EXPECT_TRUE(s.text("Your last 1000 right taps"));
+    int yellow = 0, bars = 0;
+    for (const auto& d : s.world().draw_list())
+        if (const auto* r = std::get_if<engine::RectDraw>(&d); r && r->y > 420 && r->y < 600) {
+            ++bars;
+            if (r->colour == art::paint_yellow) ++yellow;
+        }
+    EXPECT_EQ(bars, 50);
+    EXPECT_EQ(yellow, 1);
+    s.tap(menus::runs_mode_before);  // Classic is first: before it, the last mode
+    s.frames();
+    EXPECT_TRUE(s.text("Relay"));
+    EXPECT_TRUE(s.text("Runs played: 500"));
+    s.tap(menus::runs_mode_after);
+    s.tap(menus::runs_mode_after);
+    s.frames();
+    EXPECT_TRUE(s.text("Medium"));
+    EXPECT_TRUE(s.text("Runs played: 0"));
+    EXPECT_TRUE(s.text("No runs with a score yet"));
+    EXPECT_TRUE(s.text("No right taps timed yet"));
+    s.tap(menus::runs_back);
+    EXPECT_EQ(s.room(), "room34");
 }
 
 }  // namespace

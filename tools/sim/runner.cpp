@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/number.h"
+#include "history/history.h"
 
 namespace sim {
 
@@ -444,13 +445,32 @@ Answer destroy(Context& c) {
 
 Answer print(Context& c) {
     const auto what = c.words.take();
+    // A record file of the save folder as the game holds it (a document: the history of
+    // runs), its text as it would be written now.
+    if (what && *what == "file") {
+        const auto name = c.words.take();
+        if (!name || !c.words.done()) return error_json("print file takes a file name");
+        const auto text = c.world.records().read_document(*name);
+        if (!text) return error_json("cannot read " + *name);
+        return dump(json{{"file", *name}, {"text", *text}});
+    }
     if (what && c.words.done()) {
         if (*what == "state") return dump(state_json(c.world));
         if (*what == "draws") return dump(draws_json(c.world));
         if (*what == "calls") return dump(calls_json(c.world));
         if (*what == "rooms") return dump(rooms_json(c.world.game()));
     }
-    return error_json("print takes state, draws, calls or rooms");
+    return error_json("print takes state, draws, calls, rooms or file NAME");
+}
+
+Answer clock(Context& c) {
+    const auto day = c.words.take();
+    const auto time = c.words.take();
+    const auto seconds =
+        day && time && c.words.done() ? history::date_from_text(*day + " " + *time) : std::nullopt;
+    if (!seconds) return error_json("clock takes YYYY-MM-DD HH:MM:SS");
+    c.world.set_local_seconds(*seconds);
+    return std::nullopt;
 }
 
 Answer quit(Context& c) {
@@ -483,7 +503,8 @@ std::span<const Command> commands() {
         {.name = "set",     .arguments = "NAME VALUE | WHERE FIELD VALUE", .does = "a global, or an instance's x, y, face, frame, speed, xscale, yscale, scale or alpha", .step = set},
         {.name = "create",  .arguments = "TYPE POSITION",   .does = "an instance of the type there", .step = create},
         {.name = "destroy", .arguments = "WHERE",           .does = "remove the instance", .step = destroy},
-        {.name = "print",   .arguments = "state | draws | calls | rooms", .does = "answer one line of JSON", .step = print},
+        {.name = "print",   .arguments = "state | draws | calls | rooms | file NAME", .does = "answer one line of JSON (file: a record file's text, as history.ini)", .step = print},
+        {.name = "clock",   .arguments = "YYYY-MM-DD HH:MM:SS", .does = "the player's date and time from now on (the runner's clock stands still)", .step = clock},
         {.name = "quit",    .arguments = "",                .does = "game end; later commands are ignored", .step = quit},
         {.name = "help",    .arguments = "",                .does = "answer these lines", .step = help},
     };
