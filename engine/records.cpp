@@ -234,6 +234,7 @@ std::optional<std::string> RecordFiles::merged_text(std::string_view current, Co
 bool RecordFiles::write(std::string_view file, std::string_view section, std::string_view key,
                         double value, Keys keys) const {
     if (!path_of(file)) return false;
+    if (read_only_) return true;
     if (deferred_) {
         queued_.push_back(
             {std::string(file), std::string(section), std::string(key), value, keys});
@@ -387,6 +388,7 @@ std::optional<std::string> RecordFiles::read_document(std::string_view file) con
 
 bool RecordFiles::write_document(std::string_view file, std::string text) const {
     if (!path_of(file)) return false;
+    if (read_only_) return true;
     if (deferred_) {
         queued_.push_back({std::string(file), {}, {}, 0, Keys::only_this, std::move(text)});
         return true;

@@ -75,6 +75,9 @@ class RecordFiles {
     // Whether the files outlive this visit: a browser that gives the page no lasting storage
     // keeps them in memory only, and the game says so where it shows the bests.
     void set_kept(bool kept) { kept_ = kept; }
+    // Files that are read and never written (a recording played again): a write does
+    // nothing and answers true.
+    void set_read_only(bool on) { read_only_ = on; }
     bool kept() const { return kept_; }
     // The deferred writes, then the failed writes whose turn has come (all of them: at quit),
     // then the folder's sync.
@@ -160,6 +163,7 @@ class RecordFiles {
     mutable bool folder_unsynced_ = false;
     bool deferred_ = false;
     bool kept_ = true;
+    bool read_only_ = false;
     struct Queued {
         std::string file, section, key;
         double value;

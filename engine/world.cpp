@@ -101,7 +101,9 @@ World::World(const Game& game, WorldConfig config)
       globals_(game.make_globals()),
       random_(config.seed),
       records_(std::move(config.save_folder)),
-      services_(config.services) {
+      services_(config.services),
+      replay_(config.replay) {
+    records_.set_read_only(config.replay);
     if (!services_.haptics) services_.haptics = &null_haptics_;
     if (!services_.sound) services_.sound = &null_sound_;
     if (!services_.ads) services_.ads = &null_ads_;
@@ -138,7 +140,22 @@ bool World::enter_room_now(std::string_view name) {
 
 void World::frame(const Input& input) {
     if (!started_) start();
+    if (recording_asked_) {
+        recording_asked_ = false;
+        const std::uint64_t seed = random_.below(UINT64_MAX);
+        random_ = Random(seed);
+        recording_.emplace();
+        recording_->start = state_now(seed);
+        recording_->input.reserve(4096);  // a run's taps and moves, asking for no memory
+    }
     ++frame_count_;
+    if (recording_) {
+        for (const PointerEvent& e : input.pointer)
+            recording_->input.push_back({.frame = frame_count_, .pointer = e});
+        for (int i = 0; i < input.back_presses; ++i)
+            recording_->input.push_back({.frame = frame_count_, .back = true});
+        recording_->last_frame = frame_count_;
+    }
 
     update_pointer_inside();
     settle_room_changes();
@@ -267,6 +284,87 @@ void World::set_image_speed(const ObjectType& type, double speed) {
 
 void World::record(std::string_view service, std::string_view call, std::vector<CallArg> args) {
     calls_.add({frame_count_, std::string(service), std::string(call), std::move(args)});
+}
+
+void World::start_recording() {
+    recording_.reset();
+    recording_asked_ = true;
+}
+
+std::optional<Recording> World::stop_recording() {
+    recording_asked_ = false;
+    std::optional<Recording> out = std::move(recording_);
+    recording_.reset();
+    return out;
+}
+
+WorldState World::state_now(std::uint64_t seed) const {
+    WorldState s;
+    s.room = room_ ? std::string(room_->name) : std::string();
+    s.frame = frame_count_;
+    s.room_speed = room_speed_;
+    s.seed = seed;
+    s.next_id = next_id_;
+    s.pointer_x = pointer_x_;
+    s.pointer_y = pointer_y_;
+    for (int b = 0; b < 3; ++b) s.down[static_cast<std::size_t>(b)] = down_[b];
+    for (const auto& [name, value] : globals_->fields()) s.globals.emplace_back(name, *value);
+    for (const auto& it : instances_) {
+        if (it->removed) continue;
+        InstanceState i{.id = it->id,
+                        .type = std::string(it->type->name),
+                        .face = it->face ? std::string(it->face->name) : std::string(),
+                        .x = it->x,
+                        .y = it->y,
+                        .image_index = it->image_index,
+                        .image_speed = it->image_speed,
+                        .xscale = it->xscale,
+                        .yscale = it->yscale,
+                        .alpha = it->alpha,
+                        .pointer_inside = it->pointer_inside};
+        for (const auto& [name, value] : it->vars) i.vars.emplace_back(name, value);
+        s.instances.push_back(std::move(i));
+    }
+    return s;
+}
+
+bool World::restore(const WorldState& s) {
+    const Room* room = game_.room(s.room);
+    if (!room) return false;
+    std::vector<std::unique_ptr<Instance>> made;
+    for (const InstanceState& i : s.instances) {
+        const ObjectType* type = game_.type(i.type);
+        const Face* face = i.face.empty() ? nullptr : game_.face(i.face);
+        if (!type || (!i.face.empty() && !face)) return false;
+        auto it = std::make_unique<Instance>();
+        it->id = i.id;
+        it->type = type;
+        it->face = face;
+        it->x = i.x;
+        it->y = i.y;
+        it->image_index = i.image_index;
+        it->image_speed = i.image_speed;
+        it->xscale = i.xscale;
+        it->yscale = i.yscale;
+        it->alpha = i.alpha;
+        it->pointer_inside = i.pointer_inside;
+        for (const auto& [name, value] : i.vars) it->vars[name] = value;
+        made.push_back(std::move(it));
+    }
+    started_ = true;
+    room_ = room;
+    pending_room_ = nullptr;
+    room_speed_ = s.room_speed;
+    instances_ = std::move(made);
+    next_id_ = s.next_id;
+    frame_count_ = s.frame;
+    random_ = Random(s.seed);
+    pointer_x_ = s.pointer_x;
+    pointer_y_ = s.pointer_y;
+    for (int b = 0; b < 3; ++b) down_[b] = s.down[static_cast<std::size_t>(b)];
+    for (const auto& [name, value] : s.globals)
+        if (double* global = globals_->find(name)) *global = value;
+    return true;
 }
 
 std::int64_t World::local_seconds() {

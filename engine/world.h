@@ -17,6 +17,7 @@
 #include "engine/input.h"
 #include "engine/object.h"
 #include "engine/random.h"
+#include "engine/recording.h"
 #include "engine/records.h"
 #include "engine/room.h"
 #include "engine/service_interfaces.h"
@@ -27,6 +28,8 @@ struct WorldConfig {
     std::filesystem::path save_folder;
     std::uint64_t seed = 1;
     Services services{};  // any service left null does nothing
+    // A world that plays a recording again: it reads the save folder and writes nothing.
+    bool replay = false;
 };
 
 class World {
@@ -35,6 +38,19 @@ class World {
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
+
+    // --- recordings (engine/recording.h) ---
+    // From the next frame's start: the generator starts afresh from a seed it draws, the
+    // world's state is taken, and every input the world is handed is kept with its frame.
+    void start_recording();
+    // What was recorded, up to the last frame run; nothing when no recording runs.
+    std::optional<Recording> stop_recording();
+    bool recording() const { return recording_.has_value() || recording_asked_; }
+    // The world as the state says (room, instances, globals, generator, pointer), with no
+    // handler run; false, and the world as it was, when the state names a room, type or
+    // face the game does not have.
+    bool restore(const WorldState& state);
+    bool replaying() const { return replay_; }
 
     // --- driving the world (platforms, the runner, tests) ---
     void start();  // enter the first room; game start reaches only it
@@ -174,6 +190,10 @@ class World {
     RecordFiles records_;
     Services services_;
     std::optional<std::int64_t> fixed_time_;
+    bool replay_ = false;
+    bool recording_asked_ = false;
+    std::optional<Recording> recording_;
+    WorldState state_now(std::uint64_t seed) const;
     NullHaptics null_haptics_;
     NullSound null_sound_;
     NullAds null_ads_;
