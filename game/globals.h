@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,19 @@ struct RunNow {
     std::int64_t shown_since = 0;   // the frame the present target was first drawn in
     std::array<const engine::Face*, 2> shown{};  // what tells the player what to press
     std::vector<int> reactions;     // milliseconds, one a right press; room kept between runs
+    double best_before = 0;         // its mode's stored best as it began
+};
+
+// A best run played again: its recording, the world that plays it, where the player came
+// from, and the last picture of its run.
+struct Replay {
+    std::optional<engine::Recording> recording;
+    std::shared_ptr<engine::World> world;
+    std::string_view from;
+    std::string mode;
+    engine::DrawList picture;
+    engine::Colour ground{};
+    int frames_after_end = -1;  // counts up once the run has ended; -1 while it plays
 };
 
 struct Globals final : engine::GlobalStore {
@@ -51,6 +65,9 @@ struct Globals final : engine::GlobalStore {
     RunNow run;
     std::optional<history::Run> last_run;
     std::string last_median, last_fastest;
+    bool last_run_took_best = false;  // and was kept to watch again
+    std::optional<engine::Recording> last_recording;  // the last run's, kept or not
+    Replay replay;
 
     std::vector<Field> fields() override {
         return {

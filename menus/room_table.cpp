@@ -36,6 +36,7 @@
 #include "menus/menu_buttons.h"
 #include "menus/mode_table.h"
 #include "menus/navigation.h"
+#include "menus/replays.h"
 #include "menus/runs.h"
 #include "menus/screens.h"
 #include "modes/alternative/types.h"
@@ -304,9 +305,10 @@ constexpr auto relay_done = alternative_result(
 constexpr auto statistics = holds({
     label(art::title_stats, 270, 80), {&stats_board, 0, 180}, {&object125, 150, 800},
     {&to_runs, 390, 800}, {&balc, 270, 1000}, {&backbutton}});
+constexpr auto replay = holds({{&replay_screen}, {&replay_badge, 440, 44}});
 constexpr auto runs = holds({
     label(art::title_runs, 270, 70), {&runs_mode_before, 80, 170}, {&runs_mode_after, 460, 170},
-    {&runs_board}, {&runs_back, 150, 1060}, {&homemenubuton, 390, 1060}, {&backbutton}});
+    {&runs_board}, {&watch_mode_best, 430, 365}, {&runs_back, 150, 1060}, {&homemenubuton, 390, 1060}, {&backbutton}});
 constexpr auto share = holds({
     label(art::title_share, 270, 80), {&share_card, 0, 200}, {&object237, 270, 620},
     {&object126, 270, 720}, {&object148, 150, 1000}, {&homemenubuton, 390, 1000}, {&backbutton}});
@@ -359,6 +361,7 @@ constexpr RoomRow rows[] = {
     {.name = rooms::room41,         .kind = RoomKind::lead_in,      .colour = art::night,        .holds = into_word, .title = "Word"},
     {.name = rooms::room42,         .kind = RoomKind::screen,       .colour = art::night,        .holds = tips, .title = "Tips"},
     {.name = rooms::Runs,           .kind = RoomKind::screen,       .colour = art::night,        .holds = runs, .title = "Your runs"},
+    {.name = rooms::Replay,         .kind = RoomKind::replay,       .colour = art::night,        .holds = replay, .title = "Replay of your best run"},
 };
 // clang-format on
 
@@ -371,7 +374,10 @@ Room room_of(const RoomRow& row) {
     if (const ObjectType* ads = ads_of(row.kind)) placements.push_back({ads});
     placements.insert(placements.end(), row.holds.begin(), row.holds.end());
     if (row.kind == RoomKind::run) placements.push_back({&run_watch});
-    if (row.kind == RoomKind::result) placements.push_back({&reaction_chart});
+    if (row.kind == RoomKind::result) {
+        placements.push_back({&reaction_chart});
+        placements.push_back({&watch_new_best, 80, 44});
+    }
     return Room{
         .name = row.name,
         .width = row.width,
@@ -400,7 +406,7 @@ engine::Game build() {
           colour::result_button_types(), timed::medium_types(), timed::extreme_types(),
           timed::warm_up_types(), timed::eight_types(), alternative::zen_types(), alternative::word_types(),
           alternative::relay_types(), alternative::record_types(), navigation_types(),
-          menu_button_types(), fade_types(), screen_types(), runs_types(),
+          menu_button_types(), fade_types(), screen_types(), runs_types(), replay_types(),
           device::device_types()})
         g.types.insert(g.types.end(), family.begin(), family.end());
     const auto faces = art::all_faces();
@@ -433,6 +439,7 @@ const engine::ObjectType* ads_of(RoomKind kind) {
         case RoomKind::loading:
             return &device::ads;  // it sets the ads up
         case RoomKind::run:
+        case RoomKind::replay:
             return &device::object107;
         case RoomKind::result:
             return &device::object108;

@@ -24,6 +24,7 @@ enum class RoomKind {
     result,        // where a run ends, with its score
     screen,        // the menus' own rooms: how to play, statistics, settings, about, tips
     lead_in,       // a short animation on the way into a room
+    replay,        // a best run played again: no ad, no pause, nothing written
 };
 
 struct RoomRow {

@@ -11,8 +11,10 @@
 #include "game/globals.h"
 #include "game/room_names.h"
 #include "menus/mode_table.h"
+#include "menus/replays.h"
 #include "menus/room_table.h"
 #include "menus/text.h"
+#include "records/records.h"
 
 namespace menus {
 
@@ -66,7 +68,11 @@ void begin_run(World& world) {
     run.drawn = false;
     run.reactions.clear();
     run.reactions.reserve(history::History::most_reactions);  // no memory asked for in a run
-    if (mode) run.shown = shown_now(world, *mode);
+    if (!mode) return;
+    run.shown = shown_now(world, *mode);
+    run.best_before = records::load(world, *mode->record);
+    // A replaying world plays a recording; it makes none.
+    if (!world.replaying()) world.start_recording();
 }
 
 void run_drawn(World& world) {
@@ -96,10 +102,16 @@ void close_run(World& world) {
     Globals& g = game::globals(world);
     const std::string_view here = world.room().name;
     const RoomRow* row = room_row(here);
-    if (!row || row->kind != RoomKind::result) g.last_run.reset();
+    // The last run stays for its result room, and for the replay watched from it.
+    if (!row || (row->kind != RoomKind::result && row->kind != RoomKind::replay)) {
+        g.last_run.reset();
+        g.last_run_took_best = false;
+    }
     game::RunNow& now = g.run;
     if (!now.on) return;
     now.on = false;
+    g.last_recording = world.stop_recording();
+    const std::optional<engine::Recording>& recording = g.last_recording;
     const ModeRow* mode = nullptr;
     for (const ModeRow& m : mode_table())
         if (m.name == now.mode) mode = &m;
@@ -117,6 +129,11 @@ void close_run(World& world) {
     const history::Reactions figures = history::reactions_of(run.reactions);
     g.last_median = "median " + std::to_string(figures.median) + " ms";
     g.last_fastest = "fastest " + std::to_string(figures.fastest) + " ms";
+    g.last_run_took_best = false;
+    if (run.value && beats(*mode, *run.value, now.best_before) && recording) {
+        keep_best_run(world, mode->name, *recording);
+        g.last_run_took_best = true;
+    }
     if (row && row->kind == RoomKind::result) g.last_run = run;
 
     history::History& h = history_of(world);
@@ -180,6 +197,7 @@ struct RunsView {
     std::size_t tallest_bin = 1;
     history::Reactions reactions;
     std::string median, fastest, presses;
+    bool has_best_run = false;  // kept to watch again
 };
 RunsView view;
 
@@ -198,6 +216,7 @@ void look_at(World& world, std::size_t mode_index) {
     view.name = std::string(mode.name);
     const history::Totals totals = h.totals_of(mode.name);
     view.played = "Runs played: " + std::to_string(totals.runs);
+    view.has_best_run = has_best_run(world, mode.name);
     view.time = "Time played: " + time_text(totals.seconds);
 
     std::vector<int> presses;
@@ -312,9 +331,22 @@ const ObjectType runs_back = ObjectType("runs_back")
                                      world.go_to_room(game::rooms::room34);
                                  });
 
+// Shown, and answering, only for a mode whose best run is kept.
+const ObjectType watch_mode_best =
+    ObjectType("watch_mode_best")
+        .with_face(art::button_watch)
+        .on(Event::draw,
+            [](World& world, Instance& self) {
+                if (view.has_best_run) world.draw_self(self);
+            })
+        .on(Event::primary_release, [](World& world, Instance&) {
+            if (view.has_best_run) watch_best_run(world, view.name);
+        });
+
 std::span<const ObjectType* const> runs_types() {
     static const ObjectType* const types[] = {&reaction_chart,  &runs_board, &runs_mode_before,
-                                              &runs_mode_after, &to_runs,    &runs_back};
+                                              &runs_mode_after, &to_runs,    &runs_back,
+                                              &watch_mode_best};
     return types;
 }
 

@@ -42,6 +42,7 @@ extern const ObjectType runs_board;
 extern const ObjectType runs_mode_before, runs_mode_after;  // the mode before, the next
 extern const ObjectType to_runs;                            // the statistics' way in
 extern const ObjectType runs_back;                          // back to the statistics
+extern const ObjectType watch_mode_best;  // "Watch": the mode's best run, when one is kept
 
 std::span<const ObjectType* const> runs_types();
 

@@ -3,48 +3,62 @@
 // the same frame with the same score. The recording goes through its text, as a saved one does.
 #include "art/colours.h"
 #include "colour/types.h"
+#include "menus/replays.h"
 #include "engine/recording.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include "tests/scenario.h"
 
 namespace {
 
 using engine::Instance;
 
-// Taps that play a run for a while: the colour the target asks for where there is one, else
-// a place of the grid; a pointer that wanders between them.
-void play_some(Scenario& s, int frame) {
+// Where a run is played for a while: the colour the target asks for where there is one, else
+// a place of the grid.
+std::pair<double, double> a_place(Scenario& s) {
+    const std::int64_t frame = s.world().frame_count();
     const art::ColourRow* asked = art::row_of_target(s.world().face_of(colour::object4));
     double x = frame % 2 ? 150 : 390, y = frame % 3 ? 720 : 960;
     for (const auto& it : s.world().instances())
         if (asked && !it->removed && it->face == asked->button) it->centre(x, y);
-    s.move(x + 7, y - 5);
-    s.press_at(x, y);
-    s.frames();
-    s.release_at(x, y);
+    return {x, y};
 }
 
 TEST(Replay, ARunOfEveryModePlaysAgainFrameForFrame) {
     for (const char* room :
          {"Play", "Medium", "Extreme", "x39", "x2room", "Zen", "WordRoom", "Relay"}) {
         SCOPED_TRACE(room);
+        // The game records every run from its first frame.
         Scenario s({.seed = 7});
         s.launch();
         s.enter(room);
-        s.frames(3);
-        s.world().start_recording();
-        std::vector<engine::DrawList> drawn;
-        for (int frame = 0; frame < 900 && s.room() == room; ++frame) {
-            if (frame % 23 == 11) {
-                play_some(s, frame);
-                drawn.push_back(s.world().draw_list());
-            }
+        std::map<std::int64_t, engine::DrawList> drawn;  // by frame
+        std::int64_t ended = 0;  // the frame in which the run's room gave way
+        const auto step = [&] {
             s.frames();
-            drawn.push_back(s.world().draw_list());
+            drawn[s.world().frame_count()] = s.world().draw_list();
+            if (!ended && s.room() != room) ended = s.world().frame_count();
+        };
+        for (int frame = 0; frame < 900 && s.room() == room; ++frame) {
+            if (frame % 23 == 11) {  // a pointer that wanders there, a press, then its release
+                const auto [x, y] = a_place(s);
+                s.move(x + 7, y - 5);
+                s.press_at(x, y);
+                step();
+                s.release_at(x, y);
+            }
+            step();
         }
-        const std::int64_t ended = s.world().frame_count();
+        if (s.room() == room) {  // a run still going: Back ends it
+            s.back();
+            step();
+        }
+        ASSERT_NE(ended, 0);
         const double score = s.g().score;
         const std::string next_room = s.room();
-        std::optional<engine::Recording> made = s.world().stop_recording();
+        const std::optional<engine::Recording>& made = s.g().last_recording;
         ASSERT_TRUE(made);
         EXPECT_EQ(made->last_frame, ended);
         const std::optional<engine::Recording> recording = engine::Recording::parse(made->text());
@@ -55,15 +69,15 @@ TEST(Replay, ARunOfEveryModePlaysAgainFrameForFrame) {
                             {.save_folder = s.folder(), .seed = 99, .replay = true});
         ASSERT_TRUE(again.restore(recording->start));
         ASSERT_EQ(again.room().name, room);
-        // Every frame of the run's room; those that end in the room that follows draw what
-        // is no longer the run's (the history there tells the run's own figures).
-        std::size_t i = 0;
-        for (std::int64_t f = recording->start.frame + 1; f <= recording->last_frame; ++f, ++i) {
+        // Every frame of the run's room; the one that ends in the room that follows draws
+        // what is no longer the run's (the history there tells the run's own figures).
+        for (std::int64_t f = recording->start.frame + 1; f <= recording->last_frame; ++f) {
             again.frame(recording->input_of(f));
-            ASSERT_LT(i, drawn.size());
-            if (again.room().name == room) ASSERT_EQ(again.draw_list(), drawn[i]) << "frame " << f;
+            if (again.room().name == room) {
+                ASSERT_TRUE(drawn.count(f)) << f;
+                ASSERT_EQ(again.draw_list(), drawn[f]) << "frame " << f;
+            }
         }
-        EXPECT_EQ(i, drawn.size());
         EXPECT_EQ(again.frame_count(), ended);
         EXPECT_EQ(game::globals(again).score, score);
         EXPECT_EQ(again.room().name, next_room);
@@ -74,10 +88,12 @@ TEST(Replay, TextThatIsNoWholeRecordingIsRefused) {
     Scenario s;
     s.launch();
     s.enter("Play");
-    s.world().start_recording();
     s.frames(2);
     s.tap(colour::object1);
-    const std::string text = s.world().stop_recording()->text();
+    s.back();
+    s.frames();
+    ASSERT_NE(s.room(), "Play");
+    const std::string text = s.g().last_recording->text();
     ASSERT_TRUE(engine::Recording::parse(text));
     for (std::size_t cut : {std::size_t{0}, text.size() / 3, text.find("[globals]"),
                             text.size() - 7, text.size() - 2})
@@ -98,6 +114,69 @@ TEST(Replay, TextThatIsNoWholeRecordingIsRefused) {
     ASSERT_TRUE(parsed);
     engine::World again(s.world().game(), {.save_folder = s.folder(), .replay = true});
     EXPECT_FALSE(again.restore(parsed->start));
+}
+
+std::map<std::string, std::string> folder_files(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        out[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+    }
+    return out;
+}
+
+// A run that takes the best is kept; Watch plays it again to the same score and end, writes
+// nothing and plays no effect, then comes back; Back, or the badge, leaves at once.
+TEST(Replay, WatchPlaysTheBestRunAgainWritingNothing) {
+    Scenario s;
+    s.launch();
+    s.enter("Play");
+    s.frames(2);
+    for (int right = 0; right < 3; ++right) {
+        const auto [x, y] = a_place(s);
+        s.press_at(x, y);
+        s.frames();
+        s.release_at(x, y);
+        s.frames(12);
+    }
+    s.frames(300);  // the bar fills: too slow
+    ASSERT_EQ(s.room(), "EndMenu");
+    ASSERT_EQ(s.g().score, 3);
+    EXPECT_TRUE(std::filesystem::exists(s.folder() / "replay-classic.ini"));
+    s.frames(2);
+    const auto before = folder_files(s.folder());
+    s.calls();
+    s.tap(menus::watch_new_best);
+    ASSERT_EQ(s.room(), "Replay");
+    double score = 0;
+    for (int i = 0; i < 1000 && s.room() == "Replay"; ++i) {
+        if (s.g().replay.world) score = game::globals(*s.g().replay.world).score;
+        s.frames();
+    }
+    EXPECT_EQ(score, 3);
+    EXPECT_EQ(s.room(), "EndMenu") << "back where it was watched from";
+    EXPECT_TRUE(s.haptics().empty());
+    EXPECT_EQ(folder_files(s.folder()), before) << "a replay writes nothing";
+
+    for (const bool by_badge : {false, true}) {
+        s.frames(2);
+        s.tap(menus::watch_new_best);
+        ASSERT_EQ(s.room(), "Replay");
+        s.frames(30);
+        if (by_badge)
+            s.tap(menus::replay_badge);
+        else
+            s.back();
+        s.frames();
+        EXPECT_EQ(s.room(), "EndMenu");
+    }
+    // A run that does not take the best keeps the one there.
+    const std::string kept = folder_files(s.folder())["replay-classic.ini"];
+    s.enter("Play");
+    s.frames(2);
+    s.back();
+    s.frames(2);
+    EXPECT_EQ(folder_files(s.folder())["replay-classic.ini"], kept);
 }
 
 }  // namespace

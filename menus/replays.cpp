@@ -1,0 +1,153 @@
+#include "menus/replays.h"
+
+#include <cctype>
+#include <memory>
+
+#include "art/faces.h"
+#include "art/fonts.h"
+#include "game/globals.h"
+#include "game/room_names.h"
+#include "menus/text.h"
+
+namespace menus {
+
+using engine::Event;
+using engine::Instance;
+using engine::World;
+
+namespace {
+
+// How long the end of a replay stays on screen before the room it was watched from returns.
+constexpr double end_seconds = 2;
+
+// The recorded picture, command by command, into this frame's canvas.
+void draw_into(engine::Canvas& canvas, const engine::DrawList& list) {
+    for (const engine::DrawCommand& command : list) {
+        if (const auto* f = std::get_if<engine::FaceDraw>(&command)) {
+            canvas.face(*f->face, f->frame, f->x, f->y, f->xscale, f->yscale, f->alpha);
+        } else if (const auto* t = std::get_if<engine::TextDraw>(&command)) {
+            canvas.set_font(t->font);
+            canvas.set_colour(t->colour);
+            canvas.set_alpha(t->alpha);
+            canvas.text(t->x, t->y, t->text);
+        } else if (const auto* r = std::get_if<engine::RectDraw>(&command)) {
+            canvas.set_colour(r->colour);
+            canvas.set_alpha(r->alpha);
+            canvas.rect(r->x, r->y, r->w, r->h);
+        }
+    }
+}
+
+void leave(World& world) {
+    game::Replay& replay = game::globals(world).replay;
+    replay.world.reset();
+    world.go_to_room(replay.from.empty() ? game::rooms::Menu : replay.from);
+}
+
+}  // namespace
+
+std::string replay_file(std::string_view mode) {
+    std::string name = "replay-";
+    for (char c : mode)
+        name += std::isalnum(static_cast<unsigned char>(c))
+                    ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
+                    : '-';
+    return name + ".ini";
+}
+
+void keep_best_run(World& world, std::string_view mode, const engine::Recording& run) {
+    world.records().write_document(replay_file(mode), run.text());
+}
+
+bool has_best_run(World& world, std::string_view mode) {
+    const auto text = world.records().read_document(replay_file(mode));
+    return text && engine::Recording::parse(*text).has_value();
+}
+
+bool watch_best_run(World& world, std::string_view mode) {
+    const auto text = world.records().read_document(replay_file(mode));
+    std::optional<engine::Recording> recording =
+        text ? engine::Recording::parse(*text) : std::nullopt;
+    if (!recording) return false;
+    game::Replay& replay = game::globals(world).replay;
+    replay = game::Replay{};
+    replay.recording = std::move(recording);
+    replay.from = world.room().name;
+    replay.mode = std::string(mode);
+    world.go_to_room(game::rooms::Replay);
+    return true;
+}
+
+// The run's own world: the same game, the save folder read and never written, no effects.
+const ObjectType replay_screen =
+    ObjectType("replay_screen")
+        .on(Event::room_start,
+            [](World& world, Instance&) {
+                game::Replay& replay = game::globals(world).replay;
+                if (!replay.recording) return leave(world);
+                replay.world = std::make_shared<World>(
+                    world.game(), engine::WorldConfig{.save_folder = world.records().folder(),
+                                                      .replay = true});
+                const engine::Room* room = world.game().room(replay.recording->start.room);
+                if (!room || !replay.world->restore(replay.recording->start)) return leave(world);
+                replay.ground = room->background;
+                world.set_room_speed(replay.recording->start.room_speed);
+            })
+        .on(Event::step,
+            [](World& world, Instance&) {
+                game::Replay& replay = game::globals(world).replay;
+                if (!replay.world) return;
+                if (replay.frames_after_end >= 0) {
+                    if (++replay.frames_after_end >= end_seconds * world.room_speed()) leave(world);
+                    return;
+                }
+                World& run = *replay.world;
+                const std::int64_t next = run.frame_count() + 1;
+                if (next > replay.recording->last_frame) {
+                    replay.frames_after_end = 0;
+                    return;
+                }
+                run.frame(replay.recording->input_of(next));
+                // Its frames are those that end in its room; the room that follows is not
+                // the run's.
+                if (run.room().name == replay.recording->start.room)
+                    replay.picture = run.draw_list();
+                else
+                    replay.frames_after_end = 0;
+            })
+        .on(Event::draw, [](World& world, Instance&) {
+            const game::Replay& replay = game::globals(world).replay;
+            engine::Canvas& canvas = world.canvas();
+            canvas.set_colour(replay.ground);
+            canvas.set_alpha(1);
+            canvas.rect(0, 0, world.room().width, world.room().height);
+            draw_into(canvas, replay.picture);
+        });
+
+const ObjectType replay_badge = ObjectType("replay_badge")
+                                    .with_face(art::button_replay)
+                                    .with_depth(-50)
+                                    .on(Event::primary_release,
+                                        [](World& world, Instance&) { leave(world); })
+                                    .on(Event::back_key, [](World& world, Instance&) { leave(world); });
+
+// Shown only after a run that took its mode's best and was kept; on the release, so the
+// finger that ended the run, lifting over it, does not start the replay.
+const ObjectType watch_new_best =
+    ObjectType("watch_new_best")
+        .with_face(art::button_watch)
+        .on(Event::room_start,
+            [](World& world, Instance& self) {
+                if (!game::globals(world).last_run_took_best) world.remove(self);
+            })
+        .on(Event::primary_release, [](World& world, Instance&) {
+            const auto& last = game::globals(world).last_run;
+            if (last) watch_best_run(world, last->mode);
+        });
+
+std::span<const ObjectType* const> replay_types() {
+    static const ObjectType* const types[] = {&replay_screen, &replay_badge, &watch_new_best};
+    return types;
+}
+
+}  // namespace menus

@@ -1,0 +1,35 @@
+// Each mode's best run, kept to watch again. A run is recorded as it is played (the world's
+// state at its first frame's start and every input after it, engine/recording.h); one that
+// takes its mode's best is kept in a record file of our own ("replay-classic.ini"), and
+// "Watch" plays it again in a world of its own, frame for frame, exactly as it was played.
+// That world writes no record and plays no effect; the "Replay" badge, or Back, leaves it.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/object.h"
+#include "engine/recording.h"
+#include "engine/world.h"
+
+namespace menus {
+
+using engine::ObjectType;
+
+// The file that keeps a mode's best run: "replay-8-colours.ini" for "8 Colours".
+std::string replay_file(std::string_view mode);
+// Keeps the recording as the mode's best run.
+void keep_best_run(engine::World& world, std::string_view mode, const engine::Recording& run);
+// Whether a mode has a best run kept (and readable).
+bool has_best_run(engine::World& world, std::string_view mode);
+// Plays the mode's best run again, then comes back to this room; false when none is kept.
+bool watch_best_run(engine::World& world, std::string_view mode);
+
+extern const ObjectType replay_screen;  // the run as it was played
+extern const ObjectType replay_badge;   // "Replay": a tap, like Back, leaves
+extern const ObjectType watch_new_best;  // a result room's "Watch", after a run that took the best
+
+std::span<const ObjectType* const> replay_types();
+
+}  // namespace menus
