@@ -538,6 +538,8 @@
       return {x: rect.left + p[0] * rect.width / canvas.width, y: rect.top + p[1] * rect.height / canvas.height};
     },
     storage: () => storage,
+    // Where the game keeps its record files: "/save" (IndexedDB) or "/visit" (this visit).
+    saveFolder: () => saveFolder,
     // True once every record written so far has reached the browser's storage (never where
     // the browser keeps nothing, nor while a failed save waits to be tried again).
     storageSettled: () => storage === "indexeddb" && !syncing && !syncAgain && api.writes() === writesSaved,
