@@ -138,8 +138,23 @@ bool World::enter_room_now(std::string_view name) {
     return true;
 }
 
-void World::frame(const Input& input) {
+bool World::play(Recording recording) {
+    if (!restore(recording.start)) return false;
+    playing_ = std::move(recording);
+    return true;
+}
+
+void World::frame(const Input& handed) {
     if (!started_) start();
+    const Input* in = &handed;
+    if (playing_) {
+        played_ = playing_->input_of(frame_count_ + 1);
+        played_.pointer.insert(played_.pointer.end(), handed.pointer.begin(), handed.pointer.end());
+        played_.back_presses += handed.back_presses;
+        in = &played_;
+        if (frame_count_ + 1 >= playing_->last_frame) playing_.reset();  // its last frame
+    }
+    const Input& input = *in;
     if (recording_asked_) {
         recording_asked_ = false;
         const std::uint64_t seed = random_.below(UINT64_MAX);

@@ -51,6 +51,11 @@ class World {
     // face the game does not have.
     bool restore(const WorldState& state);
     bool replaying() const { return replay_; }
+    // Restores the recording's start and from then on hands each frame the input recorded
+    // for it (besides any it is handed), whoever runs the frames: the runner, a platform.
+    // False, and nothing changed, for a recording whose start cannot be restored.
+    bool play(Recording recording);
+    bool playing() const { return playing_.has_value(); }
 
     // --- driving the world (platforms, the runner, tests) ---
     void start();  // enter the first room; game start reaches only it
@@ -193,6 +198,8 @@ class World {
     bool replay_ = false;
     bool recording_asked_ = false;
     std::optional<Recording> recording_;
+    std::optional<Recording> playing_;
+    Input played_;  // this frame's input while a recording plays
     WorldState state_now(std::uint64_t seed) const;
     NullHaptics null_haptics_;
     NullSound null_sound_;

@@ -304,6 +304,35 @@ TEST_F(RunnerTest, QuitRunsGameEndAndIgnoresTheRest) {
     EXPECT_FALSE(runner->run("print state"));
 }
 
+// The history and a best run, printed and played again by the runner, as a bug report would.
+TEST_F(RunnerTest, PrintsTheHistoryAndPlaysABestRunAgain) {
+    say("clock 2026-12-26 10:30:00");
+    say("room Play");
+    say("frames 10");
+    for (int i = 0; i < 4; ++i) {
+        say("tap @" + matching_button());
+        say("frames 9");
+    }
+    say("tap @" + std::string(matching_button() == "object1" ? "object2" : "object1"));
+    ASSERT_EQ(room(), "EndMenu");
+    const json history = ask("print file history.ini");
+    const std::string text = history["text"];
+    EXPECT_NE(text.find("[run 1]\nmode = Classic\ndate = 2026-12-26 10:30:00\nvalue = 4\n"),
+              std::string::npos)
+        << text;
+    ASSERT_EQ(ask("print file replay-classic.ini").count("text"), 1u);
+
+    say("room Menu");
+    say("replay replay-classic.ini");
+    EXPECT_EQ(room(), "Play");
+    EXPECT_EQ(ask("print state")["globals"]["score"], 0);
+    say("frames 200");
+    EXPECT_EQ(room(), "EndMenu");
+    EXPECT_EQ(ask("print state")["globals"]["score"], 4);
+    for (const char* bad : {"replay history.ini", "replay nothing.ini", "replay ../x.ini", "replay"})
+        EXPECT_TRUE(ask(bad).contains("error")) << bad;
+}
+
 TEST_F(RunnerTest, SameSeedAndScriptReplayTheSameRun) {
     auto play = [&](std::uint64_t seed) {
         sim::Runner r(menus::game(), folder, seed);

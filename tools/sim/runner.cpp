@@ -473,6 +473,18 @@ Answer clock(Context& c) {
     return std::nullopt;
 }
 
+Answer replay(Context& c) {
+    const auto name = c.words.take();
+    if (!name || !c.words.done()) return error_json("replay takes a file name");
+    const auto text = c.world.records().read_document(*name);
+    if (!text) return error_json("cannot read " + *name);
+    std::optional<engine::Recording> recording = engine::Recording::parse(*text);
+    if (!recording) return error_json(*name + " is no recording");
+    if (!c.world.play(std::move(*recording)))
+        return error_json(*name + " names a room, type or face this game does not have");
+    return std::nullopt;
+}
+
 Answer quit(Context& c) {
     if (auto e = c.extra("quit takes nothing")) return e;
     c.runner.finish();
@@ -505,6 +517,7 @@ std::span<const Command> commands() {
         {.name = "destroy", .arguments = "WHERE",           .does = "remove the instance", .step = destroy},
         {.name = "print",   .arguments = "state | draws | calls | rooms | file NAME", .does = "answer one line of JSON (file: a record file's text, as history.ini)", .step = print},
         {.name = "clock",   .arguments = "YYYY-MM-DD HH:MM:SS", .does = "the player's date and time from now on (the runner's clock stands still)", .step = clock},
+        {.name = "replay",  .arguments = "NAME",            .does = "the world restored to a recording's start (as replay-classic.ini keeps a best run); the frames run after it get its input", .step = replay},
         {.name = "quit",    .arguments = "",                .does = "game end; later commands are ignored", .step = quit},
         {.name = "help",    .arguments = "",                .does = "answer these lines", .step = help},
     };
