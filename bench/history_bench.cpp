@@ -1,0 +1,120 @@
+// The history of runs at its full size: opening the room of runs with 1,000 runs kept (the
+// file read, every entry parsed, the mode's charts worked out, one frame drawn) against the
+// floor of any reader of that file, reading its bytes. Counters: the history file's size
+// after 1,000 runs, and the size of the replay kept for a 100-point Classic run.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "art/colours.h"
+#include "colour/play_state.h"
+#include "colour/types.h"
+#include "game/globals.h"
+#include "history/history.h"
+#include "menus/game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 1,000 runs as players play them: every mode, 5 to 40 right taps of 250 to 900 ms each.
+std::string full_history() {
+    std::mt19937 pick(5);
+    const char* modes[] = {"Classic", "Medium", "Extreme", "8 Colours", "Zen", "Word", "Relay"};
+    history::History h;
+    for (int i = 0; i < 1000; ++i) {
+        history::Run run;
+        run.mode = modes[pick() % 7];
+        run.date = *history::date_from_text("2026-12-01 08:00:00") + i * 600;
+        const int taps = 5 + static_cast<int>(pick() % 36);
+        run.value = taps;
+        run.frames = taps * 30;
+        run.end = history::End::too_slow;
+        for (int t = 0; t < taps; ++t)
+            run.reactions.push_back(250 + static_cast<int>(pick() % 650));
+        h.add(std::move(run));
+    }
+    return h.text();
+}
+
+struct Folder {
+    fs::path path =
+        fs::temp_directory_path() / ("colour-reflex-history-bench-" + std::to_string(getpid()));
+    Folder() { fs::create_directories(path); }
+    ~Folder() { fs::remove_all(path); }
+};
+
+void BM_ReadTheHistorysBytes(benchmark::State& state) {
+    Folder folder;
+    const std::string text = full_history();
+    std::ofstream(folder.path / "history.ini") << text;
+    for (auto _ : state) {
+        std::ifstream in(folder.path / "history.ini", std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["file_bytes"] = static_cast<double>(text.size());
+}
+
+void BM_OpenTheRoomOfRunsWithAFullHistory(benchmark::State& state) {
+    Folder folder;
+    std::ofstream(folder.path / "history.ini") << full_history();
+    engine::World world(menus::game(), {folder.path, 1, {}});
+    world.calls().set_enabled(false);
+    world.start();
+    for (auto _ : state) {
+        game::globals(world).history_read = false;  // read again, as a launch's first visit
+        world.enter_room_now("Runs");
+        world.frame({});
+        benchmark::DoNotOptimize(world.draw_list().size());
+    }
+}
+
+// A Classic run of 100 right taps, one every 8 frames (the bar fills faster as a run goes
+// on), a pointer moving to each, then the bar fills:
+// its replay's size.
+void BM_ReplayOfA100PointClassicRun(benchmark::State& state) {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        Folder folder;
+        engine::World world(menus::game(), {folder.path, 1, {}});
+        world.calls().set_enabled(false);
+        world.start();
+        world.enter_room_now("Play");
+        for (int frame = 0; game::globals(world).score < 100 && world.room().name == "Play";
+             ++frame) {
+            engine::Input input;
+            if (frame % 8 == 4) {
+                const int code = colour::colour_code_of(world.face_of(colour::object4));
+                const engine::Face* face =
+                    art::colour_rows[std::size_t(std::max(code, 1) - 1)].button;
+                for (const auto& it : world.instances())
+                    if (!it->removed && it->face == face) {
+                        double x = 0, y = 0;
+                        it->centre(x, y);
+                        input.move(x, y)
+                            .press(engine::Button::primary, x, y)
+                            .release(engine::Button::primary, x, y);
+                    }
+            }
+            world.frame(input);
+        }
+        const double score = game::globals(world).score;
+        for (int frame = 0; frame < 600 && world.room().name == "Play"; ++frame) world.frame({});
+        if (score != 100) {
+            state.SkipWithError(("the run reached " + std::to_string(score)).c_str());
+            break;
+        }
+        bytes = world.records().read_document("replay-classic.ini").value_or("").size();
+    }
+    state.counters["replay_bytes"] = static_cast<double>(bytes);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ReadTheHistorysBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenTheRoomOfRunsWithAFullHistory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayOfA100PointClassicRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_MAIN();
