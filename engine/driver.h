@@ -58,7 +58,10 @@ class Driver {
     void frames(long n = 1) {
         for (long i = 0; i < n; ++i) {
             world_->frame(pending_);
-            pending_ = {};
+            // Emptied, not replaced: the list keeps its room, so a frame with a tap or a
+            // pointer move asks for no memory.
+            pending_.pointer.clear();
+            pending_.back_presses = 0;
         }
     }
 

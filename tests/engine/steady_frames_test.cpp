@@ -54,4 +54,25 @@ TEST(SteadyFrames, AskForNoMemory) {
     }
 }
 
+// A run records its input as it is played: a pointer that moves in every frame of a run asks
+// for no memory either (the recording has its room from the run's first frame).
+TEST(SteadyFrames, ARunRecordingAMovingPointerAsksForNoMemory) {
+    for (const char* room : {"Play", "Zen", "Relay"}) {
+        Scenario s;
+        s.launch();
+        s.world().calls().set_enabled(false);
+        s.enter(room);
+        s.move(100, 290);  // the input queue takes its room at the first move
+        s.frames(5);
+        ASSERT_TRUE(s.world().recording());
+        const long before = allocations.load();
+        for (int i = 0; i < 50; ++i) {
+            s.move(100 + i, 300 + i);  // over no button
+            s.frames();
+        }
+        EXPECT_EQ(allocations.load() - before, 0) << room;
+        EXPECT_EQ(s.room(), room);
+    }
+}
+
 }  // namespace
