@@ -13,14 +13,23 @@ namespace engine {
 
 class Random {
   public:
-    explicit Random(std::uint64_t seed) : generator_(seed) {}
+    // A generator seeded so, with `draws` of its numbers already taken: the seed and the
+    // count say its whole state, so a recording keeps just the two.
+    explicit Random(std::uint64_t seed, std::uint64_t draws = 0) : seed_(seed), generator_(seed) {
+        generator_.discard(draws);
+        draws_ = draws;
+    }
+    std::uint64_t seed() const { return seed_; }
+    std::uint64_t draws() const { return draws_; }
 
     // Uniform in [0, n); n must be at least 1.
     std::uint64_t below(std::uint64_t n) {
         const std::uint64_t limit = UINT64_MAX - UINT64_MAX % n;
         std::uint64_t draw;
-        do draw = generator_();
-        while (draw >= limit);
+        do {
+            draw = generator_();
+            ++draws_;
+        } while (draw >= limit);
         return draw % n;
     }
 
@@ -36,6 +45,8 @@ class Random {
     }
 
   private:
+    std::uint64_t seed_;
+    std::uint64_t draws_ = 0;
     std::mt19937_64 generator_;
 };
 

@@ -44,6 +44,7 @@ std::optional<T> whole(std::string_view text) {
     return n;
 }
 
+constexpr std::uint64_t max_draws = 100'000'000;
 constexpr std::string_view button_names[] = {"primary", "secondary", "middle"};
 constexpr std::string_view kind_names[] = {"move", "press", "release"};
 
@@ -80,6 +81,10 @@ std::string Recording::text() const {
     const WorldState& s = start;
     t += "[start]\nroom = " + s.room + "\nframe = " + std::to_string(s.frame) +
          "\nspeed = " + exact(s.room_speed) + "\nseed = " + std::to_string(s.seed) +
+         "\ndraws = " + std::to_string(s.draws) +
+         (s.room_random ? "\nroom seed = " + std::to_string(s.room_random->first) + " " +
+                              std::to_string(s.room_random->second)
+                        : std::string()) +
          "\nnext id = " + std::to_string(s.next_id) + "\npointer = " + exact(s.pointer_x) + " " +
          exact(s.pointer_y);
     for (bool d : s.down) t += d ? " 1" : " 0";
@@ -200,11 +205,20 @@ std::optional<Recording> Recording::parse(std::string_view text) {
                 const auto v = parse_number(value);
                 if (!v || !(*v > 0)) return std::nullopt;
                 s.room_speed = *v;
-            } else if (key == "seed" || key == "next id") {
+            } else if (key == "seed" || key == "next id" || key == "draws") {
                 const auto n = whole<std::uint64_t>(value);
                 if (!n) return std::nullopt;
-                (key == "seed" ? s.seed : s.next_id) = *n;
+                // Restoring a generator draws its numbers again: a count beyond any launch's
+                // (a hundred million) is no recording's, and would hold the game up.
+                if (key == "draws" && *n > max_draws) return std::nullopt;
+                (key == "seed" ? s.seed : key == "draws" ? s.draws : s.next_id) = *n;
                 has_seed = has_seed || key == "seed";
+            } else if (key == "room seed") {
+                const auto w = words(value);
+                const auto seed = w.size() == 2 ? whole<std::uint64_t>(w[0]) : std::nullopt;
+                const auto draws = w.size() == 2 ? whole<std::uint64_t>(w[1]) : std::nullopt;
+                if (!seed || !draws || *draws > max_draws) return std::nullopt;
+                s.room_random = {*seed, *draws};
             } else if (key == "pointer") {
                 const auto w = words(value);
                 if (w.size() != 5) return std::nullopt;

@@ -1,7 +1,8 @@
 // A recording: the whole state of a world at a frame's start and every input it was handed
-// from then on, frame by frame. The world is deterministic (its one random generator is part
-// of the state, reseeded as the recording starts), so a world restored to the start and
-// handed the same input runs the same frames: the same faces, the same score, the same end.
+// from then on, frame by frame. The world is deterministic (its random generator is part of
+// the state, as its seed and the count of numbers it has given), so a world restored to the
+// start and handed the same input runs the same frames: the same faces, the same score, the
+// same end.
 // It is text, so a recording made on one platform plays on another.
 //
 //   ; a recording of the game
@@ -9,7 +10,9 @@
 //   room = Play
 //   frame = 1840
 //   speed = 60
-//   seed = 1234567890
+//   seed = 1
+//   draws = 5210
+//   room seed = 88172645463325252 2     a room's own generator, if it has one
 //   next id = 212
 //   pointer = 270 530 0 0 0           x, y, and whether each button is down
 //   [globals]
@@ -50,7 +53,8 @@ struct WorldState {
     std::string room;
     std::int64_t frame = 0;
     double room_speed = 60;
-    std::uint64_t seed = 0;  // the generator starts afresh from it
+    std::uint64_t seed = 0, draws = 0;  // the generator: its seed, the numbers it has given
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> room_random;  // a room's own
     std::uint64_t next_id = 1;
     double pointer_x = 0, pointer_y = 0;
     std::array<bool, 3> down{};

@@ -157,10 +157,8 @@ void World::frame(const Input& handed) {
     const Input& input = *in;
     if (recording_asked_) {
         recording_asked_ = false;
-        const std::uint64_t seed = random_.below(UINT64_MAX);
-        random_ = Random(seed);
         recording_.emplace();
-        recording_->start = state_now(seed);
+        recording_->start = state_now();
         recording_->input.reserve(4096);  // a run's taps and moves, asking for no memory
     }
     ++frame_count_;
@@ -313,12 +311,14 @@ std::optional<Recording> World::stop_recording() {
     return out;
 }
 
-WorldState World::state_now(std::uint64_t seed) const {
+WorldState World::state_now() const {
     WorldState s;
     s.room = room_ ? std::string(room_->name) : std::string();
     s.frame = frame_count_;
     s.room_speed = room_speed_;
-    s.seed = seed;
+    s.seed = random_.seed();
+    s.draws = random_.draws();
+    if (room_random_) s.room_random = {room_random_->seed(), room_random_->draws()};
     s.next_id = next_id_;
     s.pointer_x = pointer_x_;
     s.pointer_y = pointer_y_;
@@ -373,7 +373,9 @@ bool World::restore(const WorldState& s) {
     instances_ = std::move(made);
     next_id_ = s.next_id;
     frame_count_ = s.frame;
-    random_ = Random(s.seed);
+    random_ = Random(s.seed, s.draws);
+    room_random_.reset();
+    if (s.room_random) room_random_.emplace(s.room_random->first, s.room_random->second);
     pointer_x_ = s.pointer_x;
     pointer_y_ = s.pointer_y;
     for (int b = 0; b < 3; ++b) down_[b] = s.down[static_cast<std::size_t>(b)];
@@ -500,6 +502,7 @@ void World::update_pointer_inside() {
 
 void World::enter_room(const Room& target, bool game_start) {
     pending_room_ = nullptr;
+    room_random_.reset();  // a room's own generator ends with it
     instances_.clear();
     room_ = &target;
     room_speed_ = target.speed;

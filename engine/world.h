@@ -40,8 +40,9 @@ class World {
     World& operator=(const World&) = delete;
 
     // --- recordings (engine/recording.h) ---
-    // From the next frame's start: the generator starts afresh from a seed it draws, the
-    // world's state is taken, and every input the world is handed is kept with its frame.
+    // From the next frame's start: the world's state is taken (its generators as their seed
+    // and the count of numbers drawn), and every input the world is handed is kept with its
+    // frame.
     void start_recording();
     // What was recorded, up to the last frame run; nothing when no recording runs.
     std::optional<Recording> stop_recording();
@@ -125,7 +126,11 @@ class World {
     void set_face(const ObjectType& type, const Face& face);
     void set_image_speed(const ObjectType& type, double speed);
 
-    Random& random() { return random_; }
+    // The world's one source of randomness; in a room whose creation code gave it a
+    // generator of its own (seed_room_random), that one, until the room ends, so that the
+    // room's sequence depends on its seed alone.
+    Random& random() { return room_random_ ? *room_random_ : random_; }
+    void seed_room_random(std::uint64_t seed) { room_random_.emplace(seed); }
     Canvas& canvas() { return canvas_; }
     const RecordFiles& records() const { return records_; }
     // Record writes wait for flush_records() (after the frame's picture is shown) instead of
@@ -192,6 +197,7 @@ class World {
     const Game& game_;
     std::unique_ptr<GlobalStore> globals_;
     Random random_;
+    std::optional<Random> room_random_;
     RecordFiles records_;
     Services services_;
     std::optional<std::int64_t> fixed_time_;
@@ -200,7 +206,7 @@ class World {
     std::optional<Recording> recording_;
     std::optional<Recording> playing_;
     Input played_;  // this frame's input while a recording plays
-    WorldState state_now(std::uint64_t seed) const;
+    WorldState state_now() const;
     NullHaptics null_haptics_;
     NullSound null_sound_;
     NullAds null_ads_;
