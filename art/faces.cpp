@@ -114,6 +114,7 @@ const Face button_mode_after   = centred("button_mode_after",   1, 90, 80);
 const Face title_runs          = centred("title_runs",          1, 500, 80);
 const Face button_watch        = centred("button_watch",        1, 130, 64);
 const Face button_replay       = centred("button_replay",       1, 160, 64);
+const Face button_daily        = centred("button_daily",        1, 220, 75);
 const Face switch_on           = centred("switch_on",           1, 160, 72);
 const Face switch_off          = centred("switch_off",          1, 160, 72);
 const Face title_howto         = centred("title_howto",         1, 500, 80);
@@ -182,7 +183,7 @@ std::span<const Face* const> all_faces() {
         &button_another_tip, &button_try, &button_help, &button_back, &button_share,
         &button_show, &button_small_menu, &switch_on, &switch_off,
         &button_runs, &button_mode_before, &button_mode_after, &title_runs,
-        &button_watch, &button_replay,
+        &button_watch, &button_replay, &button_daily,
         &title_howto, &title_stats, &title_settings, &title_about, &title_tips, &title_share,
         &title_levels,
         &veil_dark, &veil_light, &veil_clearing, &veil_start, &veil_levels,

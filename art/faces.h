@@ -78,6 +78,7 @@ extern const Face switch_on, switch_off;  // the vibration switch in its two sta
 // The history of runs: the statistics' way to it, its mode before and after, and its title.
 extern const Face button_runs, button_mode_before, button_mode_after, title_runs;
 extern const Face button_watch, button_replay;  // "Watch" a best run; the "Replay" badge
+extern const Face button_daily;                 // the menu's "Daily"
 extern const Face title_howto, title_stats, title_settings, title_about, title_tips, title_share,
     title_levels;
 

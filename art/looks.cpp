@@ -159,6 +159,7 @@ constexpr void add_menu_looks(LookList& looks) {
     looks.push_back(button(button_mode_after, ">", paper, ink, 40));
     looks.push_back(button(button_watch, "Watch", paint_yellow, ink, 28));
     looks.push_back(button(button_replay, "Replay", paint_yellow, ink, 30));
+    looks.push_back(button(button_daily, "Daily", paint_yellow, ink, 28));
     looks.push_back(button(button_show, "Show", paper, ink, 28));
     looks.push_back(button(button_small_menu, "Menu", paper, ink, 28));
     looks.push_back(button(switch_on, "On", paint_green, paper, 34));

@@ -25,7 +25,8 @@ namespace game {
     X(scr) X(screenshot)                                    /* the device */        \
     X(vibration) X(sound) X(tip)                            /* settings, tips */    \
     X(run_end)           /* how the last run ended: 1 its bar, 2 a tap, 3 its time */  \
-    X(eight_run)         /* 1 when the last run was the eight colours' */
+    X(eight_run)         /* 1 when the last run was the eight colours' */              \
+    X(daily_run)         /* 1 after the day's run, 2 once its result room counted it */
 // clang-format on
 
 // The run being played, as the history watches it: no rule reads it.
@@ -68,6 +69,7 @@ struct Globals final : engine::GlobalStore {
     bool last_run_took_best = false;  // and was kept to watch again
     std::optional<engine::Recording> last_recording;  // the last run's, kept or not
     Replay replay;
+    std::int64_t daily_day = 0;  // the day of the last daily run
 
     std::vector<Field> fields() override {
         return {

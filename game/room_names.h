@@ -40,5 +40,6 @@ inline constexpr std::string_view room41 = "room41";  // the white way into Word
 inline constexpr std::string_view room42 = "room42";  // tips
 inline constexpr std::string_view Runs = "Runs";      // the history of runs, a mode at a time
 inline constexpr std::string_view Replay = "Replay";  // a best run played again
+inline constexpr std::string_view Daily = "Daily";    // the day's run: Classic, seeded by the day
 
 }  // namespace game::rooms

@@ -54,7 +54,8 @@ inline constexpr std::string_view scored = "I scored {} in Colour Reflex";
 
 // clang-format off
 inline constexpr ModeRow mode_rows[] = {
-    {.name = "Classic", .runs = {rooms::Play}, .results = {rooms::EndMenu},
+    // The day's run is a Classic run whose generator the day seeds.
+    {.name = "Classic", .runs = {rooms::Play, rooms::Daily}, .results = {rooms::EndMenu},
      .record = &records::number3, .best = &game::Globals::number3,
      .better = Better::higher, .unit = Unit::points,
      .rule = "Match before the bar fills.", .menu_button = &object230,

@@ -10,6 +10,7 @@
 #include "art/fonts.h"
 #include "game/globals.h"
 #include "game/room_names.h"
+#include "menus/daily.h"
 #include "menus/mode_table.h"
 #include "menus/room_table.h"
 #include "menus/screens.h"
@@ -123,7 +124,7 @@ bool Overlays::pointer(engine::PointerKind kind, double x, double y) {
         engine::World& world = driver_.world();
         share_ = world.room().name == game::rooms::Share
                      ? bests_card_text(world)
-                     : share_text(*mode_of_room(world.room().name), game::globals(world).score);
+                     : result_share_text(world);
         start_flash(x, y);
         return true;
     }

@@ -32,6 +32,7 @@
 #include "device/device.h"
 #include "game/room_names.h"
 #include "menus/fades.h"
+#include "menus/daily.h"
 #include "menus/game.h"
 #include "menus/menu_buttons.h"
 #include "menus/mode_table.h"
@@ -186,7 +187,8 @@ constexpr auto menu_room(const ObjectType& veil) {
                   {&object236, 390, 830},
                   {&object213, 150, 925},
                   {&object215, 390, 925},
-                  {.type = &againbut, .x = 270, .y = 1020, .face = &art::button_tips},
+                  {.type = &againbut, .x = 150, .y = 1020, .face = &art::button_tips},
+                  {&to_daily, 390, 1020},
                   // Placed after the other fixed-step buttons of its group, which so take
                   // their step before it: when it reaches its 0.75 and stops the group, every
                   // member stands at 0.75 with it.
@@ -243,7 +245,7 @@ constexpr auto end_menu = holds({
     {&object220}, {&new_best, 340, 400}, {&run_end_caption, 192, 96},
     label(art::label_score, 192, 150), {&obj_blue}, label(art::label_best, 192, 342),
     {&bestscoreblue1}, {&object10, 110, 530}, {&object12, 270, 530}, {&object94, 430, 530},
-    {&eight_note, 40, 640}, {&eight_again, 270, 780}, {&backbutton}});
+    {&eight_note, 40, 640}, {&eight_again, 270, 780}, {&daily_board, 40, 640}, {&backbutton}});
 constexpr auto medium = with_grid(
     holds({{&object203}, {&timed::MediumTimer, 270, 260}, {&timed::MediumChange}}),
     timed::object77, timed::object78, timed::object76, timed::object79);
@@ -332,6 +334,7 @@ constexpr RoomRow rows[] = {
     {.name = rooms::Menuback,       .kind = RoomKind::menu,         .colour = art::ground_menu,  .holds = menu_back, .title = "Menu"},
     {.name = rooms::MenuForFade,    .kind = RoomKind::menu,         .colour = art::ground_menu,  .holds = menu, .title = "Menu"},
     {.name = rooms::Play,           .kind = RoomKind::run,          .colour = art::ground_light, .holds = play},
+    {.name = rooms::Daily,          .kind = RoomKind::run,          .colour = art::ground_light, .holds = play, .on_create = start_daily, .title = "Daily"},
     {.name = rooms::EndMenu,        .kind = RoomKind::result,       .colour = art::night,        .holds = end_menu},
     {.name = rooms::LevelPicker,    .kind = RoomKind::menu,         .colour = art::night,        .holds = level_picker, .title = "Levels"},
     {.name = rooms::NewLevelPicker, .kind = RoomKind::menu,         .colour = art::night,        .holds = level_picker, .title = "Levels"},
@@ -406,7 +409,7 @@ engine::Game build() {
           colour::result_button_types(), timed::medium_types(), timed::extreme_types(),
           timed::warm_up_types(), timed::eight_types(), alternative::zen_types(), alternative::word_types(),
           alternative::relay_types(), alternative::record_types(), navigation_types(),
-          menu_button_types(), fade_types(), screen_types(), runs_types(), replay_types(),
+          menu_button_types(), fade_types(), screen_types(), runs_types(), replay_types(), daily_types(),
           device::device_types()})
         g.types.insert(g.types.end(), family.begin(), family.end());
     const auto faces = art::all_faces();

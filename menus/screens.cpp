@@ -309,6 +309,7 @@ const ObjectType run_watch =
             [](World& world, Instance&) {
                 game::globals(world).run_end = 0;
                 game::globals(world).eight_run = world.room().name == game::rooms::x2room ? 1 : 0;
+                game::globals(world).daily_run = world.room().name == game::rooms::Daily ? 1 : 0;
                 begin_run(world);
             })
         .on(Event::draw, [](World& world, Instance&) { run_drawn(world); })

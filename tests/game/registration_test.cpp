@@ -235,8 +235,8 @@ TEST(Registration, EveryMenuNavigationAndOverlayTypeStandsInSomeRoom) {
 // The ads by the kind of room: the menus and screens between runs the banner, the runs (and
 // a run played again) none, the result rooms both slots.
 TEST(Registration, EveryRoomHoldsTheAdsOfItsKind) {
-    const std::set<std::string_view> runs{"Play", "Medium",   "Extreme", "x2room", "x39",
-                                          "Zen",  "WordRoom", "Relay",   "Replay"};
+    const std::set<std::string_view> runs{"Play",     "Daily", "Medium", "Extreme", "x2room",
+                                          "x39",      "Zen",   "WordRoom", "Relay", "Replay"};
     const std::set<std::string_view> results{"EndMenu", "EndMenuMedium", "EndMenuExtreme",
                                              "zenmenu", "zenfail",       "wordend",
                                              "relayend"};

@@ -1,0 +1,48 @@
+// The daily challenge's numbers: one Classic run a day, the same for every player, because
+// the day's run draws its targets from a generator seeded by the day alone. A day is counted
+// on the player's own calendar from a fixed first day (2026-01-01 is day 1). The first run
+// of a day that ends is the day's run; later ones that day are practice. What is kept, in a
+// record file of our own ("daily.ini"): the last counted day and its score, the streak of
+// consecutive counted days, the best daily score, the days played and the last 30 days'
+// scores.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace daily {
+
+inline constexpr std::string_view file = "daily.ini";
+
+// The day of a local time (seconds, engine::Clock), day 1 being 2026-01-01.
+std::int64_t day_of(std::int64_t local_seconds);
+// The generator's seed for a day: the same everywhere, different for every day.
+std::uint64_t seed_of(std::int64_t day);
+// "Daily #360"; a day before the first reads as its date, "Daily of 2025-12-31".
+std::string title_of(std::int64_t day);
+
+struct Record {
+    std::optional<std::int64_t> last_day;  // the last day counted
+    double last_score = 0;
+    std::int64_t streak = 0;  // consecutive days counted, up to the last one
+    double best = 0;
+    std::int64_t days_played = 0;
+    std::vector<std::pair<std::int64_t, double>> recent;  // day and score, the last 30 days
+
+    // The streak as it stands on `today`: broken once a day has been missed.
+    std::int64_t streak_on(std::int64_t today) const;
+    std::string text() const;
+    // Each key that reads is taken, the rest left out: a damaged record gives what it can
+    // and never stops the day's run.
+    static Record parse(std::string_view text);
+};
+
+// A day's run that ended with `score`: whether it counts (the first of a day later than
+// every day counted so far; a clock set back, or a day already counted, gives practice).
+bool count_run(Record& record, std::int64_t day, double score);
+
+}  // namespace daily

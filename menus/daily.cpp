@@ -1,0 +1,99 @@
+#include "menus/daily.h"
+
+#include "art/faces.h"
+#include "art/fonts.h"
+#include "engine/number.h"
+#include "game/globals.h"
+#include "game/room_names.h"
+#include "menus/mode_table.h"
+#include "menus/text.h"
+
+namespace menus {
+
+using engine::Event;
+using engine::Instance;
+using engine::World;
+
+namespace {
+
+// What the result room says of the day's run, made as it opens.
+struct DailyWords {
+    std::string title, line1, line2, share;
+};
+DailyWords words;
+
+bool after_the_days_run(World& world) {
+    return engine::equal(game::globals(world).daily_run, 1);
+}
+
+}  // namespace
+
+void start_daily(World& world) {
+    const std::int64_t day = daily::day_of(world.local_seconds());
+    game::globals(world).daily_day = day;
+    world.seed_room_random(daily::seed_of(day));
+}
+
+daily::Record daily_record(World& world) {
+    const auto text = world.records().read_document(daily::file);
+    return daily::Record::parse(text.value_or(""));
+}
+
+const ObjectType to_daily =
+    ObjectType("to_daily").with_face(art::button_daily).on(Event::primary_release, [](World& world, Instance&) {
+        world.go_to_room(game::rooms::Daily);
+    });
+
+// Counts the run as it opens, once: the first of a day that ends is the day's run.
+const ObjectType daily_board =
+    ObjectType("daily_board")
+        .on(Event::room_start,
+            [](World& world, Instance&) {
+                game::Globals& g = game::globals(world);
+                if (!after_the_days_run(world)) return;
+                const std::int64_t day = g.daily_day;
+                daily::Record record = daily_record(world);
+                // A record that cannot be read is left alone: the run plays and says so.
+                const bool readable = world.records().read_document(daily::file).has_value();
+                const bool counted = readable && daily::count_run(record, day, g.score);
+                if (counted) world.records().write_document(daily::file, record.text());
+                g.daily_run = 2;  // counted once: a second visit of the room counts nothing
+                words.title = daily::title_of(day);
+                const std::string score = engine::number_text(g.score);
+                if (counted)
+                    words.line1 = "Counted: " + score + ", streak " + std::to_string(record.streak);
+                else if (!readable)
+                    words.line1 = "Your daily record cannot be read:";
+                else if (record.last_day && *record.last_day == day)
+                    words.line1 = "Practice: today counted " + engine::number_text(record.last_score);
+                else  // the clock stands before the last day counted
+                    words.line1 = "Practice: a later day is counted";
+                words.line2 = !readable ? std::string("this run counts nowhere.")
+                                        : "Best daily: " + engine::number_text(record.best) +
+                                              ", " + std::to_string(record.days_played) + " days";
+                const std::string median =
+                    g.last_run ? std::to_string(history::reactions_of(g.last_run->reactions).median)
+                               : std::string("0");
+                std::string named = words.title;  // "Daily #360" as "daily #360"
+                named.front() = 'd';
+                words.share = "Colour Reflex " + named + ": " + score + " (median " + median +
+                              " ms), streak " + std::to_string(record.streak_on(day));
+            })
+        .on(Event::draw, [](World& world, Instance& self) {
+            if (engine::equal(game::globals(world).daily_run, 0)) return;
+            write(world, art::text_heading, text_colour, self.x, self.y, words.title);
+            write(world, art::text_body, quiet_colour, self.x, self.y + 40, words.line1);
+            write(world, art::text_body, quiet_colour, self.x, self.y + 72, words.line2);
+        });
+
+std::string result_share_text(World& world) {
+    if (!engine::equal(game::globals(world).daily_run, 0) && !words.share.empty()) return words.share;
+    return share_text(*mode_of_room(world.room().name), game::globals(world).score);
+}
+
+std::span<const ObjectType* const> daily_types() {
+    static const ObjectType* const types[] = {&to_daily, &daily_board};
+    return types;
+}
+
+}  // namespace menus

@@ -1,0 +1,33 @@
+// The daily challenge in the game: the menu's "Daily" leads to the day's run, a Classic run
+// by Classic's rules in a room of its own (Daily) whose generator is seeded by the day, so
+// that the n-th target of a day is the same for every player; it ends in Classic's result
+// room, which then says which day it was, whether it counted, the streak and the best daily
+// score, and shares "Colour Reflex daily #N: 27 (median 412 ms), streak 5". The day's numbers
+// are history/daily.h.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "engine/object.h"
+#include "engine/world.h"
+#include "history/daily.h"
+
+namespace menus {
+
+using engine::ObjectType;
+
+// The Daily room's creation code: the room's generator seeded by today.
+void start_daily(engine::World& world);
+// The daily record, read from its file (an empty one when missing or unreadable).
+daily::Record daily_record(engine::World& world);
+
+extern const ObjectType to_daily;     // the menu's "Daily"
+extern const ObjectType daily_board;  // the result room's words on the day's run
+
+// What Share says from a result room: the daily line after the day's run, else the mode's.
+std::string result_share_text(engine::World& world);
+
+std::span<const ObjectType* const> daily_types();
+
+}  // namespace menus
