@@ -61,7 +61,8 @@ std::uint64_t seed_of(std::int64_t day) {
 
 std::string title_of(std::int64_t day) {
     if (day >= 1) return "Daily #" + std::to_string(day);
-    return "Daily of " + history::date_text(first_midnight() + (day - 1) * seconds_a_day).substr(0, 10);
+    return "Daily of " +
+           history::date_text(first_midnight() + (day - 1) * seconds_a_day).substr(0, 10);
 }
 
 std::int64_t Record::streak_on(std::int64_t today) const {

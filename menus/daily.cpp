@@ -39,10 +39,11 @@ daily::Record daily_record(World& world) {
     return daily::Record::parse(text.value_or(""));
 }
 
-const ObjectType to_daily =
-    ObjectType("to_daily").with_face(art::button_daily).on(Event::primary_release, [](World& world, Instance&) {
-        world.go_to_room(game::rooms::Daily);
-    });
+const ObjectType to_daily = ObjectType("to_daily")
+                                .with_face(art::button_daily)
+                                .on(Event::primary_release, [](World& world, Instance&) {
+                                    world.go_to_room(game::rooms::Daily);
+                                });
 
 // Counts the run as it opens, once: the first of a day that ends is the day's run.
 const ObjectType daily_board =
@@ -65,12 +66,13 @@ const ObjectType daily_board =
                 else if (!readable)
                     words.line1 = "Your daily record cannot be read:";
                 else if (record.last_day && *record.last_day == day)
-                    words.line1 = "Practice: today counted " + engine::number_text(record.last_score);
+                    words.line1 =
+                        "Practice: today counted " + engine::number_text(record.last_score);
                 else  // the clock stands before the last day counted
                     words.line1 = "Practice: a later day is counted";
                 words.line2 = !readable ? std::string("this run counts nowhere.")
-                                        : "Best daily: " + engine::number_text(record.best) +
-                                              ", " + std::to_string(record.days_played) + " days";
+                                        : "Best daily: " + engine::number_text(record.best) + ", " +
+                                              std::to_string(record.days_played) + " days";
                 const std::string median =
                     g.last_run ? std::to_string(history::reactions_of(g.last_run->reactions).median)
                                : std::string("0");
@@ -87,7 +89,8 @@ const ObjectType daily_board =
         });
 
 std::string result_share_text(World& world) {
-    if (!engine::equal(game::globals(world).daily_run, 0) && !words.share.empty()) return words.share;
+    if (!engine::equal(game::globals(world).daily_run, 0) && !words.share.empty())
+        return words.share;
     return share_text(*mode_of_room(world.room().name), game::globals(world).score);
 }
 
