@@ -1,5 +1,8 @@
 #include "menus/daily.h"
 
+#include <algorithm>
+
+#include "art/colours.h"
 #include "art/faces.h"
 #include "art/fonts.h"
 #include "engine/number.h"
@@ -88,6 +91,50 @@ const ObjectType daily_board =
             write(world, art::text_body, quiet_colour, self.x, self.y + 72, words.line2);
         });
 
+namespace {
+// The statistics' daily row, read as the room opens.
+struct DailyRow {
+    std::string best, line;
+    std::vector<std::pair<std::int64_t, double>> recent;
+    std::int64_t today = 0;
+    double top = 1;
+};
+DailyRow row;
+}  // namespace
+
+// "Daily" with the best daily score; the streak and the days played; the last 30 days'
+// scores as bars, a day a bar from 29 days ago to today (a day not played stays empty).
+const ObjectType daily_row =
+    ObjectType("daily_row")
+        .on(Event::room_start,
+            [](World& world, Instance&) {
+                const daily::Record record = daily_record(world);
+                row.today = daily::day_of(world.local_seconds());
+                row.best = record.days_played ? engine::number_text(record.best) : std::string("-");
+                row.line = "Streak " + std::to_string(record.streak_on(row.today)) + ", " +
+                           std::to_string(record.days_played) + " days played";
+                row.recent = record.recent;
+                row.top = 1;
+                for (const auto& entry : row.recent) row.top = std::max(row.top, entry.second);
+            })
+        .on(Event::draw, [](World& world, Instance& self) {
+            write(world, art::text_heading, text_colour, 40, self.y, "Daily");
+            write(world, art::text_heading, art::paper, 400, self.y, row.best);
+            write(world, art::text_body, quiet_colour, 40, self.y + 36, row.line);
+            engine::Canvas& canvas = world.canvas();
+            canvas.set_alpha(1);
+            constexpr double left = 40, step = 15, floor_gap = 130, tallest = 56;
+            canvas.set_colour(quiet_colour);  // the 30 days' ground line
+            canvas.rect(left, self.y + floor_gap, step * 30 - 3, 1);
+            for (const auto& [day, score] : row.recent) {
+                const std::int64_t back = row.today - day;  // 0 today, 29 the oldest shown
+                if (back < 0 || back > 29) continue;
+                const double h = std::max(2.0, tallest * score / row.top);
+                canvas.set_colour(day == row.today ? art::paint_yellow : quiet_colour);
+                canvas.rect(left + step * double(29 - back), self.y + floor_gap - h, step - 3, h);
+            }
+        });
+
 std::string result_share_text(World& world) {
     if (!engine::equal(game::globals(world).daily_run, 0) && !words.share.empty())
         return words.share;
@@ -95,7 +142,7 @@ std::string result_share_text(World& world) {
 }
 
 std::span<const ObjectType* const> daily_types() {
-    static const ObjectType* const types[] = {&to_daily, &daily_board};
+    static const ObjectType* const types[] = {&to_daily, &daily_board, &daily_row};
     return types;
 }
 

@@ -24,6 +24,7 @@ daily::Record daily_record(engine::World& world);
 
 extern const ObjectType to_daily;     // the menu's "Daily"
 extern const ObjectType daily_board;  // the result room's words on the day's run
+extern const ObjectType daily_row;    // the statistics' row: best, streak, the last 30 days
 
 // What Share says from a result room: the daily line after the day's run, else the mode's.
 std::string result_share_text(engine::World& world);

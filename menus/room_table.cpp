@@ -305,8 +305,8 @@ constexpr auto relay_done = alternative_result(
     holds({{.type = &object232, .x = 150, .y = 900, .face = &art::button_again},
            {&object181, 390, 900}}));
 constexpr auto statistics = holds({
-    label(art::title_stats, 270, 80), {&stats_board, 0, 180}, {&object125, 150, 800},
-    {&to_runs, 390, 800}, {&balc, 270, 1000}, {&backbutton}});
+    label(art::title_stats, 270, 80), {&stats_board, 0, 180}, {&daily_row, 0, 720},
+    {&object125, 150, 910}, {&to_runs, 390, 910}, {&balc, 270, 1040}, {&backbutton}});
 constexpr auto replay = holds({{&replay_screen}, {&replay_badge, 440, 44}});
 constexpr auto runs = holds({
     label(art::title_runs, 270, 70), {&runs_mode_before, 80, 170}, {&runs_mode_after, 460, 170},

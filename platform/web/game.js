@@ -502,6 +502,10 @@
     const card = params.get("intro") !== "0";
     const kept = storage !== "memory";
     calls.start(saveFolder, seed, canvas.width, canvas.height, card ? 1 : 0, kept ? 1 : 0);
+    // ?clock=2026-12-26T08:00:00 stops the game's clock there (the day of the daily run), for
+    // tests: only the automation build has the runner that sets it, so a player's page
+    // always reads the device's clock.
+    if (params.get("clock") && calls.run) calls.run("clock " + params.get("clock").replace("T", " "));
     if (!kept)
       tell("memory", "This browser keeps no storage for this page: your bests last until you leave it.");
     api = calls;
