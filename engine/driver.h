@@ -62,11 +62,16 @@ class Driver {
             // pointer move asks for no memory.
             pending_.pointer.clear();
             pending_.back_presses = 0;
+            pending_.time_ms = no_time;
         }
     }
 
     void move(double x, double y) { pending_.move(x, y); }
-    void press(Button b, double x, double y) { pending_.press(b, x, y); }
+    void press(Button b, double x, double y, double time_ms = no_time) {
+        pending_.press(b, x, y, time_ms);
+    }
+    // About when the next frame's picture is shown (Input::time_ms).
+    void set_frame_time(double time_ms) { pending_.time_ms = time_ms; }
     void release(Button b, double x, double y) { pending_.release(b, x, y); }
     void back() { ++pending_.back_presses; }
     // Press, one frame, release at the same point, one frame.

@@ -3,29 +3,37 @@
 // are down between frames.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "engine/object.h"
 
 namespace engine {
 
+inline constexpr double no_time = std::numeric_limits<double>::quiet_NaN();
+
 struct PointerEvent {
     enum class Kind { move, press, release };
     Kind kind = Kind::move;
     Button button = Button::primary;
     double x = 0, y = 0;  // room coordinates
+    // When it happened, in milliseconds of the platform's clock, where the platform says.
+    double time_ms = no_time;
 };
 
 struct Input {
     std::vector<PointerEvent> pointer;
     int back_presses = 0;
+    // About when this frame's picture is shown, on the same clock as the events' times,
+    // where the platform says.
+    double time_ms = no_time;
 
     Input& move(double x, double y) {
         pointer.push_back({PointerEvent::Kind::move, Button::primary, x, y});
         return *this;
     }
-    Input& press(Button b, double x, double y) {
-        pointer.push_back({PointerEvent::Kind::press, b, x, y});
+    Input& press(Button b, double x, double y, double time_ms = no_time) {
+        pointer.push_back({PointerEvent::Kind::press, b, x, y, time_ms});
         return *this;
     }
     Input& release(Button b, double x, double y) {

@@ -155,6 +155,8 @@ void World::frame(const Input& handed) {
         if (frame_count_ + 1 >= playing_->last_frame) playing_.reset();  // its last frame
     }
     const Input& input = *in;
+    frame_time_ms_ = input.time_ms;
+    last_press_time_ms_ = no_time;
     if (recording_asked_) {
         recording_asked_ = false;
         recording_.emplace();
@@ -181,6 +183,7 @@ void World::frame(const Input& handed) {
         PassList hit(*this);
         under_pointer(*hit);
         if (e.kind == PointerEvent::Kind::press) {
+            last_press_time_ms_ = e.time_ms;
             down_[b] = true;
             went_down[b] = true;
             dispatch(press_event(e.button), *hit);

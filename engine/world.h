@@ -67,6 +67,10 @@ class World {
 
     const Game& game() const { return game_; }
     std::int64_t frame_count() const { return frame_count_; }
+    // This frame's time and its last press's, as the platform gave them (no_time where it
+    // gave none): a reaction time to the millisecond where they are known.
+    double frame_time_ms() const { return frame_time_ms_; }
+    double last_press_time_ms() const { return last_press_time_ms_; }
     const DrawList& draw_list() const { return canvas_.list(); }
     CallLog& calls() { return calls_; }
     double pointer_x() const { return pointer_x_; }
@@ -221,6 +225,7 @@ class World {
     std::vector<std::vector<Instance*>> pass_lists_;  // lists lent to no pass at the moment
     std::uint64_t next_id_ = 1;
     std::int64_t frame_count_ = 0;
+    double frame_time_ms_ = no_time, last_press_time_ms_ = no_time;
     bool started_ = false;
     bool quit_ = false;
     bool haptics_on_ = true;

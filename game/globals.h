@@ -37,6 +37,7 @@ struct RunNow {
     bool drawn = false;             // its room has been drawn once
     std::int64_t first_frame = 0;   // the frame its room was first drawn in
     std::int64_t shown_since = 0;   // the frame the present target was first drawn in
+    double shown_since_ms = 0;      // and that frame's time, where the platform gives one
     std::array<const engine::Face*, 2> shown{};  // what tells the player what to press
     std::vector<int> reactions;     // milliseconds, one a right press; room kept between runs
     double best_before = 0;         // its mode's stored best as it began

@@ -80,6 +80,7 @@ void run_drawn(World& world) {
     if (run.drawn) return;
     run.drawn = true;
     run.first_frame = run.shown_since = world.frame_count();
+    run.shown_since_ms = world.frame_time_ms();
 }
 
 void time_right_presses(World& world) {
@@ -91,11 +92,19 @@ void time_right_presses(World& world) {
     if (shown == run.shown) return;
     run.shown = shown;
     if (!run.drawn) return;  // set before the room was first drawn: no press saw it
+    // To the millisecond where the platform gives the press's time and the time the target
+    // was shown; else in whole frames at the room's rate.
+    const double press = world.last_press_time_ms();
     const double frames = static_cast<double>(world.frame_count() - run.shown_since);
+    const double ms = std::isfinite(press) && std::isfinite(run.shown_since_ms) &&
+                              press >= run.shown_since_ms
+                          ? press - run.shown_since_ms
+                          : frames * 1000 / world.room_speed();
     if (run.reactions.size() < history::History::most_reactions)
-        run.reactions.push_back(static_cast<int>(std::lround(frames * 1000 / world.room_speed())));
+        run.reactions.push_back(static_cast<int>(std::lround(ms)));
     // The new face is drawn in this frame.
     run.shown_since = world.frame_count();
+    run.shown_since_ms = world.frame_time_ms();
 }
 
 void close_run(World& world) {

@@ -101,7 +101,8 @@ void Host::back() {
     press_waiting_ = true;
 }
 
-void Host::pointer(PointerKind kind, engine::Button button, double x, double y) {
+void Host::pointer(PointerKind kind, engine::Button button, double x, double y,
+                   double time_ms) {
     const auto [rx, ry] = to_room(x, y);
     if (overlay_ && overlay_->pointer(kind, rx, ry)) return;
     switch (kind) {
@@ -109,7 +110,7 @@ void Host::pointer(PointerKind kind, engine::Button button, double x, double y) 
             driver_.move(rx, ry);
             break;
         case PointerKind::press:
-            driver_.press(button, rx, ry);
+            driver_.press(button, rx, ry, time_ms);
             press_waiting_ = true;
             break;
         case PointerKind::release:
@@ -125,7 +126,7 @@ void Host::draw_overlay() {
     if (overlay_) overlay_->draw(overlay_canvas_);
 }
 
-int Host::advance(double seconds) {
+int Host::advance(double seconds, double now_ms) {
     // The turn in which the overlay lets the frames go is still held: time held is forgotten,
     // and frames run again from the next turn on.
     const bool held = holding();
@@ -144,6 +145,7 @@ int Host::advance(double seconds) {
             // below zero and the next turn pays it back, so the frame rate stays exact.
             const double due = press_waiting_ ? tick / 2 : tick;
             if (behind_ < due || ran == max_frames_per_advance) break;
+            driver_.set_frame_time(now_ms);
             driver_.frames(1);
             press_waiting_ = false;
             behind_ -= tick;

@@ -67,7 +67,10 @@ class Host final : private engine::Display {
     bool surface_is_output() const { return surface_w_ == output_w_ && surface_h_ == output_h_; }
 
     // --- input, in output pixels; the overlay sees it first, the game at its next frame ---
-    void pointer(PointerKind kind, engine::Button button, double x, double y);
+    // time_ms: when it happened, on the clock advance's now_ms is on, where the platform
+    // knows (a reaction time is then to the millisecond, not to the frame).
+    void pointer(PointerKind kind, engine::Button button, double x, double y,
+                 double time_ms = engine::no_time);
     void back();
     // The platform lost the player (focus, a hidden page): the overlay decides what follows.
     void pause();
@@ -82,7 +85,8 @@ class Host final : private engine::Display {
 
     // --- time ---
     // Runs the whole frames `seconds` more of game time reach; returns how many ran.
-    int advance(double seconds);
+    // now_ms: the platform's clock now, which stands for when these frames are shown.
+    int advance(double seconds, double now_ms = engine::no_time);
     // Forgets time not yet run (after a pause, the game resumes where it was).
     void resume() { behind_ = 0; }
     static constexpr int max_frames_per_advance = 4;

@@ -92,7 +92,8 @@ bool WindowLoop::pump_events() {
 // The frame step: the whole frames the clock has reached.
 void WindowLoop::step_frames() {
     const Uint64 now = SDL_GetPerformanceCounter();
-    host_.advance(double(now - last_) / frequency_);
+    // SDL's ticks: the clock of its events' timestamps.
+    host_.advance(double(now - last_) / frequency_, double(SDL_GetTicks64()));
     last_ = now;
     if (frames_ >= 0 && host_.world().frame_count() >= frames_) running_ = false;
 }
@@ -117,14 +118,15 @@ void WindowLoop::wait_for_next_frame() {
 
 // Mouse positions come in window units, fingers in 0..1 of the window; the host takes
 // output pixels.
-void WindowLoop::mouse(host::PointerKind kind, Uint8 sdl_button, double wx, double wy) {
+void WindowLoop::mouse(host::PointerKind kind, Uint8 sdl_button, double wx, double wy,
+                       Uint32 timestamp) {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     const double x = wx * host_.output_width() / ww, y = wy * host_.output_height() / wh;
     if (kind == host::PointerKind::move)
-        host_.pointer(kind, engine::Button::primary, x, y);
+        host_.pointer(kind, engine::Button::primary, x, y, timestamp);
     else if (auto b = button_of(sdl_button))
-        host_.pointer(kind, *b, x, y);
+        host_.pointer(kind, *b, x, y, timestamp);
 }
 
 // Every finger is the primary button at its own place, so taps with two thumbs in quick
@@ -132,7 +134,7 @@ void WindowLoop::mouse(host::PointerKind kind, Uint8 sdl_button, double wx, doub
 // lay over.
 void WindowLoop::finger(host::PointerKind kind, const SDL_TouchFingerEvent& f) {
     host_.pointer(kind, engine::Button::primary, double(f.x) * host_.output_width(),
-                  double(f.y) * host_.output_height());
+                  double(f.y) * host_.output_height(), f.timestamp);
 }
 
 void WindowLoop::key(const SDL_KeyboardEvent& k) {
@@ -186,14 +188,14 @@ void WindowLoop::handle(const SDL_Event& e) {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID)
-                mouse(host::PointerKind::move, 0, e.motion.x, e.motion.y);
+                mouse(host::PointerKind::move, 0, e.motion.x, e.motion.y, e.motion.timestamp);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID)
                 mouse(e.type == SDL_MOUSEBUTTONDOWN ? host::PointerKind::press
                                                     : host::PointerKind::release,
-                      e.button.button, e.button.x, e.button.y);
+                      e.button.button, e.button.x, e.button.y, e.button.timestamp);
             break;
         case SDL_FINGERDOWN:
             ++fingers_down_;

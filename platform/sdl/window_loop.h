@@ -40,7 +40,7 @@ class WindowLoop {
     void present();
     void wait_for_next_frame();
     void handle(const SDL_Event& e);
-    void mouse(host::PointerKind kind, Uint8 sdl_button, double wx, double wy);
+    void mouse(host::PointerKind kind, Uint8 sdl_button, double wx, double wy, Uint32 timestamp);
     void finger(host::PointerKind kind, const SDL_TouchFingerEvent& f);
     void key(const SDL_KeyboardEvent& k);
     void window_event(const SDL_WindowEvent& w);

@@ -352,7 +352,7 @@
     }
     fitCanvas();
     const t0 = performance.now();
-    const ran = api.advance((now - last) / 1000);
+    const ran = api.advance((now - last) / 1000, now);
     last = now;
     // Drawn whenever the host's picture changed, whoever changed it: the game's frames, an
     // overlay of the game (the pause's 3-2-1, the first-launch card) or a resize.
@@ -414,7 +414,8 @@
       if (b === undefined) return;
       if (kind === 1 && e.pointerType !== "mouse") fingers.add(e.pointerId);
       if (kind === 1) pressesWaiting.push(turns);
-      api.pointer(kind, b, x, y);
+      // The event's own time (on requestAnimationFrame's clock): a reaction time to the ms.
+      api.pointer(kind, b, x, y, e.timeStamp);
       // A finger's press is not yet a gesture (its lift is); a mouse button's press is.
       if (kind !== 0) startAudio(kind === 2 || e.pointerType === "mouse");
       // "Share" on a result room is answered within the tap, as the share sheet asks.
@@ -423,7 +424,7 @@
         if (text) share(text);
       }
       if (kind === 2 && fingers.delete(e.pointerId) && fingers.size === 0)
-        api.pointer(3, 0, x, y);
+        api.pointer(3, 0, x, y, e.timeStamp);
     };
   }
   canvas.addEventListener("pointerdown", pointer(1), {passive: false});
@@ -471,13 +472,13 @@
     const calls = {
       start: c("colour_reflex_start", null, ["string", "number", "number", "number", "number", "number"]),
       resize: c("colour_reflex_resize", null, ["number", "number"]),
-      pointer: c("colour_reflex_pointer", null, ["number", "number", "number", "number"]),
+      pointer: c("colour_reflex_pointer", null, ["number", "number", "number", "number", "number"]),
       back: c("colour_reflex_back", null, []),
       pause: c("colour_reflex_pause", null, []),
       paused: c("colour_reflex_paused", "number", []),
       card: c("colour_reflex_card", "number", []),
       share: c("colour_reflex_share", "string", []),
-      advance: c("colour_reflex_advance", "number", ["number"]),
+      advance: c("colour_reflex_advance", "number", ["number", "number"]),
       resume: c("colour_reflex_resume", null, []),
       picture: c("colour_reflex_picture", "number", ["number"]),
       numbers: c("colour_reflex_numbers", "number", []),

@@ -130,10 +130,13 @@ EMSCRIPTEN_KEEPALIVE void colour_reflex_resize(int width, int height) {
     if (game) game->set_output_size(width, height);
 }
 
-// kind: 0 move, 1 press, 2 release; button: 0 primary, 1 secondary, 2 middle.
-EMSCRIPTEN_KEEPALIVE void colour_reflex_pointer(int kind, int button, double x, double y) {
+// kind: 0 move, 1 press, 2 release; button: 0 primary, 1 secondary, 2 middle; time: the
+// event's timeStamp (the clock of requestAnimationFrame's).
+EMSCRIPTEN_KEEPALIVE void colour_reflex_pointer(int kind, int button, double x, double y,
+                                                double time) {
     if (!game || kind < 0 || kind > 3 || button < 0 || button > 2) return;
-    game->pointer(static_cast<host::PointerKind>(kind), static_cast<engine::Button>(button), x, y);
+    game->pointer(static_cast<host::PointerKind>(kind), static_cast<engine::Button>(button), x, y,
+                  time);
 }
 
 EMSCRIPTEN_KEEPALIVE void colour_reflex_back() {
@@ -161,8 +164,8 @@ EMSCRIPTEN_KEEPALIVE int colour_reflex_card() {
 }
 
 // Runs the frames the time reached; how many.
-EMSCRIPTEN_KEEPALIVE int colour_reflex_advance(double seconds) {
-    return game ? game->advance(seconds) : 0;
+EMSCRIPTEN_KEEPALIVE int colour_reflex_advance(double seconds, double now) {
+    return game ? game->advance(seconds, now) : 0;
 }
 EMSCRIPTEN_KEEPALIVE void colour_reflex_resume() {
     if (game) game->resume();

@@ -10,6 +10,8 @@
 #include <random>
 #include <set>
 
+#include "art/colours.h"
+#include "colour/types.h"
 #include "game/globals.h"
 #include "menus/game.h"
 #include "menus/menu_buttons.h"
@@ -76,6 +78,39 @@ TEST_F(HostTest, APressIsAnsweredAtTheNextTurnAndTheRateStaysExact) {
     // Without presses, a turn short of a frame runs none.
     host.advance(1.0 / 60 - host.until_next_frame());
     EXPECT_EQ(host.advance(0.9 / 60), 0);
+}
+
+// Where the platform gives its events' times and its turns' (one clock), a right press's
+// reaction time is to the millisecond: from the turn that showed the target to the press.
+TEST_F(HostTest, AReactionTimeIsToTheMillisecondWhereThePlatformGivesTimes) {
+    host.world().enter_room_now("Play");
+    double now = 1000;  // the platform's clock, ms
+    const auto turn = [&](double ms) {
+        now += ms;
+        return host.advance(ms / 1000, now);
+    };
+    turn(1000.0 / 60);  // the target first shown at this turn
+    turn(1000.0 / 60);
+    turn(1000.0 / 60);
+    // The button of the target's colour, pressed 7 ms after that third turn.
+    const engine::Face* face = host.world().face_of(colour::object4);
+    const art::ColourRow* row = art::row_of_target(face);
+    ASSERT_NE(row, nullptr);
+    double x = 0, y = 0;
+    for (const auto& it : host.world().instances())
+        if (!it->removed && it->face == row->button) it->centre(x, y);
+    const auto [px, py] = host.to_output(x, y);
+    host.pointer(host::PointerKind::press, engine::Button::primary, px, py, now + 7);
+    turn(1000.0 / 60);
+    host.pointer(host::PointerKind::release, engine::Button::primary, px, py, now + 3);
+    turn(1000.0 / 60);
+    ASSERT_EQ(game::globals(host.world()).score, 1);
+    const auto& reactions = game::globals(host.world()).run.reactions;
+    ASSERT_EQ(reactions.size(), 1u);
+    // Two turns and 7 ms after the turn that showed it (40 ms), not the three frames between
+    // the two pictures (50 ms).
+    EXPECT_EQ(reactions[0], static_cast<int>(std::lround(2 * 1000.0 / 60 + 7)));
+    EXPECT_EQ(reactions[0], 40);
 }
 
 TEST_F(HostTest, PointerPixelsMapToTheRoomThroughBothFitsAndBack) {
