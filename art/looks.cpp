@@ -89,12 +89,12 @@ constexpr Look caption(const engine::Face& face, std::string_view text) {
             .label_at_left = true};
 }
 
-constexpr Look title_label(const engine::Face& face, std::string_view text) {
+constexpr Look title_label(const engine::Face& face, std::string_view text, double size = 56) {
     return {.face = &face,
             .shape = Shape::label,
             .label = text,
             .label_colour = paper,
-            .label_size = 56};
+            .label_size = size};
 }
 
 constexpr Look badge(const engine::Face& face, std::string_view text, Colour fill, Colour colour,
@@ -105,6 +105,14 @@ constexpr Look badge(const engine::Face& face, std::string_view text, Colour fil
             .label = text,
             .label_colour = colour,
             .label_size = size};
+}
+
+// A badge that stands on another face (the demo's marks on its buttons): drawn in place.
+constexpr Look badge_on_a_face(const engine::Face& face, std::string_view text, Colour fill,
+                               Colour colour, double size) {
+    Look look = badge(face, text, fill, colour, size);
+    look.shape = Shape::spot;
+    return look;
 }
 
 constexpr Look strip(const engine::Face& face, Colour lit, bool reverse = false) {
@@ -165,10 +173,12 @@ constexpr void add_menu_looks(LookList& looks) {
     looks.push_back(button(switch_on, "On", paint_green, paper, 34));
     looks.push_back(button(switch_off, "Off", placeholder_grey, paper, 34));
     for (const auto& [face, text] :
-         {std::pair{&title_howto, "How to play"}, {&title_stats, "Statistics"},
-          {&title_runs, "Your runs"}, {&title_settings, "Settings"}, {&title_about, "About"},
-          {&title_tips, "Tips"}, {&title_share, "Your card"}, {&title_levels, "Levels"}})
+         {std::pair{&title_stats, "Statistics"}, {&title_runs, "Your runs"},
+          {&title_settings, "Settings"}, {&title_about, "About"}, {&title_tips, "Tips"},
+          {&title_share, "Your card"}, {&title_levels, "Levels"}})
         looks.push_back(title_label(*face, text));
+    // How to play's title shares its line with Menu: a size smaller, so the two stand apart.
+    looks.push_back(title_label(title_howto, "How to play", 48));
 
     looks.push_back({.face = &veil_dark, .shape = Shape::veil, .fill = night});
     looks.push_back({.face = &veil_light, .shape = Shape::veil, .fill = paper});
@@ -193,9 +203,9 @@ constexpr void add_menu_looks(LookList& looks) {
                      .label_colour = paper,
                      .label_size = 28,
                      .disc_size = 0.88});
-    looks.push_back(badge(badge_unknown, "?", placeholder_grey, paper, 24));
-    looks.push_back(badge(badge_right, "+1", paint_green, paper, 24));
-    looks.push_back(badge(badge_wrong, "\u00d7", paint_red, paper, 24));
+    looks.push_back(badge_on_a_face(badge_unknown, "?", placeholder_grey, paper, 24));
+    looks.push_back(badge_on_a_face(badge_right, "+1", paint_green, paper, 24));
+    looks.push_back(badge_on_a_face(badge_wrong, "\u00d7", paint_red, paper, 24));
     looks.push_back({.face = &demo_done,
                      .shape = Shape::label,
                      .label = "Right: a point. Wrong or late: the end.",

@@ -23,7 +23,7 @@ enum class Shape {
     label,        // only the label text, drawn as a text of its own
     veil,         // a plain box of the fill over everything below it (overlays)
     progress,     // a strip whose lit part grows with the frame index (or shrinks, reversed)
-    spot,         // a translucent disc of the fill, drawn in place (a press's flash)
+    spot,         // a disc of the fill, drawn in place (a press's flash, a badge on a face)
     none,         // nothing but what its rules draw (a countdown ring)
 };
 

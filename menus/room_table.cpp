@@ -212,7 +212,7 @@ constexpr auto try_buttons() {
     return all;
 }
 constexpr auto how_to_play =
-    join(holds({label(art::title_howto, 200, 70),
+    join(holds({label(art::title_howto, 190, 70),  // its text ends well before Menu
                 {.type = &homemenubuton, .x = 460, .y = 70, .face = &art::button_small_menu},
                 {&howto_rows},
                 still(object95, 130, 280, 0.55),

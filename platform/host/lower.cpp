@@ -255,12 +255,15 @@ void lower_label(Operations& out, const engine::FaceDraw& f, const art::Look& lo
     out.push_back(std::move(t));
 }
 
-// A spot: a disc of the fill at the face's opacity, as big as the face's box.
+// A spot: a disc of the fill at the face's opacity, as big as the face's box, and its label
+// in the middle if it has one. Drawn in place, it can stand on another face (a badge on a
+// button) without the square of an image around it.
 void lower_spot(Operations& out, const engine::FaceDraw& f, const art::Look& look, const Fit& fit) {
     const engine::Box b = box_of(f);
     const double radius = std::min(b.right - b.left, b.bottom - b.top) / 2 * fit.scale;
     out.push_back(circle(look.fill, std::min(f.alpha, 1.0), fit.out_x((b.left + b.right) / 2),
                          fit.out_y((b.top + b.bottom) / 2), radius));
+    if (!look.label.empty()) lower_label(out, f, look, fit);
 }
 
 void lower_face(Operations& out, const engine::FaceDraw& f, const engine::Room& room,
