@@ -282,7 +282,7 @@ constexpr auto zen_done = alternative_result(
               label(art::label_time, 168, 280), label(art::label_best, 289, 405)}),
     holds({{&object183, 150, 900}, {&object181, 390, 900}}));
 constexpr auto zen_failed = alternative_result(
-    holds({{&alternative::FailZenscore}, label(art::label_best, 289, 405)}),
+    holds({{&failed_at, 40, 230}, {&alternative::FailZenscore}, label(art::label_best, 289, 405)}),
     holds({{&object183, 150, 900}, {&object181, 390, 900}}));
 constexpr auto word_start = start_screen(still(TapToStart, 270, 250, 0.75), art::title_word,
                                          art::hint_word, object192);

@@ -33,7 +33,7 @@ void close_run(engine::World& world);
 // The result rooms' chart of the run's reaction times: a bar a right press, the median as a
 // line across, "median 412 ms" and "fastest 268 ms" above it.
 extern const ObjectType reaction_chart;
-inline constexpr double chart_top = 1000;  // the captions' line; the bars stand below it
+inline constexpr double chart_top = 1010;  // the captions' line; the bars stand below it
 
 // The room of the history of runs, a mode at a time: runs played, time played, the last 50
 // runs' values as a chart (the best among them in yellow), and the reaction times of the

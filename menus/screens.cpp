@@ -359,11 +359,30 @@ const ObjectType eight_note =
         write(world, art::text_body, quiet_colour, self.x, self.y + 40, eight_counts);
     });
 
+namespace {
+std::string failed_at_text;  // "Wrong colour at 4.52 s", made as Zen's fail room opens
+}  // namespace
+
+// Zen's fail room shows the best alone: this says that the run failed, and when.
+const ObjectType failed_at =
+    ObjectType("failed_at")
+        .on(Event::room_start,
+            [](World& world, Instance&) {
+                const ModeRow* mode = mode_of_room(world.room().name);
+                failed_at_text = "Wrong colour at " +
+                                 (mode ? value_text(*mode, game::globals(world).score)
+                                       : engine::number_text(game::globals(world).score));
+            })
+        .on(Event::draw, [](World& world, Instance& self) {
+            write(world, art::text_heading, text_colour, self.x, self.y, failed_at_text);
+        });
+
 std::span<const ObjectType* const> screen_types() {
     static const ObjectType* const types[] = {
         &settings_keeper,  &vibration_switch, &sound_switch,     &stats_board,      &howto_rows,   &tip_card,
         &about_text,       &share_card,       &new_best,
-        &run_watch,        &run_end_caption,  &eight_again,      &eight_note};
+        &run_watch,        &run_end_caption,  &eight_again,      &eight_note,
+        &failed_at};
     return types;
 }
 

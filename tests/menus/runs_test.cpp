@@ -8,6 +8,7 @@
 
 #include "art/colours.h"
 #include "colour/types.h"
+#include "engine/number.h"
 #include "tests/scenario.h"
 
 namespace {
@@ -135,6 +136,20 @@ TEST(Runs, HowARunEndedAndWhatItLeftIsKept) {
         EXPECT_EQ(run.end, history::End::left);
         EXPECT_EQ(run.value, std::nullopt);
         EXPECT_FALSE(s.g().last_run);
+    }
+    // A wrong colour in Zen: its fail room says so, and when.
+    {
+        Scenario s;
+        s.launch();
+        s.enter("Zen");
+        s.frames(50);
+        tap_button(s, false);
+        ASSERT_EQ(s.room(), "zenfail");
+        s.frames();
+        const history::Run& run = menus::history_of(s.world()).runs().back();
+        EXPECT_EQ(run.end, history::End::wrong_colour);
+        EXPECT_EQ(run.value, std::nullopt);
+        EXPECT_TRUE(s.text("Wrong colour at " + engine::number_text(s.g().score / 100) + " s"));
     }
     // Relay's ten seconds: time's up.
     {
