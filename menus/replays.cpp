@@ -86,8 +86,8 @@ const ObjectType replay_screen =
                 game::Replay& replay = game::globals(world).replay;
                 if (!replay.recording) return leave(world);
                 replay.world = std::make_shared<World>(
-                    world.game(), engine::WorldConfig{.save_folder = world.records().folder(),
-                                                      .replay = true});
+                    world.game(),
+                    engine::WorldConfig{.save_folder = world.records().folder(), .replay = true});
                 const engine::Room* room = world.game().room(replay.recording->start.room);
                 if (!room || !replay.world->restore(replay.recording->start)) return leave(world);
                 replay.ground = room->background;
@@ -124,26 +124,26 @@ const ObjectType replay_screen =
             draw_into(canvas, replay.picture);
         });
 
-const ObjectType replay_badge = ObjectType("replay_badge")
-                                    .with_face(art::button_replay)
-                                    .with_depth(-50)
-                                    .on(Event::primary_release,
-                                        [](World& world, Instance&) { leave(world); })
-                                    .on(Event::back_key, [](World& world, Instance&) { leave(world); });
+const ObjectType replay_badge =
+    ObjectType("replay_badge")
+        .with_face(art::button_replay)
+        .with_depth(-50)
+        .on(Event::primary_release, [](World& world, Instance&) { leave(world); })
+        .on(Event::back_key, [](World& world, Instance&) { leave(world); });
 
 // Shown only after a run that took its mode's best and was kept; on the release, so the
 // finger that ended the run, lifting over it, does not start the replay.
-const ObjectType watch_new_best =
-    ObjectType("watch_new_best")
-        .with_face(art::button_watch)
-        .on(Event::room_start,
-            [](World& world, Instance& self) {
-                if (!game::globals(world).last_run_took_best) world.remove(self);
-            })
-        .on(Event::primary_release, [](World& world, Instance&) {
-            const auto& last = game::globals(world).last_run;
-            if (last) watch_best_run(world, last->mode);
-        });
+const ObjectType watch_new_best = ObjectType("watch_new_best")
+                                      .with_face(art::button_watch)
+                                      .on(Event::room_start,
+                                          [](World& world, Instance& self) {
+                                              if (!game::globals(world).last_run_took_best)
+                                                  world.remove(self);
+                                          })
+                                      .on(Event::primary_release, [](World& world, Instance&) {
+                                          const auto& last = game::globals(world).last_run;
+                                          if (last) watch_best_run(world, last->mode);
+                                      });
 
 std::span<const ObjectType* const> replay_types() {
     static const ObjectType* const types[] = {&replay_screen, &replay_badge, &watch_new_best};

@@ -96,10 +96,10 @@ void time_right_presses(World& world) {
     // was shown; else in whole frames at the room's rate.
     const double press = world.last_press_time_ms();
     const double frames = static_cast<double>(world.frame_count() - run.shown_since);
-    const double ms = std::isfinite(press) && std::isfinite(run.shown_since_ms) &&
-                              press >= run.shown_since_ms
-                          ? press - run.shown_since_ms
-                          : frames * 1000 / world.room_speed();
+    const double ms =
+        std::isfinite(press) && std::isfinite(run.shown_since_ms) && press >= run.shown_since_ms
+            ? press - run.shown_since_ms
+            : frames * 1000 / world.room_speed();
     if (run.reactions.size() < history::History::most_reactions)
         run.reactions.push_back(static_cast<int>(std::lround(ms)));
     // The new face is drawn in this frame.
@@ -341,16 +341,15 @@ const ObjectType runs_back = ObjectType("runs_back")
                                  });
 
 // Shown, and answering, only for a mode whose best run is kept.
-const ObjectType watch_mode_best =
-    ObjectType("watch_mode_best")
-        .with_face(art::button_watch)
-        .on(Event::draw,
-            [](World& world, Instance& self) {
-                if (view.has_best_run) world.draw_self(self);
-            })
-        .on(Event::primary_release, [](World& world, Instance&) {
-            if (view.has_best_run) watch_best_run(world, view.name);
-        });
+const ObjectType watch_mode_best = ObjectType("watch_mode_best")
+                                       .with_face(art::button_watch)
+                                       .on(Event::draw,
+                                           [](World& world, Instance& self) {
+                                               if (view.has_best_run) world.draw_self(self);
+                                           })
+                                       .on(Event::primary_release, [](World& world, Instance&) {
+                                           if (view.has_best_run) watch_best_run(world, view.name);
+                                       });
 
 std::span<const ObjectType* const> runs_types() {
     static const ObjectType* const types[] = {&reaction_chart,  &runs_board, &runs_mode_before,
