@@ -87,6 +87,11 @@ const ObjectType object148 =
         .with_face(art::button_back)
         .on(Event::primary_release, [](World& world, Instance&) { world.go_to_previous_room(); });
 
+// The level picker from the alternative modes' result rooms, whose rules give them no way
+// there: the way in the menu's Levels takes.
+const ObjectType to_levels =
+    ObjectType("to_levels").with_face(art::button_levels).on(Event::primary_release, go_to(rooms::room38));
+
 const ObjectType backbutton = ObjectType("backbutton").on(Event::back_key, go_to(rooms::Menu));
 const ObjectType loader =
     ObjectType("loader").with_face(art::sprite38).on(Event::animation_end, go_to(rooms::Menu));
@@ -167,7 +172,7 @@ std::span<const ObjectType* const> navigation_types() {
     static const ObjectType* const types[] = {
         &object44,   &object45,   &object46,   &x2,         &object141,  &object143,
         &fakeg,      &object183,  &object192,  &object200,  &object232,  &object230,
-        &object11,   &object243,  &object148,  &backbutton, &loader,     &object96,
+        &object11,   &object243,  &object148,  &to_levels,  &backbutton, &loader,     &object96,
         &object34,   &caption,    &FadeIn,     &FadeForPIckerFadeIn,     &object140,
         &object142,  &TapToStart, &object95,   &object37,   &card_ready, &object125,
         &object126,  &dummy,      &dummyS,     &demo_right, &demo_wrong, &demo_done,

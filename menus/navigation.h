@@ -24,6 +24,7 @@ extern const ObjectType object232;   // primary press: Relay, with the short eff
 extern const ObjectType object230;   // primary press: Play
 extern const ObjectType object11;    // primary press: Extreme
 extern const ObjectType object243;   // primary release: Extreme, with the short effect
+extern const ObjectType to_levels;   // primary release: the way into the level picker (ours)
 extern const ObjectType object148;   // primary release: the room before this one
 extern const ObjectType backbutton;  // Back key: Menu
 // Animations whose end leads on.

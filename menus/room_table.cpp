@@ -9,10 +9,10 @@
 // Where things stand (centres of faces; texts are placed by their own handlers):
 //   Play     target (270, 260), score at y 440, growth timer (270, 540),
 //            green (150, 720), red (390, 720), yellow (150, 960), blue (390, 960)
-//   EndMenu  score (192, 192), best (192, 384), Again (110, 530), Menu (270, 530),
-//            Levels (430, 530): above where the colour buttons stood, so the finger that
-//            ended a run is lifted over no result button. EndMenuMedium and
-//            EndMenuExtreme alike, with Menu (190, 530) and Levels (350, 530).
+//   EndMenu  score (192, 192), best (192, 384), Again (110, 560), Menu (270, 560),
+//            Levels (430, 560): above where the colour buttons stood, so the finger that
+//            ended a run is lifted over no result button. Every result room has this row
+//            at this place: its mode again, the menu, the level picker.
 //   Medium, Extreme, x39 (the Extreme warm-up)  as Play; Extreme's countdown is a ring
 //            around the target; x2room  the eight buttons in two columns from y 660.
 // The best reset object109 stands in no room, so bests survive launches. The pressed
@@ -104,8 +104,9 @@ constexpr auto start_under_veil(const engine::Face& title, const engine::Face& h
 }
 
 // A result room of the alternative modes: its best keeper and panel, captions over the
-// panel's two numbers, and the ways out (below where the run's buttons stood, and away
-// from where the start screen's button stands, since "Again" acts on the press).
+// panel's two numbers, and the result row (result_row: above where the run's buttons
+// stood, and away from where the start screen's button stands, since "Again" acts on the
+// press).
 template <std::size_t P, std::size_t W>
 constexpr auto alternative_result(const Holds<P>& panel, const Holds<W>& ways_out) {
     return join(holds({{&object220}}), panel, ways_out, holds({{&backbutton}}));
@@ -142,6 +143,15 @@ constexpr auto with_grid(const Holds<N>& room, const ObjectType& green, const Ob
                              {&backbutton}}));
 }
 
+// The row every result room has at one place: its mode again, the menu, the level picker,
+// above where the colour buttons stood, so the finger that ended the run lifts over none.
+inline constexpr double result_row_y = 560;
+constexpr auto result_row(const ObjectType& again) {
+    return holds({{.type = &again, .x = 110, .y = result_row_y, .face = &art::button_again},
+                  {&object181, 270, result_row_y},
+                  {&to_levels, 430, result_row_y}});
+}
+
 // A result room of Medium or Extreme: the score, the mode's best ("New best!" beside it when
 // the run took it), Menu and Levels.
 constexpr auto result_room(const ObjectType& best, const ObjectType& again,
@@ -155,9 +165,9 @@ constexpr auto result_room(const ObjectType& best, const ObjectType& again,
                   {&best},
                   // Again, Menu and Levels in one row, as in Classic's, over ground where
                   // no button of the run stood.
-                  {.type = &again, .x = 110, .y = 530, .face = &art::button_again},
-                  {&menu, 270, 530},
-                  {&levels, 430, 530},
+                  {.type = &again, .x = 110, .y = result_row_y, .face = &art::button_again},
+                  {&menu, 270, result_row_y},
+                  {&levels, 430, result_row_y},
                   {&backbutton}});
 }
 
@@ -244,7 +254,7 @@ constexpr auto play = holds({
 constexpr auto end_menu = holds({
     {&object220}, {&new_best, 340, 400}, {&run_end_caption, 192, 96},
     label(art::label_score, 192, 150), {&obj_blue}, label(art::label_best, 192, 342),
-    {&bestscoreblue1}, {&object10, 110, 530}, {&object12, 270, 530}, {&object94, 430, 530},
+    {&bestscoreblue1}, {&object10, 110, result_row_y}, {&object12, 270, result_row_y}, {&object94, 430, result_row_y},
     {&eight_note, 40, 640}, {&eight_again, 270, 780}, {&daily_board, 40, 640}, {&backbutton}});
 constexpr auto medium = with_grid(
     holds({{&object203}, {&timed::MediumTimer, 270, 260}, {&timed::MediumChange}}),
@@ -278,12 +288,12 @@ constexpr auto zen = with_grid(
               {&alternative::Zenrest}}),
     alternative::object174, alternative::object175, alternative::object173, alternative::object176);
 constexpr auto zen_done = alternative_result(
-    holds({{&new_best, 289, 520}, {&alternative::ZenGame}, {&alternative::zensscore},
+    holds({{&new_best, 372, 410}, {&alternative::ZenGame}, {&alternative::zensscore},
               label(art::label_time, 168, 280), label(art::label_best, 289, 405)}),
-    holds({{&object183, 150, 900}, {&object181, 390, 900}}));
+    result_row(object183));
 constexpr auto zen_failed = alternative_result(
     holds({{&failed_at, 40, 230}, {&alternative::FailZenscore}, label(art::label_best, 289, 405)}),
-    holds({{&object183, 150, 900}, {&object181, 390, 900}}));
+    result_row(object183));
 constexpr auto word_start = start_screen(still(TapToStart, 270, 250, 0.75), art::title_word,
                                          art::hint_word, object192);
 constexpr auto word = with_grid(
@@ -291,19 +301,18 @@ constexpr auto word = with_grid(
               {&alternative::object238}, {&object4, 270, 260}, {&alternative::word_score}}),
     alternative::object196, alternative::object198, alternative::object199, alternative::object197);
 constexpr auto word_done = alternative_result(
-    holds({{&new_best, 289, 520}, {&alternative::WordGame}, {&alternative::wordscorek},
+    holds({{&new_best, 372, 410}, {&alternative::WordGame}, {&alternative::wordscorek},
               label(art::label_score, 155, 195), label(art::label_best, 289, 405)}),
-    holds({{&object200, 150, 900}, {&object181, 390, 900}}));
+    result_row(object200));
 constexpr auto relay_start = start_under_veil(art::title_relay, art::hint_relay, object232);
 constexpr auto relay = with_grid(
     holds({{&alternative::object201}, {&alternative::relayscore}, {&object4, 270, 220}}),
     alternative::object204, alternative::object205, alternative::object206, alternative::object207);
 constexpr auto relay_done = alternative_result(
-    holds({{&new_best, 289, 520}, {&run_end_caption, 289, 580}, {&alternative::RelayGame},
+    holds({{&new_best, 372, 410}, {&run_end_caption, 155, 130}, {&alternative::RelayGame},
               {&alternative::object223}, label(art::label_score, 155, 195),
               label(art::label_best, 289, 405)}),
-    holds({{.type = &object232, .x = 150, .y = 900, .face = &art::button_again},
-           {&object181, 390, 900}}));
+    result_row(object232));
 constexpr auto statistics = holds({
     label(art::title_stats, 270, 80), {&stats_board, 0, 180}, {&daily_row, 0, 720},
     {&object125, 150, 910}, {&to_runs, 390, 910}, {&balc, 270, 1040}, {&backbutton}});

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "art/faces.h"
 #include "art/looks.h"
 #include "game/room_names.h"
 #include "menus/game.h"
@@ -229,6 +230,26 @@ TEST(Registration, EveryMenuNavigationAndOverlayTypeStandsInSomeRoom) {
     for (const char* made : {"object143", "object142", "object34", "object241", "TOchange"}) {
         EXPECT_NE(g.type(made), nullptr) << made;
         EXPECT_FALSE(placed_somewhere(g, made)) << made << " is made, not placed";
+    }
+}
+
+// Every result room has one row at one place: its mode again, the menu, the level picker,
+// above the ground where the run's colour buttons stood (from y 615 down).
+TEST(Registration, EveryResultRoomHasItsRowOfWaysOutAtOnePlace) {
+    const engine::Game& g = the_game();
+    for (const menus::RoomRow& row : menus::room_table()) {
+        if (row.kind != menus::RoomKind::result) continue;
+        std::vector<std::pair<double, const engine::Face*>> ways;
+        for (const engine::Placement& p : g.room(row.name)->placements) {
+            const engine::Face* face = p.face ? p.face : p.type->face;
+            if (face && p.y == 560 && face->height > 0) ways.emplace_back(p.x, face);
+        }
+        std::sort(ways.begin(), ways.end());
+        ASSERT_EQ(ways.size(), 3u) << row.name;
+        EXPECT_EQ(ways[0], std::pair(110.0, &art::button_again)) << row.name;
+        EXPECT_EQ(ways[1].first, 270) << row.name;
+        EXPECT_EQ(ways[2].first, 430) << row.name;
+        for (const auto& [x, face] : ways) EXPECT_LE(560 + face->height / 2, 615) << row.name;
     }
 }
 

@@ -127,7 +127,7 @@ TEST_F(Screenshots, EndMenuShowsTheScoreInWhiteOnTheResultRoom) {
     EXPECT_TRUE(same(shot->at(20, 20), menus::game().room("EndMenu")->background));
     EXPECT_TRUE(any_in(*shot, 192, 192, 250, 260, engine::Colour{255, 255, 255}, 8));  // the score
     EXPECT_TRUE(any_in(*shot, 192, 384, 250, 450, engine::Colour{255, 255, 255}, 8));  // the best
-    EXPECT_TRUE(same(shot->at(60, 500), engine::Colour{250, 250, 250}, 8));            // "Again"
+    EXPECT_TRUE(same(shot->at(60, 535), engine::Colour{250, 250, 250}, 8));            // "Again"
 }
 
 TEST_F(Screenshots, RenderSurfaceFollowsTheStoredResolutionChoice) {
