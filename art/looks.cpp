@@ -187,8 +187,12 @@ constexpr void add_menu_looks(LookList& looks) {
     looks.push_back({.face = &veil_levels, .shape = Shape::veil, .fill = paper, .clears = true});
     looks.push_back({.face = &divider, .shape = Shape::veil, .fill = {88, 92, 108}});
 
-    looks.push_back(strip(pulse_fill, paint_blue));
-    looks.push_back(strip(pulse_empty, paint_blue, true));
+    // The menu's accent under its title: a short segment that goes along and comes back.
+    for (auto [face, back] : {std::pair{&pulse_fill, false}, std::pair{&pulse_empty, true}}) {
+        Look accent = strip(*face, paint_blue, back);
+        accent.travelling = true;
+        looks.push_back(accent);
+    }
     looks.push_back(strip(progress_card, paint_green));
     looks.push_back(strip(progress_credits, caption_grey));
     looks.push_back(strip(progress_levels, paper));

@@ -67,6 +67,9 @@ struct Look {
     CountdownRing countdown{};
     bool clears = false;   // veils: clearer with every frame of the animation
     bool reverse = false;  // progress strips: empty as the animation runs
+    // A progress strip that is no progress: a short lit segment travels along it, with no
+    // track (the menu's accent under its title, which a full track would make read as loading).
+    bool travelling = false;
 
 
     // Shapes lowered straight into fills, with no face image.

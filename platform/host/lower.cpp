@@ -215,8 +215,13 @@ void lower_progress(Operations& out, const engine::FaceDraw& f, const art::Look&
     const engine::Box b = box_of(f);
     const double w = (b.right - b.left) * fit.scale, h = (b.bottom - b.top) * fit.scale;
     const double x = fit.out_x(b.left), y = fit.out_y(b.top);
-    out.push_back(rectangle(look.bar.track, f.alpha, x, y, w, h));
     const double lit = look.reverse ? 1 - shown_share(f) : shown_share(f);
+    if (look.travelling) {
+        const double segment = w / 4;
+        out.push_back(rectangle(look.fill, f.alpha, x + (w - segment) * lit, y, segment, h));
+        return;
+    }
+    out.push_back(rectangle(look.bar.track, f.alpha, x, y, w, h));
     if (lit > 0) out.push_back(rectangle(look.fill, f.alpha, x, y, w * lit, h));
 }
 
