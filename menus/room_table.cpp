@@ -309,7 +309,7 @@ constexpr auto relay = with_grid(
     holds({{&alternative::object201}, {&alternative::relayscore}, {&object4, 270, 220}}),
     alternative::object204, alternative::object205, alternative::object206, alternative::object207);
 constexpr auto relay_done = alternative_result(
-    holds({{&new_best, 372, 410}, {&run_end_caption, 155, 130}, {&alternative::RelayGame},
+    holds({{&new_best, 372, 410}, {&run_end_caption, 155, 146}, {&alternative::RelayGame},
               {&alternative::object223}, label(art::label_score, 155, 195),
               label(art::label_best, 289, 405)}),
     result_row(object232));
@@ -387,6 +387,7 @@ Room room_of(const RoomRow& row) {
     placements.insert(placements.end(), row.holds.begin(), row.holds.end());
     if (row.kind == RoomKind::run) placements.push_back({&run_watch});
     if (row.kind == RoomKind::result) {
+        placements.push_back({&result_panel});
         placements.push_back({&reaction_chart});
         placements.push_back({&watch_new_best, 80, 44});
     }

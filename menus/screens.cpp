@@ -359,6 +359,17 @@ const ObjectType eight_note =
         write(world, art::text_body, quiet_colour, self.x, self.y + 40, eight_counts);
     });
 
+// Every result room's panel: one lighter box behind the run's value and the best, wherever
+// each room's rules draw them (x 155 to 500, y 150 to 495 among them all), so the result
+// rooms read as one family; drawn behind everything.
+const ObjectType result_panel =
+    ObjectType("result_panel").with_depth(100).on(Event::draw, [](World& world, Instance&) {
+        engine::Canvas& canvas = world.canvas();
+        canvas.set_colour(engine::Colour{50, 54, 68});
+        canvas.set_alpha(1);
+        canvas.rect(20, 136, 500, 361);
+    });
+
 namespace {
 std::string failed_at_text;  // "Wrong colour at 4.52 s", made as Zen's fail room opens
 }  // namespace
@@ -382,7 +393,7 @@ std::span<const ObjectType* const> screen_types() {
         &settings_keeper,  &vibration_switch, &sound_switch,     &stats_board,      &howto_rows,   &tip_card,
         &about_text,       &share_card,       &new_best,
         &run_watch,        &run_end_caption,  &eight_again,      &eight_note,
-        &failed_at};
+        &failed_at,        &result_panel};
     return types;
 }
 

@@ -26,6 +26,7 @@ extern const ObjectType share_card;        // the bests, as a card to share
 extern const ObjectType eight_again;       // 8 Colours again, after an eight colours' run
 extern const ObjectType eight_note;        // "8 Colours", and that it counts toward Classic's
 extern const ObjectType failed_at;         // Zen's fail room: "Wrong colour at 4.52 s"
+extern const ObjectType result_panel;      // the box behind every result room's two numbers
 
 // "New best!" in a result room whose best was just taken: it reads the stored best of the
 // room's mode as the room is made (before the room's best display or keeper takes the run's
