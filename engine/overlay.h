@@ -41,6 +41,12 @@ class Overlay {
 
     // The text a player asked to share since the last take; empty if none.
     virtual std::string take_share() = 0;
+    // Whether the share last taken is a card, best shared as a picture of the room where
+    // the platform can make one (else its text).
+    virtual bool share_as_picture() const { return false; }
+    // A short word from the platform to the player about what it did ("Copied to the
+    // clipboard"), shown for a moment; a line break parts two lines.
+    virtual void tell(std::string text) { (void)text; }
 };
 
 }  // namespace engine

@@ -58,7 +58,15 @@ bool Overlays::can_share() const {
 }
 
 std::string Overlays::take_share() {
+    shared_card_ = std::exchange(asked_card_, false);
     return std::exchange(share_, {});
+}
+
+void Overlays::tell(std::string text) {
+    const std::size_t at = text.find('\n');
+    told_second_ = at == std::string::npos ? std::string() : text.substr(at + 1);
+    told_ = text.substr(0, at);
+    told_left_ = tell_seconds;
 }
 
 void Overlays::start_flash(double x, double y) {
@@ -122,9 +130,8 @@ bool Overlays::pointer(engine::PointerKind kind, double x, double y) {
     if (kind == PointerKind::press && can_share() && share_control.contains(x, y)) {
         swallow_release_ = true;
         engine::World& world = driver_.world();
-        share_ = world.room().name == game::rooms::Share
-                     ? bests_card_text(world)
-                     : result_share_text(world);
+        asked_card_ = world.room().name == game::rooms::Share;
+        share_ = asked_card_ ? bests_card_text(world) : result_share_text(world);
         start_flash(x, y);
         return true;
     }
@@ -134,6 +141,10 @@ bool Overlays::pointer(engine::PointerKind kind, double x, double y) {
 
 void Overlays::tick(double seconds) {
     flash_left_ = std::max(0.0, flash_left_ - seconds);
+    if (told_left_ > 0 && (told_left_ -= seconds) <= 0) {
+        told_.clear();
+        told_second_.clear();
+    }
     if (card_wanted_ && !card_checked_ && driver_.world().room().name == game::rooms::Menu) {
         card_checked_ = true;
         card_ = records::load(driver_.world(), records::intro) == 0;
@@ -159,6 +170,15 @@ void Overlays::draw(engine::Canvas& canvas) const {
                     0.3 * flash_left_ / flash_seconds);
     draw_pause(canvas);
     if (card_) draw_card(canvas);
+    if (!told_.empty()) {
+        // Near the foot of the room, above any of its buttons' middles, on a box of its own.
+        Area{30, 1090, 510, told_second_.empty() ? 1146 : 1180}.fill(canvas, art::ink, 0.92);
+        canvas.set_font(&art::text_body);
+        canvas.set_colour(art::paper);
+        canvas.set_alpha(1);
+        canvas.text(50, 1104, told_);
+        if (!told_second_.empty()) canvas.text(50, 1138, told_second_);
+    }
     canvas.finish();
 }
 

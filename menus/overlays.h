@@ -31,6 +31,11 @@ class Overlays final : public engine::Overlay {
     void draw(engine::Canvas& canvas) const override;
     std::optional<engine::Colour> ground() const override;
     std::string take_share() override;
+    bool share_as_picture() const override { return shared_card_; }
+    void tell(std::string text) override;
+    // What the overlay is telling the player now; empty when nothing.
+    const std::string& telling() const { return told_; }
+    static constexpr double tell_seconds = 3;
 
     bool paused() const { return pause_ != Pause::none; }
     bool showing_card() const { return card_; }
@@ -57,6 +62,9 @@ class Overlays final : public engine::Overlay {
     double flash_x_ = 0, flash_y_ = 0, flash_left_ = 0;  // in room units; seconds
     bool card_wanted_, card_checked_ = false, card_ = false;
     std::string share_;  // asked for, not yet taken
+    bool asked_card_ = false, shared_card_ = false;  // the card of bests: a picture
+    std::string told_, told_second_;                 // what the platform tells, two lines
+    double told_left_ = 0;                           // seconds
 };
 
 }  // namespace menus

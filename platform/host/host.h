@@ -79,6 +79,11 @@ class Host final : private engine::Display {
     // The text a player asked to share since the last take, for the platform's share sheet
     // or clipboard; empty if none.
     std::string take_share() { return overlay_ ? overlay_->take_share() : std::string(); }
+    bool share_as_picture() const { return overlay_ && overlay_->share_as_picture(); }
+    // A word to the player about what the platform did with a share (engine::Overlay::tell).
+    void tell(std::string text) {
+        if (overlay_) overlay_->tell(std::move(text));
+    }
 
     std::pair<double, double> to_room(double output_x, double output_y) const;
     std::pair<double, double> to_output(double room_x, double room_y) const;

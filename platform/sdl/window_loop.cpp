@@ -1,7 +1,11 @@
 #include "platform/sdl/window_loop.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -83,10 +87,49 @@ bool WindowLoop::pump_events() {
     }
     while (running_ && SDL_PollEvent(&e)) handle(e);
     if (told_to_close) running_ = false;
-    // "Share" on a result room: the run's text goes to the clipboard.
-    if (const std::string text = host_.take_share(); !text.empty())
-        SDL_SetClipboardText(text.c_str());
+    if (const std::string text = host_.take_share(); !text.empty()) share(text);
     return running_;
+}
+
+// Where a card is saved: the player's pictures folder (XDG_PICTURES_DIR, else ~/Pictures),
+// made if need be; none without a home.
+std::optional<std::filesystem::path> pictures_folder() {
+    std::filesystem::path folder;
+    if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg == '/')
+        folder = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home == '/')
+        folder = std::filesystem::path(home) / "Pictures";
+    else
+        return std::nullopt;
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);
+    if (failed || !std::filesystem::is_directory(folder)) return std::nullopt;
+    return folder;
+}
+
+// "Share": a result room's line goes to the clipboard; the card of bests is saved as a
+// picture of the room in the pictures folder, and the player is told where (its text goes
+// to the clipboard where no picture can be saved).
+void WindowLoop::share(const std::string& text) {
+    if (host_.share_as_picture()) {
+        if (const auto folder = pictures_folder()) {
+            const std::filesystem::path file = *folder / "colour-reflex-bests.png";
+            SDL_Surface* shot = renderer_.capture();
+            const bool saved = shot && IMG_SavePNG(shot, file.c_str()) == 0;
+            if (shot) SDL_FreeSurface(shot);
+            if (saved) {
+                std::string where = file.string();
+                if (where.size() > 38) where = "..." + where.substr(where.size() - 35);
+                host_.tell("Your card is saved as a picture:\n" + where);
+                return;
+            }
+        }
+        SDL_SetClipboardText(text.c_str());
+        host_.tell("No picture could be saved: your card\nis copied to the clipboard as text.");
+        return;
+    }
+    SDL_SetClipboardText(text.c_str());
+    host_.tell("Copied to the clipboard.");
 }
 
 // The frame step: the whole frames the clock has reached.

@@ -43,6 +43,7 @@ class WindowLoop {
     void mouse(host::PointerKind kind, Uint8 sdl_button, double wx, double wy, Uint32 timestamp);
     void finger(host::PointerKind kind, const SDL_TouchFingerEvent& f);
     void key(const SDL_KeyboardEvent& k);
+    void share(const std::string& text);
     void window_event(const SDL_WindowEvent& w);
 
     SDL_Window* window_;

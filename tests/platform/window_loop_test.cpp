@@ -17,6 +17,7 @@
 #include "engine/records.h"
 #include "game/globals.h"
 #include "menus/game.h"
+#include "menus/overlays.h"
 
 namespace {
 
@@ -94,6 +95,57 @@ TEST(WindowLoop, ABestWaitingToBeWrittenReachesTheDiskWhicheverWayTheGameIsLeft)
         }
         fs::remove_all(folder);
     }
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    TTF_Quit();
+    SDL_Quit();
+}
+
+// Share on the card of bests saves the card as a picture in the pictures folder and says
+// where; on a result room it copies the run's line and says so.
+TEST(WindowLoop, ShareSavesTheCardAsAPictureAndSaysWhatItDid) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
+    ASSERT_EQ(TTF_Init(), 0);
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 270, 600, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(sdl, nullptr);
+    const platform::FontFiles fonts{COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf",
+                                    COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"};
+    const fs::path folder =
+        fs::temp_directory_path() / ("window-share-" + std::to_string(std::random_device{}()));
+    const fs::path pictures = folder / "pictures";
+    fs::create_directories(folder);
+    setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    for (const char* room : {"Share", "EndMenu"}) {
+        platform::Renderer renderer(sdl, fonts);
+        host::Host host(menus::game(), {folder, 1, nullptr, nullptr, 270, 600});
+        menus::Overlays overlays(host.driver(), {});
+        ASSERT_TRUE(host.start({.launch = {.calls = engine::Launch::Calls::off}, .overlay = &overlays}));
+        ASSERT_TRUE(host.world().enter_room_now(room));
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        platform::WindowLoop loop(window, sdl, renderer, host);
+        loop.run(host.world().frame_count() + 20);  // the room shows
+        // A click on Share, at the room's top right (room 479, 44 is window 239.5, 22).
+        const auto [x, y] = host.to_output(479, 44);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{.type = type};
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = static_cast<Sint32>(x);
+            e.button.y = static_cast<Sint32>(y);
+            ASSERT_EQ(SDL_PushEvent(&e), 1);
+        }
+        loop.run(host.world().frame_count() + 5);
+        if (std::string(room) == "Share") {
+            EXPECT_TRUE(fs::exists(pictures / "colour-reflex-bests.png"));
+            EXPECT_EQ(overlays.telling(), "Your card is saved as a picture:");
+        } else {
+            EXPECT_EQ(overlays.telling(), "Copied to the clipboard.");
+        }
+    }
+    unsetenv("XDG_PICTURES_DIR");
+    fs::remove_all(folder);
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
     TTF_Quit();
