@@ -32,8 +32,8 @@ struct Input {
         pointer.push_back({PointerEvent::Kind::move, Button::primary, x, y});
         return *this;
     }
-    Input& press(Button b, double x, double y, double time_ms = no_time) {
-        pointer.push_back({PointerEvent::Kind::press, b, x, y, time_ms});
+    Input& press(Button b, double x, double y, double at_ms = no_time) {
+        pointer.push_back({PointerEvent::Kind::press, b, x, y, at_ms});
         return *this;
     }
     Input& release(Button b, double x, double y) {

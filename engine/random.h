@@ -41,7 +41,7 @@ class Random {
 
     template <class T, std::size_t N>
     T choose(const std::array<T, N>& options) {
-        return options[below(N)];
+        return options[static_cast<std::size_t>(below(N))];
     }
 
   private:

@@ -172,7 +172,7 @@ void Overlays::draw(engine::Canvas& canvas) const {
     if (card_) draw_card(canvas);
     if (!told_.empty()) {
         // Near the foot of the room, above any of its buttons' middles, on a box of its own.
-        Area{30, 1090, 510, told_second_.empty() ? 1146 : 1180}.fill(canvas, art::ink, 0.92);
+        Area{30, 1090, 510, told_second_.empty() ? 1146.0 : 1180.0}.fill(canvas, art::ink, 0.92);
         canvas.set_font(&art::text_body);
         canvas.set_colour(art::paper);
         canvas.set_alpha(1);

@@ -287,7 +287,7 @@ int next_target(World& world, const Board& before, int slot, int answered) {
     if (count == 0)
         for (int c = 0; c < colour_count; ++c)
             if (c != answered) choices[count++] = c;
-    return choices[world.random().below(count)];
+    return choices[static_cast<std::size_t>(world.random().below(static_cast<std::uint64_t>(count)))];
 }
 
 ObjectType precursor_button(const PrecursorButton& button) {

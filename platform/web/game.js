@@ -385,8 +385,25 @@
     return {0: 0, 1: 2, 2: 1}[e.button];
   }
   // The system's share sheet where the browser has one, else the clipboard.
+  // The card of bests as a picture: the canvas as a PNG file, through the share sheet where
+  // the browser shares files (phones); else its text, as any share.
+  function shareCard(text) {
+    canvas.toBlob((blob) => {
+      const file = blob && new File([blob], "colour-reflex-bests.png", {type: "image/png"});
+      if (file && navigator.canShare && navigator.canShare({files: [file]})) {
+        window.colourReflex.sharedPicture = file.name;
+        navigator.share({files: [file], text}).catch(() => {});
+      } else {
+        shareText(text);
+      }
+    }, "image/png");
+  }
   function share(text) {
     window.colourReflex.shared = text;
+    if (api.sharePicture() === 1 && navigator.canShare) shareCard(text);
+    else shareText(text);
+  }
+  function shareText(text) {
     if (navigator.share) {
       navigator.share({text}).catch(() => {});
     } else if (navigator.clipboard) {
@@ -478,6 +495,7 @@
       paused: c("colour_reflex_paused", "number", []),
       card: c("colour_reflex_card", "number", []),
       share: c("colour_reflex_share", "string", []),
+      sharePicture: c("colour_reflex_share_picture", "number", []),
       advance: c("colour_reflex_advance", "number", ["number", "number"]),
       resume: c("colour_reflex_resume", null, []),
       picture: c("colour_reflex_picture", "number", ["number"]),

@@ -159,6 +159,11 @@ EMSCRIPTEN_KEEPALIVE const char* colour_reflex_share() {
     return taken.c_str();
 }
 
+// Whether the share last taken is the card of bests, shared as a picture where the browser can.
+EMSCRIPTEN_KEEPALIVE int colour_reflex_share_picture() {
+    return game && game->share_as_picture() ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE int colour_reflex_card() {
     return overlays && overlays->showing_card() ? 1 : 0;
 }

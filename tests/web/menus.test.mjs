@@ -153,3 +153,34 @@ test("Share on a result room hands the run's text to the clipboard", async () =>
   await page.waitForFunction(() => window.colourReflex.shared.startsWith("My bests in Colour Reflex:"));
   await context.close();
 });
+
+test("the card of bests is shared as a PNG picture where the browser shares files", async () => {
+  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  // A phone's share sheet that takes files, as Chromium on Android has it.
+  await context.addInitScript(() => {
+    window.sharedWith = null;
+    navigator.canShare = (data) => !!(data && data.files && data.files.every((f) => f.type === "image/png"));
+    navigator.share = async (data) => {
+      window.sharedWith = {names: (data.files || []).map((f) => f.name), types: (data.files || []).map((f) => f.type),
+                           bytes: data.files && data.files[0] ? data.files[0].size : 0, text: data.text};
+    };
+  });
+  const page = await context.newPage();
+  await page.goto(env.game + "seed=8&intro=0");
+  await waitForRoom(page, "Menu");
+  await page.evaluate(() => { window.colourReflex.run("room Share"); window.colourReflex.run("frames 1"); });
+  const share = await page.evaluate(() => window.colourReflex.pageOf(480, 44));
+  await page.touchscreen.tap(share.x, share.y);
+  await page.waitForFunction(() => window.sharedWith);
+  const shared = await page.evaluate(() => window.sharedWith);
+  assert.deepEqual(shared.names, ["colour-reflex-bests.png"]);
+  assert.deepEqual(shared.types, ["image/png"]);
+  assert.ok(shared.bytes > 1000, "a picture, not an empty file");
+  assert.match(shared.text, /^My bests in Colour Reflex:/);
+  // A result room's line stays text.
+  await page.evaluate(() => { window.sharedWith = null; window.colourReflex.run("room EndMenu"); window.colourReflex.run("set score 4"); });
+  await page.touchscreen.tap(share.x, share.y);
+  await page.waitForFunction(() => window.sharedWith);
+  assert.deepEqual(await page.evaluate(() => window.sharedWith.names), []);
+  await context.close();
+});
