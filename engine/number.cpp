@@ -46,6 +46,13 @@ bool decimal(std::string_view t) {
 
 }  // namespace
 
+std::string_view trim_blanks(std::string_view s) {
+    const char* blanks = " \t\r\n\f\v";
+    const auto first = s.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+}
+
 std::optional<double> parse_number(std::string_view text) {
     if (!decimal(text)) return std::nullopt;
     const std::string digits(text);

@@ -25,6 +25,9 @@ inline bool holds(double condition) {
 }
 // The whole text as a finite number (decimal digits, a point, an exponent), else nothing.
 std::optional<double> parse_number(std::string_view text);
+// The text without the blanks (spaces, tabs, line ends) at either end: how the game's files
+// read a value or a line.
+std::string_view trim_blanks(std::string_view text);
 // A whole value as plain digits (3, -12), any other with two decimals (3.45, 3.40).
 std::string number_text(double value);
 

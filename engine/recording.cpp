@@ -18,17 +18,10 @@ std::string exact(double value) {
     return text;
 }
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // The words of a line, split at spaces.
 std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> out;
-    while (!(line = trim(line)).empty()) {
+    while (!(line = engine::trim_blanks(line)).empty()) {
         const std::size_t space = std::min(line.find(' '), line.size());
         out.push_back(line.substr(0, space));
         line.remove_prefix(space);
@@ -120,7 +113,7 @@ std::optional<Recording> Recording::parse(std::string_view text) {
     bool has_room = false, has_pointer = false, has_seed = false, ended = false;
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
-        const std::string_view line = trim(text.substr(0, end));
+        const std::string_view line = engine::trim_blanks(text.substr(0, end));
         text.remove_prefix(std::min(end + 1, text.size()));
         if (line.empty() || line.front() == ';') continue;
         if (ended) return std::nullopt;  // nothing stands after the end
@@ -129,10 +122,10 @@ std::optional<Recording> Recording::parse(std::string_view text) {
             continue;
         }
         if (line.front() == '[' && line.back() == ']') {
-            section = trim(line.substr(1, line.size() - 2));
+            section = engine::trim_blanks(line.substr(1, line.size() - 2));
             instance = nullptr;
             if (section.starts_with("instance ")) {
-                const auto id = whole<std::uint64_t>(trim(section.substr(9)));
+                const auto id = whole<std::uint64_t>(engine::trim_blanks(section.substr(9)));
                 if (!id) return std::nullopt;
                 instance = &s.instances.emplace_back();
                 instance->id = *id;
@@ -162,8 +155,8 @@ std::optional<Recording> Recording::parse(std::string_view text) {
         }
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) return std::nullopt;
-        const std::string_view key = trim(line.substr(0, equals));
-        const std::string_view value = trim(line.substr(equals + 1));
+        const std::string_view key = engine::trim_blanks(line.substr(0, equals));
+        const std::string_view value = engine::trim_blanks(line.substr(equals + 1));
         if (section == "globals") {
             const auto v = parse_number(value);
             if (!is_name(key) || !v) return std::nullopt;
@@ -186,10 +179,10 @@ std::optional<Recording> Recording::parse(std::string_view text) {
                     *fields[i] = *v;
                 }
                 instance->pointer_inside = w[7] == "1";
-            } else if (key.starts_with("var ") && is_name(trim(key.substr(4)))) {
+            } else if (key.starts_with("var ") && is_name(engine::trim_blanks(key.substr(4)))) {
                 const auto v = parse_number(value);
                 if (!v) return std::nullopt;
-                instance->vars.emplace_back(std::string(trim(key.substr(4))), *v);
+                instance->vars.emplace_back(std::string(engine::trim_blanks(key.substr(4))), *v);
             } else {
                 return std::nullopt;
             }

@@ -32,13 +32,6 @@ FileCalls& system_calls() {
     return calls;
 }
 
-std::string_view trim(std::string_view s) {
-    const char* blanks = " \t\r\n\f\v";
-    const auto first = s.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(blanks);
-    return s.substr(first, last - first + 1);
-}
 
 }  // namespace
 
@@ -128,10 +121,10 @@ std::optional<std::filesystem::path> RecordFiles::path_of(std::string_view file)
 }
 
 std::optional<double> RecordFiles::parse_value(std::string_view text) {
-    text = trim(text);
+    text = trim_blanks(text);
     if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
         text.back() == text.front())
-        text = trim(text.substr(1, text.size() - 2));
+        text = trim_blanks(text.substr(1, text.size() - 2));
     return parse_number(text);
 }
 

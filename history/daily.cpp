@@ -24,13 +24,6 @@ std::int64_t first_midnight() {
     return at;
 }
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::optional<std::int64_t> whole(std::string_view text) {
     std::int64_t n = 0;
     const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), n);
@@ -89,12 +82,12 @@ Record Record::parse(std::string_view text) {
     Record r;
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
-        const std::string_view line = trim(text.substr(0, end));
+        const std::string_view line = engine::trim_blanks(text.substr(0, end));
         text.remove_prefix(std::min(end + 1, text.size()));
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
-        const std::string_view key = trim(line.substr(0, equals));
-        std::string_view value = trim(line.substr(equals + 1));
+        const std::string_view key = engine::trim_blanks(line.substr(0, equals));
+        std::string_view value = engine::trim_blanks(line.substr(equals + 1));
         if (key == "last day") {
             r.last_day = whole(value);
         } else if (key == "last score") {
@@ -106,7 +99,7 @@ Record Record::parse(std::string_view text) {
         } else if (key == "days played") {
             r.days_played = std::max<std::int64_t>(0, whole(value).value_or(0));
         } else if (key == "recent") {
-            while (!(value = trim(value)).empty() && r.recent.size() < recent_days) {
+            while (!(value = engine::trim_blanks(value)).empty() && r.recent.size() < recent_days) {
                 const std::size_t space = std::min(value.find(' '), value.size());
                 const std::string_view pair = value.substr(0, space);
                 value.remove_prefix(space);

@@ -15,13 +15,6 @@ namespace {
 constexpr std::string_view end_names[] = {"too slow", "wrong colour", "time's up", "finished",
                                           "left"};
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::optional<std::int64_t> whole(std::string_view text, std::int64_t low, std::int64_t high) {
     std::int64_t n = 0;
     const char* end = text.data() + text.size();
@@ -118,7 +111,7 @@ std::optional<Run> run_of(const Entry& e, std::string_view number) {
     }
     if (const auto reactions = e.value("reactions")) {
         std::string_view rest = *reactions;
-        while (!(rest = trim(rest)).empty()) {
+        while (!(rest = engine::trim_blanks(rest)).empty()) {
             const std::size_t space = std::min(rest.find(' '), rest.size());
             const auto ms = whole(rest.substr(0, space), 0, 600'000);
             if (!ms || run.reactions.size() == History::most_reactions) return std::nullopt;
@@ -224,11 +217,11 @@ History History::parse(std::string_view text) {
     Entry* current = nullptr;
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
-        const std::string_view line = trim(text.substr(0, end));
+        const std::string_view line = engine::trim_blanks(text.substr(0, end));
         text.remove_prefix(std::min(end + 1, text.size()));
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             current = &entries.emplace_back();
-            current->header = trim(line.substr(1, line.size() - 2));
+            current->header = engine::trim_blanks(line.substr(1, line.size() - 2));
             current->size = line.size();
             continue;
         }
@@ -238,7 +231,7 @@ History History::parse(std::string_view text) {
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
-        current->keys.emplace_back(trim(line.substr(0, equals)), trim(line.substr(equals + 1)));
+        current->keys.emplace_back(engine::trim_blanks(line.substr(0, equals)), engine::trim_blanks(line.substr(equals + 1)));
     }
 
     History h;
@@ -247,12 +240,12 @@ History History::parse(std::string_view text) {
     for (const Entry& e : entries) {
         if (e.size > longest_entry) continue;
         if (e.header.starts_with("run ")) {
-            std::optional<Run> run = run_of(e, trim(e.header.substr(4)));
+            std::optional<Run> run = run_of(e, engine::trim_blanks(e.header.substr(4)));
             if (!run || !numbers.insert(run->number).second) continue;  // the first one counts
             h.last_number_ = std::max(h.last_number_, run->number);
             h.runs_.push_back(std::move(*run));
         } else if (e.header.starts_with("totals ")) {
-            const std::string_view mode = trim(e.header.substr(7));
+            const std::string_view mode = engine::trim_blanks(e.header.substr(7));
             std::optional<Totals> t = totals_of_entry(e, mode);
             if (!t || !totalled.insert(t->mode).second) continue;
             h.folded_.push_back(std::move(*t));

@@ -29,16 +29,31 @@ struct WayOut {
     long frames = -1;            // the loop's own limit, for a way out that does not close
 };
 
-TEST(WindowLoop, ABestWaitingToBeWrittenReachesTheDiskWhicheverWayTheGameIsLeft) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
-    ASSERT_EQ(TTF_Init(), 0);
-    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 270, 600, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(sdl, nullptr);
+// A hidden 270 x 600 window on SDL's offscreen driver with its software renderer.
+class WindowLoopTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
+        ASSERT_EQ(TTF_Init(), 0);
+        window = SDL_CreateWindow("test", 0, 0, 270, 600, SDL_WINDOW_HIDDEN);
+        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        ASSERT_NE(sdl, nullptr);
+    }
+    void TearDown() override {
+        if (sdl) SDL_DestroyRenderer(sdl);
+        if (window) SDL_DestroyWindow(window);
+        TTF_Quit();
+        SDL_Quit();
+    }
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
     const platform::FontFiles fonts{COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf",
                                     COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"};
+};
+
+TEST_F(WindowLoopTest, ABestWaitingToBeWrittenReachesTheDiskWhicheverWayTheGameIsLeft) {
     const auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
     const WayOut ways[] = {
         {"the window's close", [&] { push({.type = SDL_QUIT}); }},
@@ -95,24 +110,11 @@ TEST(WindowLoop, ABestWaitingToBeWrittenReachesTheDiskWhicheverWayTheGameIsLeft)
         }
         fs::remove_all(folder);
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
-    TTF_Quit();
-    SDL_Quit();
 }
 
 // Share on the card of bests saves the card as a picture in the pictures folder and says
 // where; on a result room it copies the run's line and says so.
-TEST(WindowLoop, ShareSavesTheCardAsAPictureAndSaysWhatItDid) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0);
-    ASSERT_EQ(TTF_Init(), 0);
-    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 270, 600, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    ASSERT_NE(sdl, nullptr);
-    const platform::FontFiles fonts{COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf",
-                                    COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"};
+TEST_F(WindowLoopTest, ShareSavesTheCardAsAPictureAndSaysWhatItDid) {
     const fs::path folder =
         fs::temp_directory_path() / ("window-share-" + std::to_string(std::random_device{}()));
     const fs::path pictures = folder / "pictures";
@@ -146,10 +148,6 @@ TEST(WindowLoop, ShareSavesTheCardAsAPictureAndSaysWhatItDid) {
     }
     unsetenv("XDG_PICTURES_DIR");
     fs::remove_all(folder);
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
-    TTF_Quit();
-    SDL_Quit();
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Shared by the browser tests and the browser benchmark: serves the built site on
 // 127.0.0.1 and starts Debian's Chromium through playwright-core (which downloads nothing).
+import {spawn} from "node:child_process";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
+import readline from "node:readline";
 import {chromium, devices} from "playwright-core";
 
 export {devices};
@@ -45,4 +48,29 @@ export async function touch(page, type) {
   const c = await page.evaluate((t) => window.colourReflex.centreOf(t), type);
   if (!c) throw new Error(`no ${type} on screen`);
   await page.touchscreen.tap(c.x, c.y);
+}
+
+// The desktop's headless runner (the debug build's), started on a save folder of its own:
+// say(command) sends a command, ask(command) sends a print and answers its parsed line,
+// end() closes it and removes its folder.
+export function desktopRunner(seed) {
+  const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../..");
+  const program = ["debug", "release", "sanitize"].map((p) => path.join(root, "build", p, "colour-reflex-sim"))
+    .find((p) => fs.existsSync(p));
+  if (!program) throw new Error("no colour-reflex-sim built (cmake --build --preset debug)");
+  const save = fs.mkdtempSync(path.join(os.tmpdir(), "desktop-runner-"));
+  const sim = spawn(program, ["--save-dir", save, "--seed", String(seed)]);
+  const answers = readline.createInterface({input: sim.stdout})[Symbol.asyncIterator]();
+  const say = (command) => sim.stdin.write(command + "\n");
+  return {
+    say,
+    async ask(command) {
+      say(command);
+      return JSON.parse((await answers.next()).value);
+    },
+    end() {
+      sim.stdin.end();
+      fs.rmSync(save, {recursive: true, force: true});
+    },
+  };
 }

@@ -2,39 +2,18 @@
 // first 20 targets, played right, are the runner's.
 import {test, before, after} from "node:test";
 import assert from "node:assert/strict";
-import {spawn} from "node:child_process";
-import fs from "node:fs";
-import os from "node:os";
-import path from "node:path";
-import readline from "node:readline";
-import {start, state, waitForRoom, touch, buttonFor} from "./browser.mjs";
+import {start, state, waitForRoom, touch, buttonFor, desktopRunner} from "./browser.mjs";
 
 let env;
 before(async () => { env = await start(); });
 after(async () => { await env.stop(); });
-
-const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../..");
-function runnerPath() {
-  for (const preset of ["debug", "release", "sanitize"]) {
-    const p = path.join(root, "build", preset, "colour-reflex-sim");
-    if (fs.existsSync(p)) return p;
-  }
-  throw new Error("no colour-reflex-sim built (cmake --build --preset debug)");
-}
 
 const day = "2027-03-14T08:00:00";  // not today: the page must take the day it is given
 const place = {sprite14: "150 720", sprite15: "390 720", sprite16: "150 960", sprite12: "390 960"};
 const targetOf = (s) => s.instances.find((i) => i.type === "object4").face;
 
 async function desktopTargets(n) {
-  const save = fs.mkdtempSync(path.join(os.tmpdir(), "daily-"));
-  const sim = spawn(runnerPath(), ["--save-dir", save, "--seed", "21"]);
-  const answers = readline.createInterface({input: sim.stdout})[Symbol.asyncIterator]();
-  const ask = async (command) => {
-    sim.stdin.write(command + "\n");
-    return JSON.parse((await answers.next()).value);
-  };
-  const say = (command) => sim.stdin.write(command + "\n");
+  const {say, ask, end} = desktopRunner(21);
   say("clock " + day.replace("T", " "));
   say("room Daily");
   say("frames 3");
@@ -45,8 +24,7 @@ async function desktopTargets(n) {
     say(`tap ${place[face]}`);
     say("frames 4");
   }
-  sim.stdin.end();
-  fs.rmSync(save, {recursive: true, force: true});
+  end();
   return faces;
 }
 

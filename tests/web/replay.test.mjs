@@ -2,38 +2,16 @@
 // recording is text, and the engine runs the same frames on both.
 import {test, before, after} from "node:test";
 import assert from "node:assert/strict";
-import {spawn} from "node:child_process";
-import fs from "node:fs";
-import os from "node:os";
-import path from "node:path";
-import readline from "node:readline";
-import {start, waitForRoom, touch} from "./browser.mjs";
+import {start, waitForRoom, touch, desktopRunner} from "./browser.mjs";
 
 let env;
 before(async () => { env = await start(); });
 after(async () => { await env.stop(); });
 
-const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../..");
-function runnerPath() {
-  for (const preset of ["debug", "release", "sanitize"]) {
-    const p = path.join(root, "build", preset, "colour-reflex-sim");
-    if (fs.existsSync(p)) return p;
-  }
-  throw new Error("no colour-reflex-sim built (cmake --build --preset debug)");
-}
-
 // Plays a Classic run in the desktop's runner: right taps with waits between them, then a
 // wrong one. Its best run is kept; the answer is its recording and its score.
 async function recordOnTheDesktop() {
-  const save = fs.mkdtempSync(path.join(os.tmpdir(), "replay-"));
-  const sim = spawn(runnerPath(), ["--save-dir", save, "--seed", "11"]);
-  const lines = readline.createInterface({input: sim.stdout});
-  const answers = lines[Symbol.asyncIterator]();
-  const ask = async (command) => {
-    sim.stdin.write(command + "\n");
-    return JSON.parse((await answers.next()).value);
-  };
-  const say = (command) => sim.stdin.write(command + "\n");
+  const {say, ask, end} = desktopRunner(11);
   const place = {sprite14: "150 720", sprite15: "390 720", sprite16: "150 960", sprite12: "390 960"};
   say("room Play");
   say("frames 20");
@@ -46,11 +24,10 @@ async function recordOnTheDesktop() {
   const face = (await ask("print state")).instances.find((i) => i.type === "object4").face;
   say(`tap ${face === "sprite14" ? place.sprite15 : place.sprite14}`);
   say("frames 5");
-  const end = await ask("print state");
+  const ended = await ask("print state");
   const file = await ask("print file replay-classic.ini");
-  sim.stdin.end();
-  fs.rmSync(save, {recursive: true, force: true});
-  return {room: end.room, score: end.globals.score, text: file.text};
+  end();
+  return {room: ended.room, score: ended.globals.score, text: file.text};
 }
 
 test("a best run recorded on the desktop plays again in the browser to the same score", async () => {
