@@ -91,10 +91,6 @@ class World {
     void go_to_room(std::string_view name);
     void go_to_previous_room();  // nothing happens in the first room of the order
     bool room_change_pending() const { return pending_room_ != nullptr; }
-    // The room asked for; empty when none is.
-    std::string_view pending_room_name() const {
-        return pending_room_ ? pending_room_->name : std::string_view();
-    }
 
     Instance& create(const ObjectType& type, double x, double y);
     void remove(Instance& instance) { instance.removed = true; }

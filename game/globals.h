@@ -49,7 +49,6 @@ struct Replay {
     std::optional<engine::Recording> recording;
     std::shared_ptr<engine::World> world;
     std::string_view from;
-    std::string mode;
     engine::DrawList picture;
     engine::Colour ground{};
     int frames_after_end = -1;  // counts up once the run has ended; -1 while it plays

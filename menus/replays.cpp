@@ -73,7 +73,6 @@ bool watch_best_run(World& world, std::string_view mode) {
     replay = game::Replay{};
     replay.recording = std::move(recording);
     replay.from = world.room().name;
-    replay.mode = std::string(mode);
     world.go_to_room(game::rooms::Replay);
     return true;
 }
@@ -89,7 +88,7 @@ const ObjectType replay_screen =
                     world.game(),
                     engine::WorldConfig{.save_folder = world.records().folder(), .replay = true});
                 const engine::Room* room = world.game().room(replay.recording->start.room);
-                if (!room || !replay.world->restore(replay.recording->start)) return leave(world);
+                if (!room || !replay.world->play(*replay.recording)) return leave(world);
                 replay.ground = room->background;
                 world.set_room_speed(replay.recording->start.room_speed);
             })
@@ -101,13 +100,13 @@ const ObjectType replay_screen =
                     if (++replay.frames_after_end >= end_seconds * world.room_speed()) leave(world);
                     return;
                 }
+                // The world hands itself the recorded input of each frame until the last.
                 World& run = *replay.world;
-                const std::int64_t next = run.frame_count() + 1;
-                if (next > replay.recording->last_frame) {
+                if (!run.playing()) {
                     replay.frames_after_end = 0;
                     return;
                 }
-                run.frame(replay.recording->input_of(next));
+                run.frame({});
                 // Its frames are those that end in its room; the room that follows is not
                 // the run's.
                 if (run.room().name == replay.recording->start.room)
