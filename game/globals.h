@@ -65,6 +65,7 @@ struct Globals final : engine::GlobalStore {
     bool history_read = false;
     RunNow run;
     std::optional<history::Run> last_run;
+    history::Reactions last_figures;  // its median and fastest, worked out as it ended
     std::string last_median, last_fastest;
     bool last_run_took_best = false;  // and was kept to watch again
     std::optional<engine::Recording> last_recording;  // the last run's, kept or not

@@ -56,9 +56,10 @@ const ObjectType daily_board =
                 game::Globals& g = game::globals(world);
                 if (!after_the_days_run(world)) return;
                 const std::int64_t day = g.daily_day;
-                daily::Record record = daily_record(world);
                 // A record that cannot be read is left alone: the run plays and says so.
-                const bool readable = world.records().read_document(daily::file).has_value();
+                const auto text = world.records().read_document(daily::file);
+                const bool readable = text.has_value();
+                daily::Record record = daily::Record::parse(text.value_or(""));
                 const bool counted = readable && daily::count_run(record, day, g.score);
                 if (counted) world.records().write_document(daily::file, record.text());
                 g.daily_run = 2;  // counted once: a second visit of the room counts nothing
@@ -76,9 +77,7 @@ const ObjectType daily_board =
                 words.line2 = !readable ? std::string("this run counts nowhere.")
                                         : "Best daily: " + engine::number_text(record.best) + ", " +
                                               std::to_string(record.days_played) + " days";
-                const std::string median =
-                    g.last_run ? std::to_string(history::reactions_of(g.last_run->reactions).median)
-                               : std::string("0");
+                const std::string median = std::to_string(g.last_run ? g.last_figures.median : 0);
                 std::string named = words.title;  // "Daily #360" as "daily #360"
                 named.front() = 'd';
                 words.share = "Colour Reflex " + named + ": " + score + " (median " + median +

@@ -135,9 +135,9 @@ void close_run(World& world) {
     run.frames = now.drawn ? world.frame_count() - now.first_frame + 1 : 0;
     run.rate = now.rate;
     run.reactions = now.reactions;
-    const history::Reactions figures = history::reactions_of(run.reactions);
-    g.last_median = "median " + std::to_string(figures.median) + " ms";
-    g.last_fastest = "fastest " + std::to_string(figures.fastest) + " ms";
+    g.last_figures = history::reactions_of(run.reactions);
+    g.last_median = "median " + std::to_string(g.last_figures.median) + " ms";
+    g.last_fastest = "fastest " + std::to_string(g.last_figures.fastest) + " ms";
     g.last_run_took_best = false;
     if (run.value && beats(*mode, *run.value, now.best_before) && recording) {
         keep_best_run(world, mode->name, *recording);
@@ -171,7 +171,7 @@ const ObjectType reaction_chart =
         const double slowest =
             std::max(600, *std::max_element(ms.begin() + static_cast<long>(from), ms.end()));
         const double step = std::min(40.0, width / static_cast<double>(fits));
-        const history::Reactions figures = history::reactions_of(ms);
+        const history::Reactions& figures = g.last_figures;
         engine::Canvas& canvas = world.canvas();
         canvas.set_alpha(1);
         for (std::size_t i = 0; i < fits; ++i) {

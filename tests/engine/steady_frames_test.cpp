@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "art/colours.h"
+#include "colour/types.h"
 #include "tests/scenario.h"
 
 namespace {
@@ -52,6 +54,38 @@ TEST(SteadyFrames, AskForNoMemory) {
         EXPECT_EQ(allocations.load() - before, 0) << c.room;
         EXPECT_EQ(s.room(), c.room);
     }
+}
+
+// A result room after a run with right taps draws the run's chart in every frame, and asks
+// for no memory to do it (its figures are worked out once, as the run ends).
+TEST(SteadyFrames, AResultRoomDrawingItsRunsChartAsksForNoMemory) {
+    Scenario s;
+    s.launch();
+    s.world().calls().set_enabled(false);
+    s.enter("Play");
+    s.frames(5);
+    const auto tap_target_colour = [&](bool right) {
+        const engine::Face* asked = s.world().face_of(colour::object4);
+        for (const auto& it : s.world().instances())
+            for (const art::ColourRow& row : art::colour_rows)
+                if (!it->removed && it->face == row.button && (row.target == asked) == right) {
+                    double x = 0, y = 0;
+                    it->centre(x, y);
+                    s.press_at(x, y);
+                    s.frames();
+                    s.release_at(x, y);
+                    s.frames(8);
+                    return;
+                }
+    };
+    for (int i = 0; i < 3; ++i) tap_target_colour(true);
+    tap_target_colour(false);
+    ASSERT_EQ(s.room(), "EndMenu");
+    ASSERT_EQ(s.g().last_run->reactions.size(), 3u);
+    s.frames(30);
+    const long before = allocations.load();
+    s.frames(200);
+    EXPECT_EQ(allocations.load() - before, 0);
 }
 
 // A run records its input as it is played: a pointer that moves in every frame of a run asks
