@@ -277,26 +277,32 @@ bool RecordFiles::write_now(std::string_view file, std::string_view section,
                             std::string_view key, double value, Keys keys) const {
     const auto path = path_of(file);
     if (!path) return false;
-    auto where = std::tuple{std::string(file), std::string(section), std::string(key)};
     // A record that could not be read this launch keeps what it holds: it may be a best.
-    if (held_.count(file) || !replace_file(*path, file, section, key, value, keys)) {
-        // Tried again later, unless the record is one the game leaves alone; a try already
-        // waiting keeps its wait, so a retry that fails waits longer.
-        const bool again = !held_.count(file);
-        const Unsaved fresh{value, keys, again, flushes_ + 1, 1};
-        auto [it, made] = unsaved_.try_emplace(std::move(where), fresh);
-        if (made) return false;
-        if (again && it->second.tried_again) {
-            it->second.value = value;
-            it->second.keys = keys;
-        } else {
-            it->second = fresh;
-        }
-        return false;
+    const bool written = !held_.count(file) && replace_file(*path, file, section, key, value, keys);
+    return settle(std::tuple{std::string(file), std::string(section), std::string(key)}, file,
+                  written, Unsaved{value, keys, false, 0, 1});
+}
+
+bool RecordFiles::settle(std::tuple<std::string, std::string, std::string> where,
+                         std::string_view file, bool written, Unsaved fresh) const {
+    if (written) {
+        unsaved_.erase(where);
+        ++writes_;
+        return true;
     }
-    unsaved_.erase(where);
-    ++writes_;
-    return true;
+    // Tried again later, unless the record is one the game leaves alone; a try already
+    // waiting keeps its wait, so a retry that fails waits longer.
+    fresh.tried_again = !held_.count(file);
+    fresh.due = flushes_ + 1;
+    auto [it, made] = unsaved_.try_emplace(std::move(where), fresh);
+    if (!made) {
+        if (fresh.tried_again && it->second.tried_again) {
+            fresh.due = it->second.due;
+            fresh.wait = it->second.wait;
+        }
+        it->second = std::move(fresh);
+    }
+    return false;
 }
 
 // The record's new text, put in place by put_in_place.
@@ -392,21 +398,9 @@ bool RecordFiles::write_document(std::string_view file, std::string text) const 
 bool RecordFiles::write_document_now(std::string_view file, std::string_view text) const {
     const auto path = path_of(file);
     if (!path) return false;
-    auto where = document_key(file);
-    if (held_.count(file) || !replace_document(*path, file, text)) {
-        const bool again = !held_.count(file);
-        Unsaved fresh{0, Keys::only_this, again, flushes_ + 1, 1, std::string(text)};
-        auto [it, made] = unsaved_.try_emplace(std::move(where), fresh);
-        if (made) return false;
-        if (again && it->second.tried_again)
-            it->second.text = std::string(text);
-        else
-            it->second = std::move(fresh);
-        return false;
-    }
-    unsaved_.erase(where);
-    ++writes_;
-    return true;
+    const bool written = !held_.count(file) && replace_document(*path, file, text);
+    return settle(document_key(file), file, written,
+                  Unsaved{0, Keys::only_this, false, 0, 1, std::string(text)});
 }
 
 void RecordFiles::sync_folder() const {

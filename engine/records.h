@@ -138,6 +138,11 @@ class RecordFiles {
     bool write_now(std::string_view file, std::string_view section, std::string_view key,
                    double value, Keys keys) const;
     bool write_document_now(std::string_view file, std::string_view text) const;
+    struct Unsaved;
+    // What a write leaves: none waiting once it is written; else its value (or text) waiting
+    // to be tried again, `fresh` standing for it. Whether it was written.
+    bool settle(std::tuple<std::string, std::string, std::string> where, std::string_view file,
+                bool written, Unsaved fresh) const;
     // Where a document waits among the records' own: its file, and no section or key.
     static std::tuple<std::string, std::string, std::string> document_key(std::string_view file) {
         return {std::string(file), std::string(), std::string()};
