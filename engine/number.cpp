@@ -53,6 +53,21 @@ std::string_view trim_blanks(std::string_view s) {
     return s.substr(first, s.find_last_not_of(blanks) - first + 1);
 }
 
+std::string_view take_line(std::string_view& text) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = trim_blanks(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+    return line;
+}
+
+std::string_view take_word(std::string_view& text) {
+    text = trim_blanks(text);
+    const std::size_t end = std::min(text.find_first_of(" \t"), text.size());
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(end);
+    return word;
+}
+
 std::optional<double> parse_number(std::string_view text) {
     if (!decimal(text)) return std::nullopt;
     const std::string digits(text);

@@ -3,6 +3,7 @@
 // meet their targets, and a number drawn as text shows whole values without decimals.
 #pragma once
 
+#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,20 @@ std::optional<double> parse_number(std::string_view text);
 // The text without the blanks (spaces, tabs, line ends) at either end: how the game's files
 // read a value or a line.
 std::string_view trim_blanks(std::string_view text);
+// The next line of a text, its blanks trimmed; the text keeps what follows it.
+std::string_view take_line(std::string_view& text);
+// The next word of a text (words stand apart by spaces and tabs); empty at its end.
+std::string_view take_word(std::string_view& text);
+// The whole text as a whole number of the type (decimal digits, and a sign for a signed
+// type), else nothing.
+template <class T>
+std::optional<T> parse_whole(std::string_view text) {
+    T n{};
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, n);
+    if (error != std::errc() || at != end) return std::nullopt;
+    return n;
+}
 // A whole value as plain digits (3, -12), any other with two decimals (3.45, 3.40).
 std::string number_text(double value);
 

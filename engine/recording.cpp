@@ -1,7 +1,6 @@
 #include "engine/recording.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <span>
 
@@ -18,23 +17,11 @@ std::string exact(double value) {
     return text;
 }
 
-// The words of a line, split at spaces.
+// The words of a line.
 std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> out;
-    while (!(line = engine::trim_blanks(line)).empty()) {
-        const std::size_t space = std::min(line.find(' '), line.size());
-        out.push_back(line.substr(0, space));
-        line.remove_prefix(space);
-    }
+    for (std::string_view w; !(w = take_word(line)).empty();) out.push_back(w);
     return out;
-}
-
-template <class T>
-std::optional<T> whole(std::string_view text) {
-    T n{};
-    const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (error != std::errc() || at != text.data() + text.size()) return std::nullopt;
-    return n;
 }
 
 constexpr std::uint64_t max_draws = 100'000'000;
@@ -112,9 +99,7 @@ std::optional<Recording> Recording::parse(std::string_view text) {
     InstanceState* instance = nullptr;
     bool has_room = false, has_pointer = false, has_seed = false, ended = false;
     while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        const std::string_view line = engine::trim_blanks(text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
+        const std::string_view line = engine::take_line(text);
         if (line.empty() || line.front() == ';') continue;
         if (ended) return std::nullopt;  // nothing stands after the end
         if (line == "[end]") {
@@ -125,7 +110,7 @@ std::optional<Recording> Recording::parse(std::string_view text) {
             section = engine::trim_blanks(line.substr(1, line.size() - 2));
             instance = nullptr;
             if (section.starts_with("instance ")) {
-                const auto id = whole<std::uint64_t>(engine::trim_blanks(section.substr(9)));
+                const auto id = parse_whole<std::uint64_t>(engine::trim_blanks(section.substr(9)));
                 if (!id) return std::nullopt;
                 instance = &s.instances.emplace_back();
                 instance->id = *id;
@@ -136,7 +121,7 @@ std::optional<Recording> Recording::parse(std::string_view text) {
         }
         if (section == "input") {
             const auto w = words(line);
-            const auto frame = w.empty() ? std::nullopt : whole<std::int64_t>(w[0]);
+            const auto frame = w.empty() ? std::nullopt : parse_whole<std::int64_t>(w[0]);
             if (!frame || (!r.input.empty() && *frame < r.input.back().frame)) return std::nullopt;
             RecordedInput in{.frame = *frame};
             if (w.size() == 2 && w[1] == "back") {
@@ -191,7 +176,7 @@ std::optional<Recording> Recording::parse(std::string_view text) {
                 s.room = std::string(value);
                 has_room = true;
             } else if (key == "frame" || key == "last frame") {
-                const auto f = whole<std::int64_t>(value);
+                const auto f = parse_whole<std::int64_t>(value);
                 if (!f) return std::nullopt;
                 (key == "frame" ? s.frame : r.last_frame) = *f;
             } else if (key == "speed") {
@@ -199,7 +184,7 @@ std::optional<Recording> Recording::parse(std::string_view text) {
                 if (!v || !(*v > 0)) return std::nullopt;
                 s.room_speed = *v;
             } else if (key == "seed" || key == "next id" || key == "draws") {
-                const auto n = whole<std::uint64_t>(value);
+                const auto n = parse_whole<std::uint64_t>(value);
                 if (!n) return std::nullopt;
                 // Restoring a generator draws its numbers again: a count beyond any launch's
                 // (a hundred million) is no recording's, and would hold the game up.
@@ -208,8 +193,8 @@ std::optional<Recording> Recording::parse(std::string_view text) {
                 has_seed = has_seed || key == "seed";
             } else if (key == "room seed") {
                 const auto w = words(value);
-                const auto seed = w.size() == 2 ? whole<std::uint64_t>(w[0]) : std::nullopt;
-                const auto draws = w.size() == 2 ? whole<std::uint64_t>(w[1]) : std::nullopt;
+                const auto seed = w.size() == 2 ? parse_whole<std::uint64_t>(w[0]) : std::nullopt;
+                const auto draws = w.size() == 2 ? parse_whole<std::uint64_t>(w[1]) : std::nullopt;
                 if (!seed || !draws || *draws > max_draws) return std::nullopt;
                 s.room_random = {*seed, *draws};
             } else if (key == "pointer") {

@@ -1,7 +1,6 @@
 #include "history/daily.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "engine/number.h"
@@ -22,13 +21,6 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
 std::int64_t first_midnight() {
     static const std::int64_t at = *history::date_from_text("2026-01-01 00:00:00");
     return at;
-}
-
-std::optional<std::int64_t> whole(std::string_view text) {
-    std::int64_t n = 0;
-    const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (error != std::errc() || at != text.data() + text.size()) return std::nullopt;
-    return n;
 }
 
 // A score as a daily run can make one: whole, 0 or more.
@@ -81,31 +73,29 @@ std::string Record::text() const {
 Record Record::parse(std::string_view text) {
     Record r;
     while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        const std::string_view line = engine::trim_blanks(text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
+        const std::string_view line = engine::take_line(text);
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
         const std::string_view key = engine::trim_blanks(line.substr(0, equals));
         std::string_view value = engine::trim_blanks(line.substr(equals + 1));
         if (key == "last day") {
-            r.last_day = whole(value);
+            r.last_day = engine::parse_whole<std::int64_t>(value);
         } else if (key == "last score") {
             r.last_score = score_of(value).value_or(0);
         } else if (key == "streak") {
-            r.streak = std::max<std::int64_t>(0, whole(value).value_or(0));
+            r.streak =
+                std::max<std::int64_t>(0, engine::parse_whole<std::int64_t>(value).value_or(0));
         } else if (key == "best") {
             r.best = score_of(value).value_or(0);
         } else if (key == "days played") {
-            r.days_played = std::max<std::int64_t>(0, whole(value).value_or(0));
+            r.days_played =
+                std::max<std::int64_t>(0, engine::parse_whole<std::int64_t>(value).value_or(0));
         } else if (key == "recent") {
-            while (!(value = engine::trim_blanks(value)).empty() && r.recent.size() < recent_days) {
-                const std::size_t space = std::min(value.find(' '), value.size());
-                const std::string_view pair = value.substr(0, space);
-                value.remove_prefix(space);
+            for (std::string_view pair;
+                 r.recent.size() < recent_days && !(pair = engine::take_word(value)).empty();) {
                 const std::size_t colon = pair.find(':');
                 if (colon == std::string_view::npos) continue;
-                const auto day = whole(pair.substr(0, colon));
+                const auto day = engine::parse_whole<std::int64_t>(pair.substr(0, colon));
                 const auto score = score_of(pair.substr(colon + 1));
                 if (day && score && (r.recent.empty() || *day > r.recent.back().first))
                     r.recent.emplace_back(*day, *score);

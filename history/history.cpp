@@ -1,7 +1,6 @@
 #include "history/history.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -16,10 +15,8 @@ constexpr std::string_view end_names[] = {"too slow", "wrong colour", "time's up
                                           "left"};
 
 std::optional<std::int64_t> whole(std::string_view text, std::int64_t low, std::int64_t high) {
-    std::int64_t n = 0;
-    const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, n);
-    if (error != std::errc() || at != end || n < low || n > high) return std::nullopt;
+    const auto n = engine::parse_whole<std::int64_t>(text);
+    if (!n || *n < low || *n > high) return std::nullopt;
     return n;
 }
 
@@ -111,12 +108,10 @@ std::optional<Run> run_of(const Entry& e, std::string_view number) {
     }
     if (const auto reactions = e.value("reactions")) {
         std::string_view rest = *reactions;
-        while (!(rest = engine::trim_blanks(rest)).empty()) {
-            const std::size_t space = std::min(rest.find(' '), rest.size());
-            const auto ms = whole(rest.substr(0, space), 0, 600'000);
+        for (std::string_view word; !(word = engine::take_word(rest)).empty();) {
+            const auto ms = whole(word, 0, 600'000);
             if (!ms || run.reactions.size() == History::most_reactions) return std::nullopt;
             run.reactions.push_back(static_cast<int>(*ms));
-            rest.remove_prefix(space);
         }
     }
     return run;
@@ -216,9 +211,7 @@ History History::parse(std::string_view text) {
     std::vector<Entry> entries;
     Entry* current = nullptr;
     while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        const std::string_view line = engine::trim_blanks(text.substr(0, end));
-        text.remove_prefix(std::min(end + 1, text.size()));
+        const std::string_view line = engine::take_line(text);
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             current = &entries.emplace_back();
             current->header = engine::trim_blanks(line.substr(1, line.size() - 2));
@@ -231,7 +224,8 @@ History History::parse(std::string_view text) {
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
-        current->keys.emplace_back(engine::trim_blanks(line.substr(0, equals)), engine::trim_blanks(line.substr(equals + 1)));
+        current->keys.emplace_back(engine::trim_blanks(line.substr(0, equals)),
+                                   engine::trim_blanks(line.substr(equals + 1)));
     }
 
     History h;
