@@ -128,9 +128,8 @@ const ObjectType daily_row =
             for (const auto& [day, score] : row.recent) {
                 const std::int64_t back = row.today - day;  // 0 today, 29 the oldest shown
                 if (back < 0 || back > 29) continue;
-                const double h = std::max(2.0, tallest * score / row.top);
-                canvas.set_colour(day == row.today ? art::paint_yellow : quiet_colour);
-                canvas.rect(left + step * double(29 - back), self.y + floor_gap - h, step - 3, h);
+                draw_bar(canvas, left + step * double(29 - back), step, self.y + floor_gap,
+                         tallest * score / row.top, day == row.today);
             }
         });
 

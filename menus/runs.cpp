@@ -173,13 +173,10 @@ const ObjectType reaction_chart =
         const double step = std::min(40.0, width / static_cast<double>(fits));
         const history::Reactions& figures = g.last_figures;
         engine::Canvas& canvas = world.canvas();
-        canvas.set_alpha(1);
         for (std::size_t i = 0; i < fits; ++i) {
             const int t = ms[from + i];
-            const double h = std::max(2.0, tallest * std::min(1.0, t / slowest));
-            canvas.set_colour(t == figures.fastest ? art::paint_yellow : quiet_colour);
-            canvas.rect(left + step * static_cast<double>(i) + 1, floor - h,
-                        std::max(2.0, step - 3), h);
+            draw_bar(canvas, left + step * static_cast<double>(i), step, floor,
+                     tallest * std::min(1.0, t / slowest), t == figures.fastest);
         }
         canvas.set_colour(text_colour);
         const double median_y = floor - tallest * std::min(1.0, figures.median / slowest);
@@ -267,26 +264,20 @@ void draw_values(World& world, double floor, double tallest) {
     const double top = std::max(1.0, *std::max_element(view.values.begin(), view.values.end()));
     const double step = std::min(40.0, chart_width / static_cast<double>(view.values.size()));
     engine::Canvas& canvas = world.canvas();
-    canvas.set_alpha(1);
-    for (std::size_t i = 0; i < view.values.size(); ++i) {
-        const double h = std::max(2.0, tallest * std::max(0.0, view.values[i]) / top);
-        canvas.set_colour(i == view.best_at ? art::paint_yellow : quiet_colour);
-        canvas.rect(chart_left + step * static_cast<double>(i) + 1, floor - h,
-                    std::max(2.0, step - 3), h);
-    }
+    for (std::size_t i = 0; i < view.values.size(); ++i)
+        draw_bar(canvas, chart_left + step * static_cast<double>(i), step, floor,
+                 tallest * std::max(0.0, view.values[i]) / top, i == view.best_at);
 }
 
 void draw_histogram(World& world, double floor, double tallest) {
     if (view.reactions.count == 0) return;
     const double step = chart_width / double(bin_count);
     engine::Canvas& canvas = world.canvas();
-    canvas.set_alpha(1);
     for (std::size_t i = 0; i < bin_count; ++i) {
         if (!view.bins[i]) continue;
-        const double h = std::max(2.0, tallest * double(view.bins[i]) / double(view.tallest_bin));
-        const bool fastest = view.reactions.fastest / bin_ms == static_cast<int>(i);
-        canvas.set_colour(fastest ? art::paint_yellow : quiet_colour);
-        canvas.rect(chart_left + step * double(i) + 1, floor - h, step - 3, h);
+        draw_bar(canvas, chart_left + step * double(i), step, floor,
+                 tallest * double(view.bins[i]) / double(view.tallest_bin),
+                 view.reactions.fastest / bin_ms == static_cast<int>(i));
     }
     // The median, a line up through the bars at its time.
     const double x = chart_left + chart_width * std::min(1.0, view.reactions.median /

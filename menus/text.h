@@ -1,10 +1,11 @@
 // Text as the menus' rooms draw it: their two colours, and one call that sets the font,
-// colour and opacity and draws. Texts are drawn from strings that outlive the frame, so a
+// colour and opacity and draws; and the bar their charts are made of. Texts are drawn from strings that outlive the frame, so a
 // frame asks for no memory.
 #pragma once
 
 #include <string_view>
 
+#include "art/colours.h"
 #include "engine/world.h"
 
 namespace menus {
@@ -19,6 +20,16 @@ inline void write(engine::World& world, const engine::Font& font, engine::Colour
     canvas.set_colour(colour);
     canvas.set_alpha(1);
     canvas.text(x, y, text);
+}
+
+// One bar of the menus' charts: in the place from `x`, `step` wide (the bar 3 units
+// narrower, at least 2), standing on `floor`, `height` tall (at least 2), the lit one yellow.
+inline void draw_bar(engine::Canvas& canvas, double x, double step, double floor, double height,
+                     bool lit) {
+    const double h = height < 2 ? 2 : height;
+    canvas.set_colour(lit ? art::paint_yellow : quiet_colour);
+    canvas.set_alpha(1);
+    canvas.rect(x + 1, floor - h, step - 3 < 2 ? 2 : step - 3, h);
 }
 
 }  // namespace menus
