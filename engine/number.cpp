@@ -46,11 +46,18 @@ bool decimal(std::string_view t) {
 
 }  // namespace
 
+// Plain loops here: a history holds tens of thousands of words (its reaction times), and
+// searches over a set of blanks made its read take half as long again.
+namespace {
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+}  // namespace
+
 std::string_view trim_blanks(std::string_view s) {
-    const char* blanks = " \t\r\n\f\v";
-    const auto first = s.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return s;
 }
 
 std::string_view take_line(std::string_view& text) {
@@ -61,9 +68,12 @@ std::string_view take_line(std::string_view& text) {
 }
 
 std::string_view take_word(std::string_view& text) {
-    text = trim_blanks(text);
-    const std::size_t end = std::min(text.find_first_of(" \t"), text.size());
-    const std::string_view word = text.substr(0, end);
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t start = 0;
+    while (start < text.size() && blank(text[start])) ++start;
+    std::size_t end = start;
+    while (end < text.size() && !blank(text[end])) ++end;
+    const std::string_view word = text.substr(start, end - start);
     text.remove_prefix(end);
     return word;
 }
