@@ -7,7 +7,10 @@
 //           the game's own share, from the frame host's creation to its first picture;
 //   release a result button's release frame, its record writes reaching this disk;
 //   idle    CPU time per second of wall time while the menu runs at 60 Hz;
-//   memory  peak resident memory of that run.
+//   memory  peak resident memory of that run, and where there is a display, of the menu,
+//           Play and its result room in a real 1080x2400 window beside the floor: an SDL
+//           program (this one, run as `desktop_bench --floor`) that opens the same window
+//           with the same renderer and presents it once.
 // Usage: desktop_bench PATH-TO-colour-reflex
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -19,7 +22,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,16 +53,19 @@ struct Child {
     int status;
 };
 
-Child run(const std::vector<std::string>& args) {
+pid_t spawn(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    const auto start = Clock::now();
     pid_t pid = 0;
+    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+// Waits for a child, reading its own peak resident memory while it runs (rusage's maximum
+// would be the largest of all children so far).
+Child wait_for(pid_t pid, Clock::time_point start) {
     Child c{0, 0, 0, -1};
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return c;
-    // The child's own peak resident memory, read while it runs (rusage's maximum would be
-    // the largest of all children so far).
+    if (pid < 0) return c;
     int status = 0;
     rusage use{};
     const std::string proc_status = "/proc/" + std::to_string(pid) + "/status";
@@ -78,9 +87,39 @@ Child run(const std::vector<std::string>& args) {
     return c;
 }
 
+Child run(const std::vector<std::string>& args) {
+    const auto start = Clock::now();
+    return wait_for(spawn(args), start);
+}
+
 }  // namespace
 
+// The memory floor: a window of the size asked for, cleared and presented once, shown for a
+// second as a game's window would be, then closed.
+int floor_window(int width, int height) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, 0);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    if (!renderer) return 1;
+    SDL_SetRenderDrawColor(renderer, 40, 43, 54, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    for (const Uint32 end = SDL_GetTicks() + 1000; SDL_GetTicks() < end;) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        SDL_Delay(16);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--floor")
+        return floor_window(std::atoi(argv[2]), std::atoi(argv[3]));
     if (argc < 2) {
         std::fprintf(stderr, "usage: desktop_bench PATH-TO-colour-reflex\n");
         return 2;
@@ -279,6 +318,36 @@ int main(int argc, char** argv) {
     TTF_Quit();
     SDL_Quit();
 
+    // --- memory in a real window, where there is a display: the game from its menu through
+    // Play to the result room (a run's timer ends it), beside the floor, both with the
+    // renderer the game uses without a GPU ---
+    Child window_game{0, 0, 0, -1}, window_floor{0, 0, 0, -1};
+    bool in_window = false;
+    if (SDL_getenv("DISPLAY")) {
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+        // The game opens in its menu; a click on Classic's Play (xdotool, as a player's
+        // click) starts a run, which its timer ends in the result room.
+        const auto folder = save / "window";
+        std::filesystem::remove_all(folder);
+        const auto start = Clock::now();
+        const pid_t game = spawn({program, "--save-dir", folder.string(), "--window", "1080x2400",
+                                  "--frames", "600"});
+        usleep(1500 * 1000);
+        const int clicked = std::system(
+            "w=$(xdotool search --sync --name 'Colour Reflex' | head -1) && "
+            "xdotool mousemove --window \"$w\" 300 680 click 1");
+        window_game = wait_for(game, start);
+        // The run is in the history of runs only if the click started it.
+        std::ifstream runs(folder / "history.ini");
+        const std::string history{std::istreambuf_iterator<char>(runs), {}};
+        in_window = clicked == 0 && window_game.status == 0 &&
+                    history.find("mode = Classic") != std::string::npos;
+        window_floor = run({argv[0], "--floor", "1080", "2400"});
+        unsetenv("SDL_RENDER_DRIVER");
+        unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    }
+
     // --- start-up, idle and memory, each a fresh process on the offscreen driver ---
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::vector<double> starts, start_cpu;
@@ -320,6 +389,15 @@ int main(int argc, char** argv) {
         "peak memory through Play and its result room: %.1f MB at 1080x2400 (goal 35 MB), "
         "%.1f MB at 1440x3200 (goal 50 MB)\n",
         phone.max_rss_mb, big.max_rss_mb);
+    if (SDL_getenv("DISPLAY") && !in_window)
+        std::printf("peak memory in a real window: not measured (install xdotool, which clicks "
+                    "Classic's Play in the menu, or the click started no run)\n");
+    if (in_window)
+        std::printf(
+            "peak memory in a real 1080x2400 window, the menu, Play and its result room: %.1f MB "
+            "(goal under 35 MB); an SDL program that opens the same window and presents once: "
+            "%.1f MB\n",
+            window_game.max_rss_mb, window_floor.max_rss_mb);
     std::filesystem::remove_all(save);
     return 0;
 }

@@ -81,45 +81,57 @@ TTF_Font* Renderer::font(bool bold, int pixels, int outline) {
     return f;
 }
 
-void Renderer::fill(const host::Fill& f) {
+void Renderer::fill(const host::Fill& f, int dx, int dy) {
     const SDL_Color c = sdl(f.colour, f.alpha);
     // An opaque fill needs no blending, and the software renderer fills far faster without.
     SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_FRect rect;
     if (upright_rectangle(f, rect)) {
+        rect.x += float(dx);
+        rect.y += float(dy);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer_, &rect);
         return;
     }
     const int n = static_cast<int>(f.points.size());
     if (n < 3) return;
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    if (!f.strip) return convex(f, dx, dy);
     std::vector<SDL_Vertex> vertices;
     vertices.reserve(f.points.size());
-    for (const host::Point& p : f.points) vertices.push_back({{p.x, p.y}, c, {0, 0}});
+    for (const host::Point& p : f.points)
+        vertices.push_back({{p.x + float(dx), p.y + float(dy)}, c, {0, 0}});
     std::vector<int> indices;
     indices.reserve(std::size_t(n - 2) * 3);
-    if (f.strip) {
-        for (int i = 0; i + 2 < n; ++i) indices.insert(indices.end(), {i, i + 1, i + 2});
-    } else {
-        // A convex shape is cut into bands from its top down, zigzagging between its two
-        // sides: the software renderer tests every pixel of each triangle's bounding box,
-        // and thin bands cost about the shape's own area, where a fan from one corner costs
-        // many times it (a disc of 96 points at phone size: a whole frame of work).
-        int top = 0;
-        for (int i = 1; i < n; ++i)
-            if (f.points[i].y < f.points[top].y) top = i;
-        std::vector<int> order;
-        order.reserve(f.points.size());
-        order.push_back(top);
-        for (int a = 1, b = n - 1; a <= b; ++a, --b) {
-            order.push_back((top + a) % n);
-            if (a != b) order.push_back((top + b) % n);
-        }
-        for (int i = 0; i + 2 < n; ++i)
-            indices.insert(indices.end(), {order[i], order[i + 1], order[i + 2]});
-    }
+    for (int i = 0; i + 2 < n; ++i) indices.insert(indices.end(), {i, i + 1, i + 2});
     SDL_RenderGeometry(renderer_, nullptr, vertices.data(), n, indices.data(),
                        static_cast<int>(indices.size()));
+}
+
+// A convex shape filled a row of pixels at a time, each pixel whose centre lies inside it:
+// one rectangle a row, which SDL fills as plain runs of pixels. The software renderer's
+// triangles test every pixel of each one's bounding box, several times the shape's own area,
+// which made redrawing a button's face cost more than copying its picture.
+void Renderer::convex(const host::Fill& f, int dx, int dy) {
+    float top = f.points[0].y, bottom = top;
+    for (const host::Point& p : f.points) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+    spans_.clear();
+    const std::size_t n = f.points.size();
+    for (int row = int(std::floor(top)); row < int(std::ceil(bottom)); ++row) {
+        const float y = float(row) + 0.5f;
+        float left = INFINITY, right = -INFINITY;
+        for (std::size_t i = 0; i < n; ++i) {
+            const host::Point& a = f.points[i];
+            const host::Point& b = f.points[(i + 1) % n];
+            if ((a.y <= y) == (b.y <= y)) continue;  // the row does not cross this edge
+            const float x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+            left = std::min(left, x), right = std::max(right, x);
+        }
+        // The pixels whose centres stand in [left, right).
+        const int first = int(std::ceil(left - 0.5f)), end = int(std::ceil(right - 0.5f));
+        if (end > first) spans_.push_back({first + dx, row + dy, end - first, 1});
+    }
+    if (!spans_.empty()) SDL_RenderFillRects(renderer_, spans_.data(), int(spans_.size()));
 }
 
 void Renderer::make_image(std::uint32_t number, int w, int h, const host::Operations& ops) {
@@ -143,19 +155,66 @@ void Renderer::make_image(std::uint32_t number, int w, int h, const host::Operat
 // and any it blits that this renderer let go of since (unused images are dropped after a
 // while); so executing it asks the host for nothing.
 void Renderer::make_images(host::Host& host, const host::Operations& picture) {
-    for (const host::NewFaceImage& image : host.new_images())
-        if (!images_.count(image.number))
+    for (host::NewFaceImage& image : host.new_images()) {
+        if (faces_in_place_) {
+            if (!face_operations_.count(image.number))
+                face_operations_[image.number] = {std::move(image.operations), frame_};
+        } else if (!images_.count(image.number)) {
             make_image(image.number, image.width, image.height, image.operations);
+        }
+    }
     for (const host::Operation& op : picture)
         if (const auto* b = std::get_if<host::Blit>(&op)) {
-            if (auto it = images_.find(b->image); it != images_.end())
+            if (in_place(*b)) {
+                if (auto it = face_operations_.find(b->image); it != face_operations_.end())
+                    it->second.last_used = frame_;
+                else
+                    face_operations_[b->image] = {host.face_image(b->image), frame_};
+            } else if (auto it = images_.find(b->image); it != images_.end())
                 it->second.last_used = frame_;
             else
                 make_image(b->image, int(b->w), int(b->h), host.face_image(b->image));
         }
 }
 
+// Whether a face is drawn straight into the window from its image's operations: the window
+// keeps its pixels and the picture goes straight into it, and the image would be a plain
+// copy (opaque, at full opacity); a face that fades is still copied from its image.
+bool Renderer::in_place(const host::Blit& b) const {
+    return faces_in_place_ && b.opaque;
+}
+
+// A face drawn in place: its image's operations, moved to where SDL would copy the image and
+// clipped to that box (and to the clip already set): the same pixels as the copy, where its
+// first operation fills the box with its ground, and no image to keep (at a phone's size the
+// images of a room's faces are megabytes).
+void Renderer::face_in_place(const host::Blit& b) {
+    const auto it = face_operations_.find(b.image);
+    if (it == face_operations_.end()) return;
+    // SDL's software renderer copies to the rectangle cut down to whole pixels toward zero.
+    const SDL_Rect box{int(b.x), int(b.y), int(b.w), int(b.h)};
+    SDL_Rect was{}, cut = box;
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    SDL_RenderGetClipRect(renderer_, &was);
+    if (clipped && !SDL_IntersectRect(&box, &was, &cut)) return;
+    SDL_RenderSetClipRect(renderer_, &cut);
+    for (const host::Operation& op : it->second.operations) {
+        if (const auto* f = std::get_if<host::Fill>(&op)) {
+            fill(*f, box.x, box.y);
+        } else if (const auto* t = std::get_if<host::Text>(&op)) {
+            text(*t, box.x, box.y);
+        } else if (const auto* c = std::get_if<host::Clear>(&op)) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, c->colour.r, c->colour.g, c->colour.b, 255);
+            SDL_RenderFillRect(renderer_, &cut);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, clipped ? &was : nullptr);
+}
+
 void Renderer::blit(const host::Blit& b) {
+    if (in_place(b)) return face_in_place(b);
     const auto it = images_.find(b.image);
     if (it == images_.end()) return;
     SDL_Texture* tex = it->second.texture;
@@ -196,11 +255,12 @@ const Renderer::Cached* Renderer::text_texture(const host::Text& t) {
     return &(texts_[std::move(key)] = Cached{tex, w, h, pad, frame_});
 }
 
-void Renderer::text(const host::Text& t) {
+void Renderer::text(const host::Text& t, int dx, int dy) {
     const Cached* c = text_texture(t);
     if (!c) return;
     SDL_SetTextureAlphaMod(c->texture, alpha_byte(t.alpha));
-    const double left = t.x - t.align_x * c->w - c->pad, top = t.y - t.align_y * c->h - c->pad;
+    const double left = t.x + dx - t.align_x * c->w - c->pad;
+    const double top = t.y + dy - t.align_y * c->h - c->pad;
     const SDL_FRect dst{float(left), float(top), float(c->w + 2 * c->pad),
                         float(c->h + 2 * c->pad)};
     SDL_RenderCopyF(renderer_, c->texture, nullptr, &dst);
@@ -264,6 +324,9 @@ void Renderer::drop_unused() {
     };
     sweep(texts_);
     sweep(images_);
+    std::erase_if(face_operations_, [this](const auto& entry) {
+        return frame_ - entry.second.last_used > keep_unused;
+    });
 }
 
 void Renderer::draw(host::Host& host) {
@@ -274,9 +337,11 @@ void Renderer::draw(host::Host& host) {
         set_surface_size(host.surface_width(), host.surface_height());
         if (!surface_) return;
     }
+    faces_in_place_ = direct && keeps_pixels_ && faces_in_place_allowed_;
     if (host.images_generation() != images_generation_) {
         for (auto& [key, t] : images_) SDL_DestroyTexture(t.texture);
         images_.clear();
+        face_operations_.clear();
         images_generation_ = host.images_generation();
         shown_.reset();
     }
@@ -310,16 +375,14 @@ bool Renderer::prepare(host::Host& host, double budget_ms) {
     }
     const Uint64 start = SDL_GetPerformanceCounter();
     const double ticks_per_ms = double(SDL_GetPerformanceFrequency()) / 1000;
-    // SDL_ttf keeps each font's rendered letters: drawing a text once is what prepares them.
-    const auto render = [](TTF_Font* f, const std::string& text) {
-        if (SDL_Surface* s = f ? TTF_RenderUTF8_Blended(f, text.c_str(), {255, 255, 255, 255})
-                               : nullptr)
-            SDL_FreeSurface(s);
-    };
+    // Only the typefaces are opened ahead, at every size and outline: rendering every letter
+    // of every text ahead as well kept 6 MB of SDL_ttf's letters at a phone's size, and
+    // saved a tenth of a frame on the slowest room change (a new text renders its letters
+    // in well under a millisecond).
     while (next_sample_ < samples_.size()) {
         if (const auto* t = std::get_if<host::Text>(&samples_[next_sample_])) {
-            render(font(t->bold, t->size, 0), t->text);
-            if (t->outline_width > 0) render(font(t->bold, t->size, t->outline_width), t->text);
+            font(t->bold, t->size, 0);
+            if (t->outline_width > 0) font(t->bold, t->size, t->outline_width);
         }
         ++next_sample_;
         if (double(SDL_GetPerformanceCounter() - start) / ticks_per_ms >= budget_ms) break;

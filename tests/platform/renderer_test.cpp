@@ -233,6 +233,45 @@ TEST_F(SoftwareRenderer, DrawingOnlyWhatChangedGivesThePictureDrawnWhole) {
     std::filesystem::remove_all(folder);
 }
 
+// Faces drawn in place from their images' operations, as the window renderer draws them where
+// the window keeps its pixels, are the very pixels of their images copied, in every room a
+// player meets (faces on the light and the dark grounds, labelled buttons, the target's
+// colours, pressed buttons), and no face image is kept.
+TEST_F(SoftwareRenderer, FacesDrawnInPlaceAreThePixelsOfTheirImagesCopied) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("in-place-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> differing;
+    {
+        platform::Renderer in_place(sdl[0], fonts), copied(sdl[1], fonts);
+        copied.draw_faces_in_place(false);
+        host::Host h(menus::game(), {folder, 4, nullptr, nullptr, 540, 1200});
+        h.start({.launch = {.calls = engine::Launch::Calls::off}});
+        int blits = 0;
+        for (const char* room : {"Menu", "Play", "EndMenu", "LevelPicker", "Extreme", "Zen",
+                                 "WordRoom", "room33", "room34", "zentostart"}) {
+            h.world().enter_room_now(room);
+            for (int frame = 0; frame < 40; ++frame) {
+                if (frame % 10 == 3) tap_right_button(h);
+                h.driver().frames(1);
+                for (const auto& op : h.picture()) blits += std::holds_alternative<host::Blit>(op);
+                h.redraw();
+                in_place.invalidate();
+                copied.invalidate();
+                in_place.draw(h);
+                copied.draw(h);
+                if (pixels(in_place) != pixels(copied) && differing.size() < 10)
+                    differing.push_back(std::string(room) + " frame " + std::to_string(frame));
+            }
+        }
+        EXPECT_GT(blits, 0);
+        EXPECT_EQ(in_place.face_images(), 0u);
+        EXPECT_GT(copied.face_images(), 0u);
+    }
+    for (const std::string& d : differing) ADD_FAILURE() << d;
+    std::filesystem::remove_all(folder);
+}
+
 // The same comparison swept as a player meets the game: every kind of room the game draws
 // changing (runs, the menu, how to play, statistics), over many seeds, with the right button
 // tapped now and then and presses and releases at random points now and then (which end
