@@ -112,20 +112,25 @@ constexpr auto alternative_result(const Holds<P>& panel, const Holds<W>& ways_ou
     return join(holds({{&object220}}), panel, ways_out, holds({{&backbutton}}));
 }
 
-// Each mode's best with a Play button beside it; between Classic and Medium, the
-// eight-colour run and the button that, once the pointer has left it, leads to the warm-up.
+// A card a mode: its name and rule at the left, its best (where the best displays draw it,
+// x 256) under "BEST", its Play at the right, clear of the screen's edge; in Classic's card,
+// the eight-colour run and the button that, once the pointer has left it, leads to the
+// warm-up.
 constexpr auto level_picker = holds({
-    label(art::label_classic, 256, 210),
+    {&classic_card, 0, 180},
+    label(art::label_best, 256, 210),
     {&ScoreForLPNormal},
-    {.type = &object44, .x = 460, .y = 290, .face = &art::button_go},
+    {.type = &object44, .x = 445, .y = 270, .face = &art::button_go},
     {&x2, 150, 440},
     {&object141, 390, 440},
-    label(art::label_medium, 256, 594),
+    {&medium_card, 0, 564},
+    label(art::label_best, 256, 594),
     {&ScoreForLPMedium},
-    {&object45, 460, 675},
-    label(art::label_extreme, 256, 994),
+    {&object45, 445, 654},
+    {&extreme_card, 0, 964},
+    label(art::label_best, 256, 994),
     {&ScoreForLPExtreme},
-    {&object46, 460, 1075},
+    {&object46, 445, 1054},
     // The way back to the menu on screen, for a player without a Back key.
     {.type = &object181, .x = 75, .y = 80, .face = &art::button_small_menu},
     {&backbutton},

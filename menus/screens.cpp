@@ -370,6 +370,36 @@ const ObjectType result_panel =
         canvas.rect(20, 136, 500, 361);
     });
 
+// A level picker's card for one mode: a frame from the card's place down, the mode's name and
+// its rule in the left half, beside the best (its own display draws it at x 256, under a
+// "BEST" caption) and the mode's Play at the right. A frame, not a filled box: the buttons'
+// faces are drawn on the room's own ground.
+namespace {
+ObjectType level_card(std::string_view name, std::string_view mode, std::string_view rule_1,
+                      std::string_view rule_2, double height) {
+    return ObjectType(name).with_depth(100).on(
+        Event::draw, [=](World& world, Instance& self) {
+            engine::Canvas& canvas = world.canvas();
+            canvas.set_colour(engine::Colour{64, 69, 88});
+            canvas.set_alpha(1);
+            constexpr double left = 20, width = 500, line = 2;
+            canvas.rect(left, self.y, width, line);
+            canvas.rect(left, self.y + height - line, width, line);
+            canvas.rect(left, self.y, line, height);
+            canvas.rect(left + width - line, self.y, line, height);
+            write(world, art::text_heading, text_colour, 40, self.y + 28, mode);
+            write(world, art::text_body, quiet_colour, 40, self.y + 72, rule_1);
+            write(world, art::text_body, quiet_colour, 40, self.y + 102, rule_2);
+        });
+}
+}  // namespace
+
+const ObjectType classic_card =
+    level_card("classic_card", "Classic", "Beat the bar", "as it fills", 330);
+const ObjectType medium_card = level_card("medium_card", "Medium", "A ring for", "a clock", 170);
+const ObjectType extreme_card =
+    level_card("extreme_card", "Extreme", "Buttons that", "trade places", 170);
+
 namespace {
 std::string failed_at_text;  // "Wrong colour at 4.52 s", made as Zen's fail room opens
 }  // namespace
@@ -393,7 +423,7 @@ std::span<const ObjectType* const> screen_types() {
         &settings_keeper,  &vibration_switch, &sound_switch,     &stats_board,      &howto_rows,   &tip_card,
         &about_text,       &share_card,       &new_best,
         &run_watch,        &run_end_caption,  &eight_again,      &eight_note,
-        &failed_at,        &result_panel};
+        &failed_at,        &result_panel,     &classic_card,     &medium_card,      &extreme_card};
     return types;
 }
 

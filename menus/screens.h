@@ -27,6 +27,8 @@ extern const ObjectType eight_again;       // 8 Colours again, after an eight co
 extern const ObjectType eight_note;        // "8 Colours", and that it counts toward Classic's
 extern const ObjectType failed_at;         // Zen's fail room: "Wrong colour at 4.52 s"
 extern const ObjectType result_panel;      // the box behind every result room's two numbers
+// The level pickers' cards, one a mode: its name and rule beside its best and its Play.
+extern const ObjectType classic_card, medium_card, extreme_card;
 
 // "New best!" in a result room whose best was just taken: it reads the stored best of the
 // room's mode as the room is made (before the room's best display or keeper takes the run's

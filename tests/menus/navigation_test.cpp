@@ -377,6 +377,32 @@ TEST(Navigation, ThePickersAndStartScreensShowAWayBackToTheMenu) {
     }
 }
 
+// The level pickers read as a list of modes: every button stands clear of the screen's edge
+// (10 units at least, as the Menu button at the top does; Play stood 5 from it), and each
+// mode's name and rule stand in the left half beside its best, where the pickers had only
+// empty ground.
+TEST(Navigation, ThePickersButtonsStandClearOfTheEdgeAndEachModeIsNamedBesideItsBest) {
+    for (const char* room : {"LevelPicker", "NewLevelPicker"}) {
+        Scenario s;
+        s.launch();
+        s.enter(room);
+        s.frames(40);  // past the veils
+        for (const auto& it : s.world().instances()) {
+            engine::Box box{};
+            if (it->removed || !it->face || !it->box(box)) continue;
+            EXPECT_GE(box.left, 10) << room << ": " << it->type->name;
+            EXPECT_LE(box.right, 530) << room << ": " << it->type->name;
+        }
+        // The bests stand at x 256, y 256, 640 and 1040; each name a line above its best.
+        for (const auto& [name, best_y] : {std::pair{"Classic", 256}, {"Medium", 640}, {"Extreme", 1040}}) {
+            const auto text = s.text(name);
+            ASSERT_TRUE(text) << room << " does not name " << name;
+            EXPECT_LT(text->x + 120, 256) << name;
+            EXPECT_NEAR(text->y, best_y - 28, 20) << name;
+        }
+    }
+}
+
 // Every result room offers its mode again and a way to the menu.
 TEST(Navigation, EveryResultRoomOffersItsModeAgainAndTheMenu) {
     struct Case {
