@@ -143,6 +143,38 @@ TEST_F(SoftwareRenderer, TheBrowsersEstimateOfATextHoldsTheTextAsDrawn) {
 
 // Every text of the rooms that show the bests stands inside the screen, measured with the
 // game's typefaces, with the longest bests there are (a Zen time of two-digit seconds).
+// "New best!" stands clear of the screen's edge in every result room (measured with the
+// game's typefaces; it ran to 8 units from the edge beside Zen's, Word's and Relay's best).
+TEST_F(SoftwareRenderer, ANewBestStandsClearOfTheScreensEdge) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("new-best-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    {
+        host::Host h(menus::game(), {folder, 1, nullptr, nullptr, 540, 1200});
+        ASSERT_TRUE(h.start({.launch = {.calls = engine::Launch::Calls::off}}));
+        for (const auto& [run, room] : {std::pair{"Play", "EndMenu"}, {"Medium", "EndMenuMedium"},
+                                        {"Extreme", "EndMenuExtreme"}, {"Zen", "zenmenu"},
+                                        {"WordRoom", "wordend"}, {"Relay", "relayend"}}) {
+            ASSERT_TRUE(h.world().enter_room_now(run));
+            h.driver().frames(5);
+            game::globals(h.world()).score = 745;  // no best stored yet: a new best
+            ASSERT_TRUE(h.world().enter_room_now(room));
+            h.driver().frames(1);
+            bool shown = false;
+            for (const host::Operation& op : h.picture())
+                if (const auto* t = std::get_if<host::Text>(&op); t && t->text == "New best!") {
+                    const int w = measured(t->text, t->size, t->bold).first;
+                    ASSERT_GT(w, 0);
+                    EXPECT_GE(t->x, 20) << room;
+                    EXPECT_LE(t->x + w, 540 - 20) << room;
+                    shown = true;
+                }
+            EXPECT_TRUE(shown) << room;
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(SoftwareRenderer, TheBestsStandInsideTheScreen) {
     const auto folder = std::filesystem::temp_directory_path() /
                         ("inside-" + std::to_string(std::random_device{}()));
