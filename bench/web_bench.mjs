@@ -37,7 +37,7 @@ const phone = {...devices["Pixel 5"]};
     if (!fs.existsSync(file)) continue;
     const gz = zlib.gzipSync(fs.readFileSync(file), {level: 9}).length;
     all += gz;
-    if (name.endsWith(".woff")) font += gz;
+    if (name.endsWith(".woff2")) font += gz;
   }
   console.log(`transfer (gzip): ${(all / 1024).toFixed(1)} KB in all, ${((all - font) / 1024).toFixed(1)} KB without the typeface (goal under 150 KB)`);
   console.log(`navigation to first drawn frame: ${Math.round(navToFrame)} ms by the page's clock (goal under 1 s)`);

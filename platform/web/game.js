@@ -475,8 +475,8 @@
   // --- start ---
   async function loadFonts() {
     if (!window.FontFace || !document.fonts) return;
-    const faces = [new FontFace("DejaVu Sans", "url(DejaVuSans.woff)", {weight: "400"}),
-                   new FontFace("DejaVu Sans", "url(DejaVuSans-Bold.woff)", {weight: "700"})];
+    const faces = [new FontFace("DejaVu Sans", "url(DejaVuSans.woff2)", {weight: "400"}),
+                   new FontFace("DejaVu Sans", "url(DejaVuSans-Bold.woff2)", {weight: "700"})];
     try {
       for (const f of await Promise.all(faces.map((f) => f.load()))) document.fonts.add(f);
     } catch (e) {

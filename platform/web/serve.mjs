@@ -12,7 +12,7 @@ import path from "node:path";
 import zlib from "node:zlib";
 
 const types = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
-               ".woff": "font/woff", ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json",
+               ".woff2": "font/woff2", ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json",
                ".json": "application/json", ".png": "image/png"};
 
 export function serve(folder, port = 8080, host = "127.0.0.1") {
