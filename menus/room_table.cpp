@@ -73,6 +73,10 @@ constexpr Placement label(const engine::Face& face, double x, double y) {
     return {.type = &caption, .x = x, .y = y, .face = &face};
 }
 
+// The way back to the menu on screen, at the top left, for a player without a Back key.
+constexpr Placement menu_at_top_left{
+    .type = &object181, .x = 75, .y = 80, .face = &art::button_small_menu};
+
 // Zen and Relay run at 100 frames a second, so their frame counts read as seconds when
 // divided by 100 (a 10.00-second relay, a Zen time of 7.45 s).
 constexpr double hundredths = 100;
@@ -93,8 +97,7 @@ constexpr auto start_screen(const Placement& placeholder, const engine::Face& ti
                   label(hint, 270, 560),
                   {&start, 270, 760},
                   {&object244, 480, 80},
-                  // The way back to the menu on screen, for a player without a Back key.
-                  {.type = &object181, .x = 75, .y = 80, .face = &art::button_small_menu},
+                  menu_at_top_left,
                   {&backbutton}});
 }
 constexpr auto start_under_veil(const engine::Face& title, const engine::Face& hint,
@@ -131,8 +134,7 @@ constexpr auto level_picker = holds({
     label(art::label_best, 256, 994),
     {&ScoreForLPExtreme},
     {&object46, 445, 1054},
-    // The way back to the menu on screen, for a player without a Back key.
-    {.type = &object181, .x = 75, .y = 80, .face = &art::button_small_menu},
+    menu_at_top_left,
     {&backbutton},
     {&fade},
 });
@@ -334,9 +336,11 @@ constexpr auto settings = holds({
 constexpr auto about = holds({
     label(art::title_about, 270, 80), {&object233, 270, 200}, {&about_text, 0, 300},
     {&object234, 270, 740}, {&object96, 270, 780}, {&homemenubuton, 270, 1000}, {&backbutton}});
-constexpr auto into_levels = holds({
-    label(art::title_levels, 270, 500), {&FadeIn, 270, 600}, {&FadeForPIckerFadeIn}, {&backbutton}});
-constexpr auto into_word = holds({label(art::title_word, 270, 500), {&obj_fade}, {&backbutton}});
+// The lead-ins lead on by themselves in half a second; their Menu is there all the same.
+constexpr auto into_levels = holds({label(art::title_levels, 270, 500), {&FadeIn, 270, 600},
+                                    {&FadeForPIckerFadeIn}, menu_at_top_left, {&backbutton}});
+constexpr auto into_word =
+    holds({label(art::title_word, 270, 500), {&obj_fade}, menu_at_top_left, {&backbutton}});
 constexpr auto tips = holds({
     label(art::title_tips, 270, 80), {&object224, 270, 250}, {&tip_card, 0, 360},
     {&againbut, 270, 800}, {&homemenubuton, 270, 1000}, {&backbutton}});

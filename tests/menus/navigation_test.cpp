@@ -361,15 +361,17 @@ TEST(Fades, TheTipsOverlayEndsItsCountAndLeadsOnOnlyWhileHeld) {
     }
 }
 
-// The level pickers and the start screens show a way back to the menu, for a player with a
-// mouse and no Back key: object181, whose release leads to the menu.
-TEST(Navigation, ThePickersAndStartScreensShowAWayBackToTheMenu) {
-    for (const char* room : {"LevelPicker", "NewLevelPicker", "zentostart", "wordtostart",
-                             "RelayToStart"}) {
+// The level pickers, the start screens and the lead-ins into them show a way back to the
+// menu, for a player with a mouse and no Back key: object181, whose release leads to the
+// menu (a lead-in leads on by itself in half a second: its Menu is tapped at once).
+TEST(Navigation, ThePickersStartScreensAndLeadInsShowAWayBackToTheMenu) {
+    for (const auto& [room, wait] :
+         {std::pair{"LevelPicker", 40}, {"NewLevelPicker", 40}, {"zentostart", 40},
+          {"wordtostart", 40}, {"RelayToStart", 40}, {"room38", 2}, {"room41", 2}}) {
         Scenario s;
         s.launch();
         s.enter(room);
-        s.frames(40);  // past the veils
+        s.frames(wait);  // past the veils
         ASSERT_NE(s.first(menus::object181), nullptr) << room << " shows no way back";
         s.tap(menus::object181);
         s.frames(2);
