@@ -136,6 +136,7 @@ class Host final : private engine::Display {
 
     FaceImages images_;
     std::uint64_t images_generation_ = 0;
+    std::uint64_t ahead_for_ = ~std::uint64_t{0};  // the generation whose images ahead were numbered
     Operations picture_;
     engine::DrawList shown_, shown_overlay_;
     const engine::Room* shown_room_ = nullptr;

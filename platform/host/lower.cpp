@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "art/fonts.h"
+#include "art/colours.h"
 #include "art/looks.h"
 
 namespace host {
@@ -386,6 +387,21 @@ Operations lower_frame(const engine::DrawList& list, const engine::Room& room, i
     lower_list(out, list, room, room.background, fit, images);
     out.push_back(Unclip{});
     return out;
+}
+
+void number_ahead(const engine::DrawList& list, const engine::Room& room, int surface_w,
+                  int surface_h, FaceImages& images) {
+    const Fit fit = Fit::of(room.width, room.height, surface_w, surface_h);
+    Operations unused;
+    for (const engine::DrawCommand& c : list)
+        if (const auto* f = std::get_if<engine::FaceDraw>(&c))
+            for (const engine::Face* other : art::faces_in_its_place(f->face))
+                if (other) {
+                    engine::FaceDraw instead = *f;
+                    instead.face = other;
+                    instead.frame = 0;
+                    lower_face(unused, instead, room, room.background, fit, images);
+                }
 }
 
 void lower_above(Operations& picture, const engine::DrawList& list, const engine::Room& room,

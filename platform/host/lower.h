@@ -51,6 +51,13 @@ class FaceImages {
 Operations lower_frame(const engine::DrawList& list, const engine::Room& room, int surface_w,
                        int surface_h, FaceImages& images);
 
+// The face images that may take the place of a frame's faces where they stand (the target's
+// other colours, a button's pressed form), numbered now so that they come with the picture
+// as new images: a platform that draws faces as pictures makes them with a room's first
+// picture rather than in the frame of the tap that first shows one.
+void number_ahead(const engine::DrawList& list, const engine::Room& room, int surface_w,
+                  int surface_h, FaceImages& images);
+
 // Another draw list lowered above a frame's picture, inside the room's clip: an overlay's
 // drawing, whose faces stand on the ground given.
 void lower_above(Operations& picture, const engine::DrawList& list, const engine::Room& room,
