@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cmath>
 
-#include "art/fonts.h"
 #include "art/colours.h"
+#include "art/fonts.h"
 #include "art/looks.h"
 
 namespace host {

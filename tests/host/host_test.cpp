@@ -11,11 +11,11 @@
 #include <set>
 
 #include "art/colours.h"
-#include "colour/play_state.h"
 #include "colour/types.h"
 #include "game/globals.h"
 #include "menus/game.h"
 #include "menus/menu_buttons.h"
+#include "tests/right_button.h"
 
 namespace {
 
@@ -203,24 +203,13 @@ TEST_F(HostTest, ARunsFirstPictureBringsTheImagesItsTapsWillShow) {
     host.picture();
     EXPECT_GE(host.new_images().size(), 1u + 4u + 3u + 4u);  // the target, buttons, and ahead
     for (int tap = 0; tap < 12; ++tap) {
-        engine::World& world = host.world();
-        const int code = colour::colour_code_of(world.face_of(colour::object4));
-        ASSERT_GT(code, 0);
-        const engine::Face* button = art::colour_rows[std::size_t(code - 1)].button;
-        for (const auto& it : world.instances())
-            if (!it->removed && it->face == button) {
-                double x = 0, y = 0;
-                it->centre(x, y);
-                host.driver().press(engine::Button::primary, x, y);
-                host.driver().release(engine::Button::primary, x, y);
-                break;
-            }
+        ASSERT_TRUE(testing_support::tap_right_button(host));
         for (int frame = 0; frame < 3; ++frame) {
             host.driver().frames(1);
             host.picture();
             EXPECT_TRUE(host.new_images().empty()) << "tap " << tap << ", frame " << frame;
         }
-        ASSERT_EQ(world.room().name, "Play");
+        ASSERT_EQ(host.world().room().name, "Play");
     }
 }
 

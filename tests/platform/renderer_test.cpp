@@ -20,6 +20,7 @@
 #include "game/globals.h"
 #include "menus/game.h"
 #include "platform/host/damage.h"
+#include "tests/right_button.h"
 
 namespace {
 
@@ -37,21 +38,7 @@ std::vector<Uint32> pixels(platform::Renderer& renderer) {
     return out;
 }
 
-// The button showing the target's colour, to keep a run going (its bar set back, shrinking).
-void tap_right_button(host::Host& h) {
-    engine::World& world = h.world();
-    const int code = colour::colour_code_of(world.face_of(colour::object4));
-    if (!code) return;
-    const engine::Face* button = art::colour_rows[std::size_t(code - 1)].button;
-    for (const auto& it : world.instances())
-        if (!it->removed && it->face == button) {
-            double x = 0, y = 0;
-            it->centre(x, y);
-            h.driver().press(engine::Button::primary, x, y);
-            h.driver().release(engine::Button::primary, x, y);
-            return;
-        }
-}
+using testing_support::tap_right_button;
 
 // A face that shrinks and slides every frame, alone in a room: what it covered before must be
 // drawn again too.
