@@ -245,8 +245,9 @@ History History::parse(std::string_view text) {
             h.folded_.push_back(std::move(*t));
         }
     }
-    std::stable_sort(h.runs_.begin(), h.runs_.end(),
-                     [](const Run& a, const Run& b) { return a.number < b.number; });
+    // Run numbers are unique here (the first entry of a number counts), so the order is whole.
+    std::sort(h.runs_.begin(), h.runs_.end(),
+              [](const Run& a, const Run& b) { return a.number < b.number; });
     while (h.runs_.size() > kept_whole) h.fold_oldest();
     return h;
 }

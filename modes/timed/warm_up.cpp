@@ -19,9 +19,9 @@
 // colour, or when the colour asked for must go to another precursor: the room is Extreme's
 // warm-up, where buttons change colours at every press anyway.
 #include <array>
+#include <map>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 
 #include "art/colours.h"
 #include "colour/presses.h"
@@ -256,7 +256,7 @@ class Plan {
     std::array<SlotMap, colour_count> extreme_rows_{};
     std::array<SlotMap, colour_count> precursor_swaps_{}, form_shuffles_{};
     std::array<int, colour_count> form_becomes_{};
-    std::unordered_map<std::uint32_t, std::array<bool, colour_count>> winnable_;
+    std::map<std::uint32_t, std::array<bool, colour_count>> winnable_;
 };
 
 Board board_of(World& world) {
