@@ -127,6 +127,7 @@ void Renderer::convex(const host::Fill& f, int dx, int dy) {
             const float x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
             left = std::min(left, x), right = std::max(right, x);
         }
+        if (left > right) continue;  // a row whose centre line passes above or below it
         // The pixels whose centres stand in [left, right).
         const int first = int(std::ceil(left - 0.5f)), end = int(std::ceil(right - 0.5f));
         if (end > first) spans_.push_back({first + dx, row + dy, end - first, 1});

@@ -2,15 +2,21 @@
 // all three buttons (mostly on the instances there, so buttons act), the Back key, and
 // every so often a jump to a room at random. Nothing may crash, hang or grow: the memory
 // at the end is what it was after the warm-up (the service-call log, which keeps only its
-// newest calls, is the only thing allowed to fill). The frame count is set by the build: a
+// newest calls, is the only thing allowed to fill). The history of runs starts full (its
+// last 1,000 runs whole, older ones folded), as a player's does after long play, so a run
+// that goes in only takes an older one's place; else the soak's own runs filling it (some
+// 8 MB under the sanitizers, reached after half the soak or more, depending on the rooms
+// its random path meets) would read as growth. The frame count is set by the build: a
 // million in the normal build, 200 000 under the sanitizers (with leak detection).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "engine/driver.h"
+#include "history/history.h"
 #include "menus/game.h"
 
 namespace {
@@ -32,6 +38,15 @@ TEST(Soak, RandomInputOverEveryRoomNeitherCrashesNorGrows) {
                                                           : std::filesystem::temp_directory_path();
     const auto folder = base / ("colour-reflex-soak-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(folder);
+    {
+        std::ofstream history(folder / history::History::file);
+        for (std::size_t run = 1; run <= history::History::kept_whole; ++run) {
+            history << "[run " << run << "]\nmode = Classic\ndate = 2026-12-26 08:00:00\n"
+                    << "value = 20\nframes = 600\nrate = 60\nend = wrong colour\nreactions =";
+            for (int tap = 0; tap < 20; ++tap) history << " " << 300 + tap;
+            history << "\n";
+        }
+    }
     const engine::Game& game = menus::game();
     engine::World world(game, engine::WorldConfig{folder, 99, {}});
     engine::Driver driver(world);
