@@ -87,9 +87,6 @@ const Face sprite38       = centred("sprite38",      31, 160, 160);
 const Face title          = centred("title",          1, 500, 120);
 const Face label_score    = top_left("label_score",      200, 36);
 const Face label_best     = top_left("label_best",       200, 36);
-const Face label_classic  = top_left("label_classic",    200, 36);
-const Face label_medium   = top_left("label_medium",     200, 36);
-const Face label_extreme  = top_left("label_extreme",    200, 36);
 const Face label_time     = top_left("label_time",       200, 36);
 
 const Face button_classic      = centred("button_classic",      1, 220, 95);
@@ -169,7 +166,7 @@ std::span<const Face* const> all_faces() {
         &pressed_green, &pressed_red,   &pressed_yellow, &pressed_blue,
         &timer_bar,     &button_play,   &button_again,  &button_menu,
         &button_levels, &sprite38,      &title,         &label_score,
-        &label_best,    &label_classic, &label_medium,  &label_extreme, &label_time,
+        &label_best,    &label_time,
         &timer_green,   &timer_red,     &timer_yellow,  &timer_blue,
         &countdown_ring, &button_go,    &button_eight,  &button_surprise,
         &button_warmup, &button_zen,    &button_word,   &button_relay,

@@ -65,8 +65,7 @@ extern const Face hint_zen, hint_word, hint_relay;        // and what to do
 extern const Face sprite38;
 
 // Captions that stand beside numbers.
-extern const Face title, label_score, label_best, label_classic, label_medium, label_extreme,
-    label_time;
+extern const Face title, label_score, label_best, label_time;
 
 // The menus: mode buttons, the smaller buttons to the rooms below them, and the buttons of
 // those rooms.

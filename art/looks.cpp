@@ -290,9 +290,6 @@ constexpr LookList make_looks() {
                      .label_size = 56});
     looks.push_back(caption(label_score, "SCORE"));
     looks.push_back(caption(label_best, "BEST"));
-    looks.push_back(caption(label_classic, "CLASSIC"));
-    looks.push_back(caption(label_medium, "MEDIUM"));
-    looks.push_back(caption(label_extreme, "EXTREME"));
     looks.push_back(caption(label_time, "TIME"));
     add_menu_looks(looks);
     add_overlay_looks(looks);
