@@ -75,16 +75,18 @@ inline constexpr const ColourRow& blue_row = colour_rows[3];
 // pictures can make theirs ahead: the other colours of a colour target (a right tap shows the
 // next) and of Medium's timer, and a colour button's pressed form. Empty for any other face.
 constexpr std::array<const Face*, 3> faces_in_its_place(const Face* face) {
-    std::array<const Face*, 3> out{};
-    std::size_t n = 0;
     for (const ColourRow& row : colour_rows) {
-        if (row.button == face) out[0] = row.pressed;
-        for (const Face* ColourRow::*kind : {&ColourRow::target, &ColourRow::timer})
-            if (row.*kind == face)
-                for (const ColourRow& other : colour_rows)
-                    if (&other != &row) out[n++] = other.*kind;
+        if (row.button == face) return {row.pressed};
+        for (const Face* ColourRow::*kind : {&ColourRow::target, &ColourRow::timer}) {
+            if (row.*kind != face) continue;
+            std::array<const Face*, 3> others{};
+            std::size_t n = 0;
+            for (const ColourRow& other : colour_rows)
+                if (&other != &row) others[n++] = other.*kind;
+            return others;
+        }
     }
-    return out;
+    return {};
 }
 
 // The row whose target face this is; nullptr for any other face (timer faces included: they
