@@ -205,13 +205,21 @@ void Renderer::face_in_place(const host::Blit& b) {
         } else if (const auto* t = std::get_if<host::Text>(&op)) {
             text(*t, box.x, box.y);
         } else if (const auto* c = std::get_if<host::Clear>(&op)) {
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, c->colour.r, c->colour.g, c->colour.b, 255);
-            SDL_RenderFillRect(renderer_, &cut);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            clear(c->colour, &cut);
         }
     }
     SDL_RenderSetClipRect(renderer_, clipped ? &was : nullptr);
+}
+
+// The colour over the rectangle (SDL's clear would ignore the clip), or over everything.
+void Renderer::clear(engine::Colour colour, const SDL_Rect* only) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
+    if (only)
+        SDL_RenderFillRect(renderer_, only);
+    else
+        SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::blit(const host::Blit& b) {
@@ -291,13 +299,7 @@ void Renderer::execute(const host::Operations& ops, const SDL_Rect* damage) {
         } else if (const auto* t = std::get_if<host::Text>(&op)) {
             text(*t);
         } else if (const auto* c = std::get_if<host::Clear>(&op)) {
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, c->colour.r, c->colour.g, c->colour.b, 255);
-            if (damage)
-                SDL_RenderFillRect(renderer_, damage);  // a clear would ignore the clip
-            else
-                SDL_RenderClear(renderer_);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            clear(c->colour, damage);
         } else if (const auto* clip = std::get_if<host::Clip>(&op)) {
             const SDL_Rect r{clip->x, clip->y, clip->w, clip->h};
             clip_to(&r);
@@ -316,18 +318,19 @@ std::optional<host::PixelRect> Renderer::text_bounds(const host::Text& t) {
 }
 
 void Renderer::drop_unused() {
-    const auto sweep = [this](auto& cache) {
-        std::erase_if(cache, [this](const auto& entry) {
-            const bool unused = frame_ - entry.second.last_used > keep_unused;
-            if (unused) SDL_DestroyTexture(entry.second.texture);
-            return unused;
+    const auto unused = [this](const auto& entry) {
+        return frame_ - entry.second.last_used > keep_unused;
+    };
+    const auto sweep = [&](auto& cache) {
+        std::erase_if(cache, [&](const auto& entry) {
+            if (!unused(entry)) return false;
+            SDL_DestroyTexture(entry.second.texture);
+            return true;
         });
     };
     sweep(texts_);
     sweep(images_);
-    std::erase_if(face_operations_, [this](const auto& entry) {
-        return frame_ - entry.second.last_used > keep_unused;
-    });
+    std::erase_if(face_operations_, unused);
 }
 
 void Renderer::draw(host::Host& host) {

@@ -67,6 +67,7 @@ class Renderer {
     // Fills and texts moved by whole pixels (a face's operations drawn in place).
     void fill(const host::Fill& f, int dx = 0, int dy = 0);
     void convex(const host::Fill& f, int dx, int dy);
+    void clear(engine::Colour colour, const SDL_Rect* only);
     void blit(const host::Blit& b);
     bool in_place(const host::Blit& b) const;
     void face_in_place(const host::Blit& b);
