@@ -32,43 +32,14 @@ FileCalls& system_calls() {
     return calls;
 }
 
-
 }  // namespace
 
-int FileCalls::open(const char* path, int flags) {
-    return ::open(path, flags);
-}
-int FileCalls::fstat(int fd, struct stat* info) {
-    return ::fstat(fd, info);
-}
-ssize_t FileCalls::read(int fd, void* buffer, std::size_t size) {
-    return ::read(fd, buffer, size);
-}
-int FileCalls::make_temporary(char* path_template) {
-    return ::mkstemp(path_template);
-}
-ssize_t FileCalls::write(int fd, const void* data, std::size_t size) {
-    return ::write(fd, data, size);
-}
-int FileCalls::fsync(int fd) {
-    return ::fsync(fd);
-}
-int FileCalls::close(int fd) {
-    return ::close(fd);
-}
-int FileCalls::rename(const char* from, const char* to) {
-    return std::rename(from, to);
-}
-int FileCalls::unlink(const char* path) {
-    return ::unlink(path);
-}
-
-RecordFiles::RecordFiles(std::filesystem::path folder, FileCalls* calls)
+RecordFiles::RecordFiles(std::string folder, FileCalls* calls)
     : folder_(std::move(folder)), calls_(calls ? calls : &system_calls()) {}
 
 // A record is a regular file: it is opened without blocking, so a FIFO or a device in its
 // place cannot hang the game, and anything but a regular file is refused.
-RecordFiles::Contents RecordFiles::read_whole(const std::filesystem::path& path,
+RecordFiles::Contents RecordFiles::read_whole(const std::string& path,
                                               std::string& data, std::size_t limit) const {
     const int fd = calls_->open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -111,13 +82,19 @@ bool RecordFiles::write_all(int fd, std::string_view data) const {
     return true;
 }
 
-std::optional<std::filesystem::path> RecordFiles::path_of(std::string_view file) const {
+std::string RecordFiles::in_folder(std::string_view name) const {
+    std::string path = folder_;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path.append(name);
+}
+
+std::optional<std::string> RecordFiles::path_of(std::string_view file) const {
     // Record names are plain file names inside the save folder, never paths.
     if (file.empty() || file == "." || file == ".." ||
         file.find_first_of("/\\") != std::string_view::npos ||
         file.find('\0') != std::string_view::npos)
         return std::nullopt;
-    return folder_ / std::string(file);
+    return in_folder(file);
 }
 
 std::optional<double> RecordFiles::parse_value(std::string_view text) {
@@ -306,7 +283,7 @@ bool RecordFiles::settle(std::tuple<std::string, std::string, std::string> where
 }
 
 // The record's new text, put in place by put_in_place.
-bool RecordFiles::replace_file(const std::filesystem::path& path, std::string_view file,
+bool RecordFiles::replace_file(const std::string& path, std::string_view file,
                                std::string_view section, std::string_view key, double value,
                                Keys keys) const {
     // What stands there first, whether or not it was read this launch: a record that exists
@@ -324,7 +301,7 @@ bool RecordFiles::replace_file(const std::filesystem::path& path, std::string_vi
     return put_in_place(path, file, *merged);
 }
 
-bool RecordFiles::replace_document(const std::filesystem::path& path, std::string_view file,
+bool RecordFiles::replace_document(const std::string& path, std::string_view file,
                                    std::string_view text) const {
     std::string current;
     const Contents contents = read_whole(path, current, max_document_size);
@@ -342,12 +319,12 @@ bool RecordFiles::replace_document(const std::filesystem::path& path, std::strin
 // follows with sync_folder. Until the rename the file is the old one; after it, the new one,
 // whole. Storage that already holds exactly these bytes is left alone by the callers:
 // rewriting them would change nothing a reader could see, and costs two fsyncs.
-bool RecordFiles::put_in_place(const std::filesystem::path& path, std::string_view file,
+bool RecordFiles::put_in_place(const std::string& path, std::string_view file,
                                std::string_view text) const {
     // A hidden temporary beside the file, so the rename stays within one file system.
     std::string temp_leaf(".");
     temp_leaf.append(file).append(".XXXXXX");
-    const std::string temp = (folder_ / temp_leaf).string();
+    const std::string temp = in_folder(temp_leaf);
     std::vector<char> temp_name(temp.c_str(), temp.c_str() + temp.size() + 1);
     const int fd = calls_->make_temporary(temp_name.data());
     if (fd < 0) return false;
@@ -428,13 +405,8 @@ bool RecordFiles::is_leftover(std::string_view name) {
 }
 
 void RecordFiles::remove_leftovers() const {
-    std::error_code unreadable;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_, unreadable)) {
-        const std::string name = entry.path().filename().string();
-        std::error_code ignored;
-        if (is_leftover(name) && entry.is_regular_file(ignored))
-            calls_->unlink(entry.path().c_str());
-    }
+    for (const std::string& name : calls_->list(folder_.c_str()))
+        if (is_leftover(name)) calls_->unlink(in_folder(name).c_str());
 }
 
 }  // namespace engine

@@ -23,7 +23,6 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -35,7 +34,9 @@
 namespace engine {
 
 // The system calls the record files make, one place, so that tests can fail any of them
-// or watch the order they come in. The plain one calls the system.
+// or watch the order they come in. The plain one calls the system (file_calls.cpp); the
+// browser build, which has no file system, answers them from the files it keeps in memory
+// for the page to save (platform/web/stored_files.cpp).
 class FileCalls {
   public:
     virtual ~FileCalls() = default;
@@ -48,13 +49,15 @@ class FileCalls {
     virtual int close(int fd);
     virtual int rename(const char* from, const char* to);
     virtual int unlink(const char* path);
+    // The names of the regular files in a folder (none where it cannot be read).
+    virtual std::vector<std::string> list(const char* folder);
 };
 
 class RecordFiles {
   public:
-    explicit RecordFiles(std::filesystem::path folder, FileCalls* calls = nullptr);
+    explicit RecordFiles(std::string folder, FileCalls* calls = nullptr);
 
-    const std::filesystem::path& folder() const { return folder_; }
+    const std::string& folder() const { return folder_; }
 
     double read(std::string_view file, std::string_view section, std::string_view key,
                 double fallback) const;
@@ -121,15 +124,17 @@ class RecordFiles {
 
   private:
     enum class Contents { missing, unreadable, too_large, read };
-    std::optional<std::filesystem::path> path_of(std::string_view file) const;
-    Contents read_whole(const std::filesystem::path& path, std::string& data,
+    std::optional<std::string> path_of(std::string_view file) const;
+    // A name in the save folder, as a path.
+    std::string in_folder(std::string_view name) const;
+    Contents read_whole(const std::string& path, std::string& data,
                         std::size_t limit = max_file_size) const;
-    bool replace_file(const std::filesystem::path& path, std::string_view file,
+    bool replace_file(const std::string& path, std::string_view file,
                       std::string_view section, std::string_view key, double value,
                       Keys keys) const;
-    bool replace_document(const std::filesystem::path& path, std::string_view file,
+    bool replace_document(const std::string& path, std::string_view file,
                           std::string_view text) const;
-    bool put_in_place(const std::filesystem::path& path, std::string_view file,
+    bool put_in_place(const std::string& path, std::string_view file,
                       std::string_view text) const;
     static std::optional<std::string> merged_text(std::string_view current, Contents contents,
                                                   std::string_view section, std::string_view key,
@@ -149,7 +154,7 @@ class RecordFiles {
     }
     void retry_pending(Retry retry) const;
 
-    std::filesystem::path folder_;
+    std::string folder_;
     FileCalls* calls_;
     // Values whose last write failed (or was held back), by file, section and key: read back
     // for the rest of the launch and, unless their record is held, tried again from the flush

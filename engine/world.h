@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,7 +24,7 @@
 namespace engine {
 
 struct WorldConfig {
-    std::filesystem::path save_folder;
+    std::string save_folder;
     std::uint64_t seed = 1;
     Services services{};  // any service left null does nothing
     // A world that plays a recording again: it reads the save folder and writes nothing.

@@ -15,7 +15,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,7 +32,7 @@ using engine::PointerKind;
 class Host final : private engine::Display {
   public:
     struct Config {
-        std::filesystem::path save_folder;
+        std::string save_folder;
         std::uint64_t seed = 1;
         engine::Haptics* haptics = nullptr;
         engine::Ads* ads = nullptr;

@@ -3,6 +3,8 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "art/faces.h"
 #include "colour/types.h"
 #include "tests/scenario.h"

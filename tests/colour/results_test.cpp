@@ -2,6 +2,8 @@
 // families, the Classic best keeper and the level-picker bests.
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "colour/types.h"
 #include "engine/number.h"
 #include "tests/scenario.h"

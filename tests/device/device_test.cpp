@@ -2,6 +2,7 @@
 // render-resolution table, the slot ads per room, and a save folder that cannot be written.
 #include "device/device.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "colour/types.h"

@@ -4,6 +4,7 @@
 #include "menus/runs.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "art/colours.h"

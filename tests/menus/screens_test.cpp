@@ -1,5 +1,6 @@
 // The menus' own rooms: the vibration setting kept in "settings.ini" and honoured by the
 // device, the statistics read from the record files, and the tips.
+#include <filesystem>
 #include <fstream>
 
 #include "art/colours.h"
