@@ -6,7 +6,7 @@
 //   - executes the host's drawing operations, read as one flat array out of the module's
 //     memory, on a 2D canvas, when the picture changed; face images are drawn once each
 //     from their own operations and kept;
-//   - keeps the records in IndexedDB (Emscripten's IDBFS at /save), flushed after writes,
+//   - keeps the records in IndexedDB, saved after writes (the module keeps them in memory),
 //     and says so plainly where the browser keeps nothing or a save fails;
 //   - starts the sound inside the player's own pointer event, as browsers ask;
 //   - keeps a text alternative to the canvas (what is on screen) for screen readers.
@@ -36,7 +36,11 @@
   const pressesWaiting = [], tapTurns = [];
 
   window.Module = {
-    preRun: [mountStorage],
+    // The game starts once the records are read.
+    preRun: [() => {
+      Module.addRunDependency("records");
+      storageRead.then(() => Module.removeRunDependency("records"));
+    }],
     onRuntimeInitialized: () => { start(); },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
@@ -59,6 +63,13 @@
   }
 
   // --- records in IndexedDB; a browser that refuses storage leaves them in memory ---
+  // The module keeps the record files in memory (stored_files.cpp); the page keeps them in
+  // IndexedDB, one entry a file under its path, in the database "/save" and its store
+  // "FILE_DATA", the layout the page has always kept them in (a timestamp, a mode and the
+  // bytes), so every best saved by an earlier build is read as it stands.
+  const database = "/save", fileStore = "FILE_DATA";
+  let db = null, stored = [];
+  const unsaved = new Map();  // path -> bytes (null: removed), changed and not yet saved
   function indexedDBAvailable() {
     try {
       return !!window.indexedDB;  // reading it can throw where storage is forbidden
@@ -66,36 +77,82 @@
       return false;
     }
   }
-  function mountStorage() {
-    const FS = Module.FS;
-    FS.mkdir("/visit");
-    if (!indexedDBAvailable()) return;
-    FS.mkdir("/save");
+  // Opens the database (making its store where it is new): answer(db), or answer(null).
+  function openDatabase(answer) {
     try {
-      FS.mount(IDBFS, {}, "/save");
+      const request = indexedDB.open(database, 21);
+      request.onupgradeneeded = () => {
+        const store = request.result.objectStoreNames.contains(fileStore)
+          ? request.transaction.objectStore(fileStore) : request.result.createObjectStore(fileStore);
+        if (!store.indexNames.contains("timestamp")) store.createIndex("timestamp", "timestamp", {unique: false});
+      };
+      request.onerror = (e) => { e.preventDefault(); answer(null); };
+      request.onblocked = () => answer(null);
+      request.onsuccess = () => {
+        const opened = request.result;
+        opened.onversionchange = () => {  // another tab's newer build wants it
+          opened.close();
+          if (db === opened) db = null;
+        };
+        answer(opened);
+      };
     } catch (e) {
-      return;
+      answer(null);
     }
-    Module.addRunDependency("records");
-    let done = false;
-    const finish = (ok) => {
-      if (done) return;
-      done = true;
-      if (ok) {
+  }
+  // Every file the database holds, [[path, bytes], ...], or null where it cannot be read.
+  function readFiles(from, answer) {
+    try {
+      const files = [], reading = from.transaction(fileStore, "readonly");
+      reading.objectStore(fileStore).openCursor().onsuccess = (e) => {
+        const cursor = e.target.result;
+        if (!cursor) return answer(files);
+        const contents = cursor.value && cursor.value.contents;  // folders have none
+        if (typeof cursor.key === "string" && ArrayBuffer.isView(contents))
+          files.push([cursor.key, new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength)]);
+        cursor.continue();
+      };
+      reading.onerror = (e) => { e.preventDefault(); answer(null); };
+    } catch (e) {
+      answer(null);
+    }
+  }
+  // The records are read before the game starts: it waits for them, at most 3 s (a storage
+  // that never answers does not stop the game, and one that answers later is not used).
+  const storageRead = new Promise((done) => {
+    if (!indexedDBAvailable()) return done();
+    let answered = false;
+    const finish = (opened, files) => {
+      if (answered) return;
+      answered = true;
+      if (opened && files) {
+        db = opened;
+        stored = files;
         storage = "indexeddb";
         saveFolder = "/save";
       }
-      Module.removeRunDependency("records");
+      done();
     };
-    try {
-      FS.syncfs(true, (err) => finish(!err));
-    } catch (e) {
-      finish(false);
-    }
-    setTimeout(() => finish(false), 3000);  // a storage that never answers does not stop the game
+    setTimeout(() => finish(null, null), 3000);
+    openDatabase((opened) => (opened ? readFiles(opened, (files) => finish(opened, files)) : finish(null, null)));
+  });
+  // Hands the module a file as if it had been saved there (what IndexedDB holds, at start).
+  function putFile(path, bytes) {
+    const at = Module._colour_reflex_file_buffer(bytes.length);
+    Module.HEAPU8.set(bytes, at);
+    Module.ccall("colour_reflex_put_file", null, ["string", "number"], [path, bytes.length]);
   }
-  // Copies the records written so far to IndexedDB. A save that fails (a full quota) is
-  // reported by storage() and tried again, after 1 s, then 2, 4 ... up to 30 s.
+  // The files the module changed since the last save, added to those waiting to be saved.
+  function takeChanges() {
+    const n = Module._colour_reflex_take_changes();
+    for (let i = 0; i < n; ++i) {
+      const path = Module.UTF8ToString(Module._colour_reflex_changed_path(i));
+      const at = Module._colour_reflex_changed_bytes(i);
+      unsaved.set(path, at ? Module.HEAPU8.slice(at, at + Module._colour_reflex_changed_size(i)) : null);
+    }
+  }
+  // Saves the records written so far to IndexedDB, in one transaction. A save that fails (a
+  // full quota) is reported by storage() and tried again, after 1 s, then 2, 4 ... up to 30 s.
   function persist() {
     if (storage === "memory") return;
     if (syncing) {
@@ -105,6 +162,8 @@
     clearTimeout(retryTimer);
     syncing = true;
     const writes = api.writes();
+    takeChanges();
+    const saving = new Map(unsaved);
     let answered = false;
     const saved = (err) => {
       if (answered) return;
@@ -120,15 +179,43 @@
         storage = "indexeddb";
         retryMs = 0;
         writesSaved = writes;
+        for (const [path, bytes] of saving) if (unsaved.get(path) === bytes) unsaved.delete(path);
       }
       if (syncAgain) {
         syncAgain = false;
         persist();
       }
     };
+    if (!db) {  // closed by the browser: opened again for this save
+      openDatabase((opened) => {
+        db = opened;
+        if (opened) write(saving, saved);
+        else saved("not opened");
+      });
+    } else {
+      write(saving, saved);
+    }
+  }
+  // Writes files ([path, bytes or null] ...) in one transaction; saved(error) once it is over.
+  function write(files, saved) {
+    let transaction = null;
     try {
-      Module.FS.syncfs(false, saved);
+      transaction = db.transaction(fileStore, "readwrite");
+      transaction.oncomplete = () => saved(null);
+      transaction.onerror = (e) => { e.preventDefault(); saved(e.target.error || "failed"); };
+      transaction.onabort = () => saved(transaction.error || "aborted");
+      const store = transaction.objectStore(fileStore);
+      for (const [path, bytes] of files) {
+        if (bytes) store.put({timestamp: new Date(), mode: 33206, contents: bytes}, path);
+        else store.delete(path);
+      }
     } catch (e) {
+      if (e && e.name === "InvalidStateError") db = null;  // the connection was closed
+      try {
+        if (transaction) transaction.abort();
+      } catch (ignored) {
+        // already over
+      }
       saved(e);
     }
   }
@@ -520,6 +607,8 @@
     // ?intro=0 skips the first-launch card (for automation that starts from the menu).
     const card = params.get("intro") !== "0";
     const kept = storage !== "memory";
+    for (const [path, bytes] of stored) putFile(path, bytes);
+    stored = [];
     calls.start(saveFolder, seed, canvas.width, canvas.height, card ? 1 : 0, kept ? 1 : 0);
     // ?clock=2026-12-26T08:00:00 stops the game's clock there (the day of the daily run), for
     // tests: only the automation build has the runner that sets it, so a player's page
@@ -565,7 +654,13 @@
     saveFolder: () => saveFolder,
     // True once every record written so far has reached the browser's storage (never where
     // the browser keeps nothing, nor while a failed save waits to be tried again).
-    storageSettled: () => storage === "indexeddb" && !syncing && !syncAgain && api.writes() === writesSaved,
+    storageSettled: () => storage === "indexeddb" && !syncing && !syncAgain && api.writes() === writesSaved &&
+                          unsaved.size === 0,
+    // Puts a file in the game's save folder as if the browser had kept it there (for tests:
+    // a record or a replay made elsewhere).
+    writeFile(name, text) {
+      putFile(saveFolder + "/" + name, new TextEncoder().encode(text));
+    },
     notice: () => (notice.classList.contains("shown") ? notice.textContent : ""),
     // The canvas's pixels now, then drawn whole again at once, which must be the same picture
     // (for tests of the drawing of only what changed): how many pixels differ, and how many

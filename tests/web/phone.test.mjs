@@ -89,6 +89,65 @@ test("a save that fails (a full quota) is reported and tried again until it land
   await context.close();
 });
 
+// IndexedDB as the page keeps it, from the page's origin: the database "/save", its store
+// "FILE_DATA", one entry a file under its path with a timestamp, a mode and the bytes (and
+// one for the folder, without bytes), as every build of the game has kept it.
+const storedFiles = (page) => page.evaluate(() => new Promise((done, fail) => {
+  const request = indexedDB.open("/save", 21);
+  request.onupgradeneeded = () => request.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp");
+  request.onerror = () => fail(request.error);
+  request.onsuccess = () => {
+    const files = {}, reading = request.result.transaction("FILE_DATA").objectStore("FILE_DATA").openCursor();
+    reading.onsuccess = () => {
+      const cursor = reading.result;
+      if (!cursor) { request.result.close(); return done(files); }
+      const v = cursor.value;
+      files[cursor.key] = {mode: v.mode, dated: v.timestamp instanceof Date,
+                           text: v.contents ? new TextDecoder().decode(v.contents) : null};
+      cursor.continue();
+    };
+  };
+}));
+
+test("the bests an earlier visit kept in IndexedDB are read, and what the game writes is kept the same way", async () => {
+  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  const page = await context.newPage();
+  // A Classic best of 12 and the folder's own entry, kept before this visit.
+  await page.goto(env.base + "manifest.webmanifest");
+  await page.evaluate(() => new Promise((done, fail) => {
+    const request = indexedDB.open("/save", 21);
+    request.onupgradeneeded = () => request.result.createObjectStore("FILE_DATA").createIndex("timestamp", "timestamp");
+    request.onerror = () => fail(request.error);
+    request.onsuccess = () => {
+      const saving = request.result.transaction("FILE_DATA", "readwrite");
+      const store = saving.objectStore("FILE_DATA");
+      store.put({timestamp: new Date(), mode: 16877}, "/save");
+      store.put({timestamp: new Date(), mode: 33206,
+                 contents: new TextEncoder().encode("[Number3]\nNumber one3=12\n")}, "/save/inifile3.ini");
+      saving.oncomplete = () => { request.result.close(); done(); };
+      saving.onerror = () => fail(saving.error);
+    };
+  }));
+  await page.goto(env.game + "seed=23&intro=0");
+  await waitForRoom(page, "Menu");
+  assert.equal(await page.evaluate(() => window.colourReflex.storage()), "indexeddb");
+  assert.equal(await classicBest(page), "12");
+
+  // A run below the best: the best stays, the run's history is kept beside it.
+  await page.evaluate(() => { window.colourReflex.run("room Menu"); window.colourReflex.run("frames 1"); });
+  await classicRun(page, 2);
+  await page.waitForFunction(() => window.colourReflex.storageSettled());
+  const files = await storedFiles(page);
+  assert.match(files["/save/inifile3.ini"].text, /Number one3=12/);
+  assert.match(files["/save/history.ini"].text, /mode = Classic/);
+  assert.deepEqual([files["/save/history.ini"].mode, files["/save/history.ini"].dated], [33206, true]);
+  assert.ok(!Object.keys(files).some((k) => /\/\.[^/]*\.ini\./.test(k)), "no temporary file is kept");
+  await page.reload();
+  await waitForRoom(page, "Menu");
+  assert.equal(await classicBest(page), "12");
+  await context.close();
+});
+
 // The site copied to a folder of its own, served on its own port, so that a test can deploy
 // a new build of it.
 async function ownSite() {

@@ -40,9 +40,7 @@ test("a best run recorded on the desktop plays again in the browser to the same 
   const page = await context.newPage();
   await page.goto(env.game + "seed=3&intro=0");
   await waitForRoom(page, "Menu");
-  const folder = await page.evaluate(() => window.colourReflex.saveFolder());
-  await page.evaluate(([f, text]) => window.Module.FS.writeFile(f + "/replay-classic.ini", text),
-                      [folder, recorded.text]);
+  await page.evaluate((text) => window.colourReflex.writeFile("replay-classic.ini", text), recorded.text);
   await page.evaluate(() => window.colourReflex.run("room Runs"));
   await waitForRoom(page, "Runs");
   await touch(page, "watch_mode_best");

@@ -1,0 +1,63 @@
+// Files kept in memory, answering the record files' system calls as a disk would: the
+// browser build's files (a page has no file system; stored_files.cpp puts them behind the
+// record files' calls, and the page keeps them in IndexedDB). Each file is its whole bytes
+// under its path ("/save/inifile3.ini"); a temporary file is written, then renamed over its
+// record, so the record files' rules hold unchanged. What the page must save next is what
+// changed since it last asked: each file renamed into place or removed (take_changes).
+// Plain C++, so the desktop's tests run the record files over it.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace web {
+
+class MemoryFiles {
+  public:
+    // As the system calls: -1 with errno set on failure.
+    int open(const char* path, int flags);
+    int fstat(int fd, struct stat* info);
+    ssize_t read(int fd, void* buffer, std::size_t size);
+    int make_temporary(char* path_template);
+    ssize_t write(int fd, const void* data, std::size_t size);
+    int fsync(int fd);
+    int close(int fd);
+    int rename(const char* from, const char* to);
+    int unlink(const char* path);
+    std::vector<std::string> list(std::string_view folder) const;
+
+    // A file as the page's storage holds it: not a change to save again.
+    void put(std::string path, std::string bytes);
+    // The files changed since the last call, with their bytes now (none: removed).
+    using Change = std::pair<std::string, std::optional<std::string>>;
+    std::vector<Change> take_changes();
+
+  private:
+    struct Open {
+        std::string path{};
+        bool folder = false;
+        bool writing = false;
+        std::string bytes{};  // a read's copy, taken at open
+        std::size_t at = 0;
+    };
+    int opened(Open o);
+    Open* open_file(int fd);
+
+    std::map<std::string, std::string, std::less<>> files_;  // path -> bytes
+    std::set<std::string, std::less<>> temporaries_;          // made by make_temporary
+    std::map<int, Open> open_;
+    int next_fd_ = 3;
+    unsigned next_temporary_ = 0;
+    std::set<std::string, std::less<>> changed_;  // renamed into place or removed
+};
+
+}  // namespace web

@@ -1,0 +1,89 @@
+// The browser build's record files: the record files' system calls answered by the files
+// kept in memory (memory_files.h), and the page's way to them. The page hands in what
+// IndexedDB holds before the game starts (colour_reflex_put_file), and after writes it takes
+// what changed, to save it (colour_reflex_take_changes).
+#include <emscripten/emscripten.h>
+
+#include "engine/records.h"
+#include "platform/web/memory_files.h"
+
+namespace {
+
+web::MemoryFiles& files() {
+    static web::MemoryFiles f;
+    return f;
+}
+std::string handed_in;                          // bytes of a file the page hands in
+std::vector<web::MemoryFiles::Change> taken;  // the changes the page is saving
+
+}  // namespace
+
+namespace engine {
+
+int FileCalls::open(const char* path, int flags) {
+    return files().open(path, flags);
+}
+int FileCalls::fstat(int fd, struct stat* info) {
+    return files().fstat(fd, info);
+}
+ssize_t FileCalls::read(int fd, void* buffer, std::size_t size) {
+    return files().read(fd, buffer, size);
+}
+int FileCalls::make_temporary(char* path_template) {
+    return files().make_temporary(path_template);
+}
+ssize_t FileCalls::write(int fd, const void* data, std::size_t size) {
+    return files().write(fd, data, size);
+}
+int FileCalls::fsync(int fd) {
+    return files().fsync(fd);
+}
+int FileCalls::close(int fd) {
+    return files().close(fd);
+}
+int FileCalls::rename(const char* from, const char* to) {
+    return files().rename(from, to);
+}
+int FileCalls::unlink(const char* path) {
+    return files().unlink(path);
+}
+std::vector<std::string> FileCalls::list(const char* folder) {
+    return files().list(folder);
+}
+
+}  // namespace engine
+
+extern "C" {
+
+// Room for the bytes of one file the page hands in; then colour_reflex_put_file names it.
+EMSCRIPTEN_KEEPALIVE char* colour_reflex_file_buffer(int size) {
+    handed_in.assign(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    return handed_in.data();
+}
+
+// The file just handed in, under its path, as the page's storage holds it.
+EMSCRIPTEN_KEEPALIVE void colour_reflex_put_file(const char* path, int size) {
+    handed_in.resize(static_cast<std::size_t>(size > 0 ? size : 0));
+    files().put(path, std::move(handed_in));
+    handed_in.clear();
+}
+
+// Takes the files changed since the last call: how many; each is then read by its number,
+// its path and its bytes (a null pointer for a file removed).
+EMSCRIPTEN_KEEPALIVE int colour_reflex_take_changes() {
+    taken = files().take_changes();
+    return static_cast<int>(taken.size());
+}
+EMSCRIPTEN_KEEPALIVE const char* colour_reflex_changed_path(int i) {
+    return i >= 0 && std::size_t(i) < taken.size() ? taken[std::size_t(i)].first.c_str() : "";
+}
+EMSCRIPTEN_KEEPALIVE const char* colour_reflex_changed_bytes(int i) {
+    if (i < 0 || std::size_t(i) >= taken.size() || !taken[std::size_t(i)].second) return nullptr;
+    return taken[std::size_t(i)].second->data();
+}
+EMSCRIPTEN_KEEPALIVE int colour_reflex_changed_size(int i) {
+    return colour_reflex_changed_bytes(i) ? static_cast<int>(taken[std::size_t(i)].second->size())
+                                          : 0;
+}
+
+}  // extern "C"
