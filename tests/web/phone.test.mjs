@@ -60,6 +60,21 @@ test("a browser without IndexedDB starts the game, keeps the bests for the visit
   await context.close();
 });
 
+test("a storage that never answers does not hold the game: it starts within seconds, its bests kept for the visit", async () => {
+  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  await context.addInitScript(() => {
+    IDBFactory.prototype.open = function () { return {}; };  // a request that never answers
+  });
+  const page = await context.newPage();
+  await page.goto(env.game + "seed=24&intro=0");
+  await waitForRoom(page, "Menu");
+  assert.equal(await page.evaluate(() => window.colourReflex.storage()), "memory");
+  assert.match(await page.evaluate(() => window.colourReflex.notice()), /keeps no storage/);
+  await classicRun(page, 1);
+  assert.equal(await classicBest(page), "1");
+  await context.close();
+});
+
 test("a save that fails (a full quota) is reported and tried again until it lands", async () => {
   const context = await env.browser.newContext({...devices["Pixel 5"]});
   await context.addInitScript(() => {
