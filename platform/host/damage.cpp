@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 namespace host {
 
@@ -89,6 +91,55 @@ std::optional<PixelRect> bounds_of(const Operation& op, const TextBounds& text_b
     return std::nullopt;
 }
 
+namespace {
+
+// The fewest operations to take out of `before` and put into `after` to turn one into the
+// other (Myers' difference: the longest run of operations the two keep in their order),
+// passed to `changed`, one at a time; false when it takes more than `most`, or when
+// `changed` says it cannot place one.
+template <typename Changed>
+bool for_each_difference(std::span<const Operation> before, std::span<const Operation> after,
+                         int most, Changed&& changed) {
+    const int n = int(before.size()), m = int(after.size());
+    // far[k]: how far along `before` the furthest path on diagonal k (x - y) has come;
+    // trace[d]: far as it stood when d differences began.
+    std::vector<int> far(std::size_t(2 * most + 3), 0);
+    std::vector<std::vector<int>> trace;
+    const auto at = [&](const std::vector<int>& v, int k) -> int { return v[std::size_t(k + most + 1)]; };
+    int found = -1;
+    for (int d = 0; d <= most && found < 0; ++d) {
+        trace.push_back(far);
+        for (int k = -d; k <= d; k += 2) {
+            int x = (k == -d || (k != d && at(far, k - 1) < at(far, k + 1))) ? at(far, k + 1)
+                                                                           : at(far, k - 1) + 1;
+            int y = x - k;
+            while (x < n && y < m && before[std::size_t(x)] == after[std::size_t(y)]) ++x, ++y;
+            far[std::size_t(k + most + 1)] = x;
+            if (x >= n && y >= m) {
+                found = d;
+                break;
+            }
+        }
+    }
+    if (found < 0) return false;
+    // Back from the end, one difference a step: an operation `after` put in (a step down)
+    // or one `before` took out (a step across).
+    for (int d = found, x = n, y = m; d > 0; --d) {
+        const std::vector<int>& v = trace[std::size_t(d)];
+        const int k = x - y;
+        const bool down = k == -d || (k != d && at(v, k - 1) < at(v, k + 1));
+        const int from = down ? k + 1 : k - 1;
+        const int from_x = at(v, from), from_y = from_x - from;
+        if (!(down ? changed(after[std::size_t(from_y)]) : changed(before[std::size_t(from_x)])))
+            return false;
+        x = from_x;
+        y = from_y;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<Damage> damage_between(const Operations& before, const Operations& after,
                                      const TextBounds& text_bounds) {
     Damage damage;
@@ -103,8 +154,8 @@ std::optional<Damage> damage_between(const Operations& before, const Operations&
         return damage;
     }
     // Operations came or went (a press's flash, a new instance): what the two pictures share
-    // at their start and at their end is drawn alike, and what lies between them is where
-    // they differ.
+    // at their start and at their end is drawn alike; between them, what one keeps of the
+    // other in its order is drawn alike too, and the rest is where they differ.
     const std::size_t shorter = std::min(before.size(), after.size());
     std::size_t start = 0;
     while (start < shorter && before[start] == after[start]) ++start;
@@ -112,10 +163,16 @@ std::optional<Damage> damage_between(const Operations& before, const Operations&
     while (end < shorter - start &&
            before[before.size() - 1 - end] == after[after.size() - 1 - end])
         ++end;
-    for (std::size_t i = start; i < before.size() - end; ++i)
-        if (!add(before[i])) return std::nullopt;
-    for (std::size_t i = start; i < after.size() - end; ++i)
-        if (!add(after[i])) return std::nullopt;
+    const std::span<const Operation> was(before.data() + start, before.size() - end - start);
+    const std::span<const Operation> is(after.data() + start, after.size() - end - start);
+    // A few differences are found quickly; past them, all that lies between is the damage.
+    constexpr int most_differences = 48;
+    if (for_each_difference(was, is, most_differences, add)) return damage;
+    damage = Damage{};
+    for (const Operation& op : was)
+        if (!add(op)) return std::nullopt;
+    for (const Operation& op : is)
+        if (!add(op)) return std::nullopt;
     return damage;
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "platform/host/flat.h"
 
 namespace {
@@ -39,6 +42,11 @@ TEST(Damage, IsWhatChangedBeforeAndAfterOrNothingWhenItCannotSay) {
         {"one more in the middle", {host::Clear{{9, 9, 9}}, square(0, 0, 50), square(300, 300, 8), score},
          PixelRect{299, 299, 10, 10}},
         {"one fewer", {host::Clear{{9, 9, 9}}, score}, PixelRect{-1, -1, 52, 52}},
+        // Between what comes and goes, what both keep in order is drawn alike.
+        {"one more in the middle, the score changed",
+         {host::Clear{{9, 9, 9}}, square(300, 300, 8), square(0, 0, 50), next},
+         PixelRect{200, 100, 109, 209}},
+        {"one fewer, the score changed", {host::Clear{{9, 9, 9}}, next}, PixelRect{-1, -1, 211, 111}},
         {"one more, and a clip", {host::Clear{{9, 9, 9}}, host::Clip{0, 0, 5, 5}, square(0, 0, 50), score},
          std::nullopt},
         {"one more, and another clear", {host::Clear{{1, 1, 1}}, square(0, 0, 50), score, score},
@@ -49,6 +57,33 @@ TEST(Damage, IsWhatChangedBeforeAndAfterOrNothingWhenItCannotSay) {
         ASSERT_EQ(damage.has_value(), c.damage.has_value()) << c.what;
         if (damage) EXPECT_EQ(damage->bounds(), *c.damage) << c.what;
     }
+}
+
+// A press that brings one button's pressed form among four buttons and a target: only that
+// button and the target are drawn again, not the buttons between them, whichever way round.
+TEST(Damage, OperationsThatComeOrGoAmongOthersDamageOnlyThemselves) {
+    const host::Operations before{host::Clear{{9, 9, 9}}, square(0, 0, 40, {1, 1, 1}),
+                                  square(0, 100, 40), square(100, 100, 40), square(0, 200, 40),
+                                  square(100, 200, 40)};
+    host::Operations after = before;
+    after[1] = square(0, 0, 40, {2, 2, 2});                          // the target's new colour
+    after.insert(after.begin() + 5, square(110, 210, 20, {7, 7, 7}));  // a pressed form
+    for (const auto& [from, to] : {std::pair{before, after}, std::pair{after, before}}) {
+        const auto damage = host::damage_between(from, to, ten_by_ten);
+        ASSERT_TRUE(damage.has_value());
+        ASSERT_EQ(damage->count, 2);
+        const std::array<PixelRect, 2> parts{damage->parts[0], damage->parts[1]};
+        EXPECT_TRUE(std::ranges::is_permutation(
+            parts, std::array{PixelRect{-1, -1, 42, 42}, PixelRect{109, 209, 22, 22}}));
+    }
+    // So many changes that finding them would cost more than drawing: all between is drawn.
+    host::Operations many{host::Clear{{9, 9, 9}}};
+    for (int i = 0; i < 200; ++i) many.push_back(square(i % 20 * 10, i / 20 * 10, 5, {1, 1, 1}));
+    host::Operations others{host::Clear{{9, 9, 9}}};
+    for (int i = 0; i < 150; ++i) others.push_back(square(i % 20 * 10, i / 20 * 10, 5, {2, 2, 2}));
+    const auto all = host::damage_between(many, others, ten_by_ten);
+    ASSERT_TRUE(all.has_value());
+    EXPECT_EQ(all->bounds(), (PixelRect{-1, -1, 197, 97}));
 }
 
 // Changes far apart are parts of their own; near ones, and parts that grow into each other,
