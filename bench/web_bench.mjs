@@ -11,7 +11,8 @@
 //             own frame (run and draw) p50 and p99, and how many animation frames each tap
 //             took to reach the screen (1: the first after its event); then the same without
 //             input (the run's bar moving every frame); at full speed and with the CPU slowed
-//             4x, as on a mid-range phone.
+//             4x, as on a mid-range phone; the floor and the game take turns over several
+//             rounds (COLOUR_REFLEX_BENCH_ROUNDS, 3 by default), medians and ranges given.
 // Usage: node bench/web_bench.mjs   (after the web build; see the README)
 import fs from "node:fs";
 import path from "node:path";
@@ -68,8 +69,14 @@ const pct = (list, p) => {
   return sorted.length ? sorted[Math.floor(p * (sorted.length - 1))] : NaN;
 };
 
-for (const rate of [1, 4]) {
-  // The floor.
+// The floor and the game take turns, several rounds at each speed (COLOUR_REFLEX_BENCH_ROUNDS,
+// 3 by default): the machine's own load moves the figures by a fifth from run to run, and a
+// round's game and floor share it. Each line gives the median of the rounds and their range.
+const rounds = Number(process.env.COLOUR_REFLEX_BENCH_ROUNDS || 3);
+const median = (list) => pct(list, 0.5);
+const spread = (list) => `${Math.min(...list).toFixed(2)}-${Math.max(...list).toFixed(2)}`;
+
+async function floorRound(rate) {
   const floorContext = await env.browser.newContext(phone);
   const floor = await floorContext.newPage();
   await floor.setContent(floorPage);
@@ -77,9 +84,9 @@ for (const rate of [1, 4]) {
   await floorSession.send("Performance.enable");
   await floorSession.send("Emulation.setCPUThrottlingRate", {rate});
   await floor.waitForTimeout(500);
-  const floorIdle = await mainThread(floor, floorSession, 2, () => floor.evaluate(() => window.turns),
-                                     (s) => floor.waitForTimeout(s * 1000));
-  const floorCost = await mainThread(floor, floorSession, 4, () => floor.evaluate(() => window.turns), async (s) => {
+  const idle = await mainThread(floor, floorSession, 2, () => floor.evaluate(() => window.turns),
+                                (s) => floor.waitForTimeout(s * 1000));
+  const cost = await mainThread(floor, floorSession, 4, () => floor.evaluate(() => window.turns), async (s) => {
     for (const end = Date.now() + s * 1000; Date.now() < end;) {
       await floor.evaluate(() => window.turns);
       await floor.touchscreen.tap(100, 600);
@@ -87,8 +94,12 @@ for (const rate of [1, 4]) {
     }
   });
   await floorContext.close();
+  return {idle: idle.msPerTurn, cost: cost.msPerTurn};
+}
 
-  // The game in Play, answering the target every 250 ms.
+// The game in Play, answering the target every 250 ms; then a new run left alone for 2 s (its
+// bar grows every frame).
+async function gameRound(rate) {
   const context = await env.browser.newContext(phone);
   const page = await context.newPage();
   await page.goto(env.game + "seed=5&intro=0");
@@ -104,7 +115,7 @@ for (const rate of [1, 4]) {
   const places = {};
   for (const type of Object.values(buttonFor))
     places[type] = await page.evaluate((t) => window.colourReflex.centreOf(t), type);
-  const gameCost = await mainThread(page, session, 4, () => page.evaluate(() => window.colourReflex.turns()), async (s) => {
+  const cost = await mainThread(page, session, 4, () => page.evaluate(() => window.colourReflex.turns()), async (s) => {
     for (const end = Date.now() + s * 1000; Date.now() < end;) {
       const now = await state(page);
       if (now.room !== "Play") break;
@@ -115,18 +126,29 @@ for (const rate of [1, 4]) {
   });
   const frames = (await page.evaluate(() => window.colourReflex.frameTimes())).slice(framesBefore);
   const taps = (await page.evaluate(() => window.colourReflex.tapTurns())).slice(tapsBefore);
-  // A new run, left alone for 2 s: its bar grows every frame.
   await page.evaluate(() => { window.colourReflex.run("room Play"); window.colourReflex.run("frames 1"); });
-  const gameIdle = await mainThread(page, session, 2, () => page.evaluate(() => window.colourReflex.turns()),
-                                    (s) => page.waitForTimeout(s * 1000));
+  const idle = await mainThread(page, session, 2, () => page.evaluate(() => window.colourReflex.turns()),
+                                (s) => page.waitForTimeout(s * 1000));
   await context.close();
+  return {cost: cost.msPerTurn, idle: idle.msPerTurn, p50: pct(frames, 0.5), p99: pct(frames, 0.99),
+          taps: taps.length, late: taps.filter((t) => t > 1).length};
+}
 
-  const late = taps.filter((t) => t > 1).length;
-  console.log(`Play, CPU ${rate}x: main thread ${gameCost.msPerTurn.toFixed(2)} ms an animation frame, the floor ${floorCost.msPerTurn.toFixed(2)} ms ` +
-              `(${(gameCost.msPerTurn / floorCost.msPerTurn).toFixed(2)}x; goal at most 1x); game frame p50 ${pct(frames, 0.5).toFixed(2)} ms, ` +
-              `p99 ${pct(frames, 0.99).toFixed(2)} ms (goal at 4x under 8 ms); taps drawn by the first animation frame after them: ` +
-              `${taps.length - late} of ${taps.length}`);
-  console.log(`Play without input, CPU ${rate}x: main thread ${gameIdle.msPerTurn.toFixed(2)} ms an animation frame, the floor ${floorIdle.msPerTurn.toFixed(2)} ms ` +
-              `(${(gameIdle.msPerTurn / floorIdle.msPerTurn).toFixed(2)}x)`);
+for (const rate of [1, 4]) {
+  const floors = [], games = [];
+  for (let r = 0; r < rounds; ++r) {
+    floors.push(await floorRound(rate));
+    games.push(await gameRound(rate));
+  }
+  const ratio = (key) => games.map((g, i) => g[key] / floors[i][key]);
+  const of = (list, key) => list.map((x) => x[key]);
+  const taps = games.reduce((n, g) => n + g.taps, 0), late = games.reduce((n, g) => n + g.late, 0);
+  console.log(`Play, CPU ${rate}x (${rounds} rounds, median and range): main thread ${median(of(games, "cost")).toFixed(2)} ms an animation frame ` +
+              `(${spread(of(games, "cost"))}), the floor ${median(of(floors, "cost")).toFixed(2)} ms (${spread(of(floors, "cost"))}), ` +
+              `${median(ratio("cost")).toFixed(2)}x (${spread(ratio("cost"))}; goal at most 1x); game frame p50 ${median(of(games, "p50")).toFixed(2)} ms, ` +
+              `p99 ${median(of(games, "p99")).toFixed(2)} ms (${spread(of(games, "p99"))}; goal at 4x under 8 ms); taps drawn by the first animation frame ` +
+              `after them: ${taps - late} of ${taps}`);
+  console.log(`Play without input, CPU ${rate}x: main thread ${median(of(games, "idle")).toFixed(2)} ms an animation frame, the floor ` +
+              `${median(of(floors, "idle")).toFixed(2)} ms, ${median(ratio("idle")).toFixed(2)}x (${spread(ratio("idle"))})`);
 }
 await env.stop();

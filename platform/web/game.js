@@ -270,8 +270,14 @@
     return run(g, ops, bytes, 0, n);
   }
 
+  // Whether a box [x0, y0, x1, y1] lies wholly outside a part [x, y, w, h] (no part: never).
+  const outside = (part, x0, y0, x1, y1) =>
+    part !== null && (x1 <= part[0] || x0 >= part[0] + part[2] || y1 <= part[1] || y0 >= part[1] + part[3]);
+
   // Runs the operations from..to; the damage's parts when it meets one (see case 8), else null.
-  function run(g, ops, bytes, from, to) {
+  // Drawing in a part of the picture (`part`, clipped to it), what lies wholly outside the
+  // part is left out: it would draw nothing there.
+  function run(g, ops, bytes, from, to, part = null) {
     for (let i = from; i < to;) {
       switch (ops[i]) {
         case 1:  // clear
@@ -292,6 +298,17 @@
           break;
         case 4: {  // fill: a convex polygon, or a strip as one path of its triangles
           const count = ops[i + 6], p = i + 7;
+          if (part !== null) {
+            let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+            for (let k = p; k < p + 2 * count; k += 2) {
+              x0 = Math.min(x0, ops[k]), x1 = Math.max(x1, ops[k]);
+              y0 = Math.min(y0, ops[k + 1]), y1 = Math.max(y1, ops[k + 1]);
+            }
+            if (outside(part, x0, y0, x1, y1)) {
+              i = p + 2 * count;
+              break;
+            }
+          }
           g.fillStyle = rgba(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]);
           g.beginPath();
           if (ops[i + 5]) {
@@ -313,9 +330,10 @@
         }
         case 5: {  // blit a face image
           const image = images.get(ops[i + 1]);
-          if (image) {
+          const x = ops[i + 2], y = ops[i + 3], w = ops[i + 4], h = ops[i + 5];
+          if (image && !outside(part, x, y, x + w, y + h)) {
             g.globalAlpha = ops[i + 6];
-            g.drawImage(image, ops[i + 2], ops[i + 3], ops[i + 4], ops[i + 5]);
+            g.drawImage(image, x, y, w, h);
             g.globalAlpha = 1;
           }
           i += 8;
@@ -323,12 +341,16 @@
         }
         case 6: {  // text
           const size = ops[i + 3], bold = ops[i + 4], outline = ops[i + 11];
+          const x = ops[i + 12], y = ops[i + 13], reach = 2 * size + outline;  // past any letter
+          if (outside(part, -Infinity, y - reach, Infinity, y + reach)) {
+            i += 17;
+            break;
+          }
           g.font = `${bold ? "bold " : ""}${size}px "DejaVu Sans", sans-serif`;
           g.textAlign = ops[i + 14] ? "center" : "left";
           g.textBaseline = ops[i + 15] ? "middle" : "top";
           g.globalAlpha = ops[i + 16];
           const str = decoder.decode(bytes.subarray(ops[i + 1], ops[i + 1] + ops[i + 2]));
-          const x = ops[i + 12], y = ops[i + 13];
           if (outline > 0) {
             g.lineJoin = "round";
             g.lineWidth = 2 * outline;
@@ -360,7 +382,7 @@
             g.beginPath();
             g.rect(ops[p], ops[p + 1], ops[p + 2], ops[p + 3]);
             g.clip();
-            run(g, ops, bytes, after, to);
+            run(g, ops, bytes, after, to, parts[k]);
             g.restore();
           }
           return parts;
