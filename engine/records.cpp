@@ -25,17 +25,8 @@
 
 namespace engine {
 
-namespace {
-
-FileCalls& system_calls() {
-    static FileCalls calls;
-    return calls;
-}
-
-}  // namespace
-
 RecordFiles::RecordFiles(std::string folder, FileCalls* calls)
-    : folder_(std::move(folder)), calls_(calls ? calls : &system_calls()) {}
+    : folder_(std::move(folder)), calls_(calls ? calls : &platform_file_calls()) {}
 
 // A record is a regular file: it is opened without blocking, so a FIFO or a device in its
 // place cannot hang the game, and anything but a regular file is refused.

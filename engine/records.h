@@ -34,24 +34,29 @@
 namespace engine {
 
 // The system calls the record files make, one place, so that tests can fail any of them
-// or watch the order they come in. The plain one calls the system (file_calls.cpp); the
-// browser build, which has no file system, answers them from the files it keeps in memory
-// for the page to save (platform/web/stored_files.cpp).
+// or watch the order they come in. Each answers as the system call of its name does: -1
+// with errno set when it fails.
 class FileCalls {
   public:
     virtual ~FileCalls() = default;
-    virtual int open(const char* path, int flags);
-    virtual int fstat(int fd, struct stat* info);
-    virtual ssize_t read(int fd, void* buffer, std::size_t size);
-    virtual int make_temporary(char* path_template);  // mkstemp
-    virtual ssize_t write(int fd, const void* data, std::size_t size);
-    virtual int fsync(int fd);
-    virtual int close(int fd);
-    virtual int rename(const char* from, const char* to);
-    virtual int unlink(const char* path);
+    virtual int open(const char* path, int flags) = 0;
+    virtual int fstat(int fd, struct stat* info) = 0;
+    virtual ssize_t read(int fd, void* buffer, std::size_t size) = 0;
+    virtual int make_temporary(char* path_template) = 0;  // mkstemp
+    virtual ssize_t write(int fd, const void* data, std::size_t size) = 0;
+    virtual int fsync(int fd) = 0;
+    virtual int close(int fd) = 0;
+    virtual int rename(const char* from, const char* to) = 0;
+    virtual int unlink(const char* path) = 0;
     // The names of the regular files in a folder (none where it cannot be read).
-    virtual std::vector<std::string> list(const char* folder);
+    virtual std::vector<std::string> list(const char* folder) = 0;
 };
+
+// The calls of the platform the game runs on, which record files use unless given others:
+// the system's (file_calls.h) in every build but the browser's, which has no file system and
+// answers them from the files it keeps in memory for the page to save
+// (platform/web/stored_files.cpp).
+FileCalls& platform_file_calls();
 
 class RecordFiles {
   public:

@@ -104,7 +104,7 @@ int MemoryFiles::unlink(const char* path) {
     return 0;
 }
 
-std::vector<std::string> MemoryFiles::list(std::string_view folder) const {
+std::vector<std::string> MemoryFiles::list(const char* folder) {
     std::string prefix(folder);
     if (prefix.empty() || prefix.back() != '/') prefix += '/';
     std::vector<std::string> names;

@@ -1,6 +1,6 @@
 // Files kept in memory, answering the record files' system calls as a disk would: the
-// browser build's files (a page has no file system; stored_files.cpp puts them behind the
-// record files' calls, and the page keeps them in IndexedDB). Each file is its whole bytes
+// browser build's files (a page has no file system; stored_files.cpp makes them the
+// platform's calls, and the page keeps them in IndexedDB). Each file is its whole bytes
 // under its path ("/save/inifile3.ini"); a temporary file is written, then renamed over its
 // record, so the record files' rules hold unchanged. What the page must save next is what
 // changed since it last asked: each file renamed into place or removed (take_changes).
@@ -19,21 +19,22 @@
 #include <utility>
 #include <vector>
 
+#include "engine/records.h"
+
 namespace web {
 
-class MemoryFiles {
+class MemoryFiles final : public engine::FileCalls {
   public:
-    // As the system calls: -1 with errno set on failure.
-    int open(const char* path, int flags);
-    int fstat(int fd, struct stat* info);
-    ssize_t read(int fd, void* buffer, std::size_t size);
-    int make_temporary(char* path_template);
-    ssize_t write(int fd, const void* data, std::size_t size);
-    int fsync(int fd);
-    int close(int fd);
-    int rename(const char* from, const char* to);
-    int unlink(const char* path);
-    std::vector<std::string> list(std::string_view folder) const;
+    int open(const char* path, int flags) override;
+    int fstat(int fd, struct stat* info) override;
+    ssize_t read(int fd, void* buffer, std::size_t size) override;
+    int make_temporary(char* path_template) override;
+    ssize_t write(int fd, const void* data, std::size_t size) override;
+    int fsync(int fd) override;
+    int close(int fd) override;
+    int rename(const char* from, const char* to) override;
+    int unlink(const char* path) override;
+    std::vector<std::string> list(const char* folder) override;
 
     // A file as the page's storage holds it: not a change to save again.
     void put(std::string path, std::string bytes);

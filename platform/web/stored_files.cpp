@@ -1,10 +1,9 @@
-// The browser build's record files: the record files' system calls answered by the files
-// kept in memory (memory_files.h), and the page's way to them. The page hands in what
-// IndexedDB holds before the game starts (colour_reflex_put_file), and after writes it takes
-// what changed, to save it (colour_reflex_take_changes).
+// The browser build's record files: the files kept in memory (memory_files.h) are the
+// platform's file calls, and the page's way to them. The page hands in what IndexedDB holds
+// before the game starts (colour_reflex_put_file), and after writes it takes what changed,
+// to save it (colour_reflex_take_changes).
 #include <emscripten/emscripten.h>
 
-#include "engine/records.h"
 #include "platform/web/memory_files.h"
 
 namespace {
@@ -18,40 +17,10 @@ std::vector<web::MemoryFiles::Change> taken;  // the changes the page is saving
 
 }  // namespace
 
-namespace engine {
-
-int FileCalls::open(const char* path, int flags) {
-    return files().open(path, flags);
+// The browser's record files are the files in memory.
+engine::FileCalls& engine::platform_file_calls() {
+    return files();
 }
-int FileCalls::fstat(int fd, struct stat* info) {
-    return files().fstat(fd, info);
-}
-ssize_t FileCalls::read(int fd, void* buffer, std::size_t size) {
-    return files().read(fd, buffer, size);
-}
-int FileCalls::make_temporary(char* path_template) {
-    return files().make_temporary(path_template);
-}
-ssize_t FileCalls::write(int fd, const void* data, std::size_t size) {
-    return files().write(fd, data, size);
-}
-int FileCalls::fsync(int fd) {
-    return files().fsync(fd);
-}
-int FileCalls::close(int fd) {
-    return files().close(fd);
-}
-int FileCalls::rename(const char* from, const char* to) {
-    return files().rename(from, to);
-}
-int FileCalls::unlink(const char* path) {
-    return files().unlink(path);
-}
-std::vector<std::string> FileCalls::list(const char* folder) {
-    return files().list(folder);
-}
-
-}  // namespace engine
 
 extern "C" {
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_calls.h"
+
 namespace engine {
 namespace {
 
@@ -210,7 +212,7 @@ namespace engine {
 namespace {
 
 // System calls that fail on demand: the nth call of one kind fails with an error number.
-class FailingCalls : public FileCalls {
+class FailingCalls : public SystemFileCalls {
   public:
     std::string kind;  // "open", "make_temporary", "write", "fsync", "close", "rename", ...
     int nth = 1;       // counting from 1
@@ -228,35 +230,35 @@ class FailingCalls : public FileCalls {
 
     int open(const char* path, int flags) override {
         if (fails("open", path)) return -1;
-        const int fd = FileCalls::open(path, flags);
+        const int fd = SystemFileCalls::open(path, flags);
         names[fd] = path;
         return fd;
     }
     int make_temporary(char* path_template) override {
         if (fails("make_temporary", path_template)) return -1;
-        const int fd = FileCalls::make_temporary(path_template);
+        const int fd = SystemFileCalls::make_temporary(path_template);
         names[fd] = path_template;
         return fd;
     }
     ssize_t write(int fd, const void* data, std::size_t size) override {
         if (fails("write", names[fd])) return -1;
-        return FileCalls::write(fd, data, size);
+        return SystemFileCalls::write(fd, data, size);
     }
     int fsync(int fd) override {
         if (fails("fsync", names[fd])) return -1;
-        return FileCalls::fsync(fd);
+        return SystemFileCalls::fsync(fd);
     }
     int close(int fd) override {
         const std::string name = names[fd];
         if (fails("close", name)) {
-            FileCalls::close(fd);
+            SystemFileCalls::close(fd);
             return -1;
         }
-        return FileCalls::close(fd);
+        return SystemFileCalls::close(fd);
     }
     int rename(const char* from, const char* to) override {
         if (fails("rename", std::string(from) + " -> " + to)) return -1;
-        return FileCalls::rename(from, to);
+        return SystemFileCalls::rename(from, to);
     }
 };
 
@@ -342,7 +344,7 @@ TEST_F(RecordFilesTest, AWriteGoesTemporaryWriteFsyncCloseRenameFolderFsync) {
 // fsynced, a folder's names only once the folder was. Every write is played through it; at
 // every point between two calls, every state a crash could leave (the rename kept or not)
 // must show the record old or new, whole.
-class CrashModel : public FileCalls {
+class CrashModel : public SystemFileCalls {
   public:
     struct File {
         std::string written, kept;  // as written, and as storage keeps it
@@ -364,14 +366,14 @@ class CrashModel : public FileCalls {
         }
     }
     int make_temporary(char* path_template) override {
-        const int fd = FileCalls::make_temporary(path_template);
+        const int fd = SystemFileCalls::make_temporary(path_template);
         files.push_back({});
         names[path_template] = open_files[fd] = int(files.size()) - 1;
         check("make_temporary");
         return fd;
     }
     ssize_t write(int fd, const void* data, std::size_t size) override {
-        const ssize_t n = FileCalls::write(fd, data, size);
+        const ssize_t n = SystemFileCalls::write(fd, data, size);
         if (open_files.count(fd))
             files[std::size_t(open_files[fd])].written.append(static_cast<const char*>(data),
                                                               std::size_t(n));
@@ -386,18 +388,18 @@ class CrashModel : public FileCalls {
             kept_names = names;  // the folder
         }
         check("fsync");
-        return FileCalls::fsync(fd);
+        return SystemFileCalls::fsync(fd);
     }
     int rename(const char* from, const char* to) override {
         names[to] = names[from];
         names.erase(from);
         check("rename");
-        return FileCalls::rename(from, to);
+        return SystemFileCalls::rename(from, to);
     }
     int close(int fd) override {
         open_files.erase(fd);
         check("close");
-        return FileCalls::close(fd);
+        return SystemFileCalls::close(fd);
     }
 };
 
@@ -557,7 +559,7 @@ TEST_F(RecordFilesTest, ARecordThatCannotBeReadIsLeftAsItWasForTheLaunch) {
 // write waits and is tried again at later flushes, less and less often, until it is on
 // storage; a later write of the same record replaces the waiting one; quitting tries every
 // waiting write at once.
-class FullDisk : public FileCalls {
+class FullDisk : public SystemFileCalls {
   public:
     bool full = true;
     int tries = 0;
@@ -567,7 +569,7 @@ class FullDisk : public FileCalls {
             errno = ENOSPC;
             return -1;
         }
-        return FileCalls::make_temporary(path_template);
+        return SystemFileCalls::make_temporary(path_template);
     }
 };
 

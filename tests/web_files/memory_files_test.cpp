@@ -16,61 +16,43 @@ namespace {
 using engine::RecordFiles;
 using Change = web::MemoryFiles::Change;
 
-// The record files' calls, answered by the files in memory (as stored_files.cpp does).
-class InMemory : public engine::FileCalls {
-  public:
-    web::MemoryFiles files;
-    int open(const char* path, int flags) override { return files.open(path, flags); }
-    int fstat(int fd, struct stat* info) override { return files.fstat(fd, info); }
-    ssize_t read(int fd, void* buffer, std::size_t size) override { return files.read(fd, buffer, size); }
-    int make_temporary(char* path_template) override { return files.make_temporary(path_template); }
-    ssize_t write(int fd, const void* data, std::size_t size) override {
-        return files.write(fd, data, size);
-    }
-    int fsync(int fd) override { return files.fsync(fd); }
-    int close(int fd) override { return files.close(fd); }
-    int rename(const char* from, const char* to) override { return files.rename(from, to); }
-    int unlink(const char* path) override { return files.unlink(path); }
-    std::vector<std::string> list(const char* folder) override { return files.list(folder); }
-};
-
 TEST(MemoryFiles, WhatTheRecordFilesWriteReadsBackAndOnlyTheRecordsAreChanges) {
-    InMemory calls;
-    RecordFiles records("/save", &calls);
+    web::MemoryFiles files;
+    RecordFiles records("/save", &files);
     ASSERT_TRUE(records.write("inifile3.ini", "Number3", "Number one3", 12));
     ASSERT_TRUE(records.write_document("history.ini", "[run 1]\nmode = Classic\n"));
     EXPECT_EQ(records.read("inifile3.ini", "Number3", "Number one3", 0), 12);
     EXPECT_EQ(records.read_document("history.ini"), "[run 1]\nmode = Classic\n");
-    EXPECT_EQ(calls.files.list("/save"), (std::vector<std::string>{"history.ini", "inifile3.ini"}))
+    EXPECT_EQ(files.list("/save"), (std::vector<std::string>{"history.ini", "inifile3.ini"}))
         << "no temporary is left beside them";
 
-    EXPECT_EQ(calls.files.take_changes(),
+    EXPECT_EQ(files.take_changes(),
               (std::vector<Change>{{"/save/history.ini", "[run 1]\nmode = Classic\n"},
                                    {"/save/inifile3.ini", "[Number3]\nNumber one3=12\n"}}));
-    EXPECT_TRUE(calls.files.take_changes().empty()) << "each change is taken once";
+    EXPECT_TRUE(files.take_changes().empty()) << "each change is taken once";
 
     // The same bytes again change nothing; a new value is one change, with the new bytes.
     ASSERT_TRUE(records.write("inifile3.ini", "Number3", "Number one3", 12));
-    EXPECT_TRUE(calls.files.take_changes().empty());
+    EXPECT_TRUE(files.take_changes().empty());
     ASSERT_TRUE(records.write("inifile3.ini", "Number3", "Number one3", 13.5));
-    EXPECT_EQ(calls.files.take_changes(),
+    EXPECT_EQ(files.take_changes(),
               (std::vector<Change>{{"/save/inifile3.ini", "[Number3]\nNumber one3=13.5\n"}}));
 }
 
 TEST(MemoryFiles, FilesThePageHandsInAreReadKeptWhereTheyAreNotWrittenAndNotSavedAgain) {
-    InMemory calls;
-    calls.files.put("/save/inifile3.ini", "[Number3]\nNumber one3=12\n");
-    calls.files.put("/save/settings.ini", "[Settings]\nsound=1\nvibration=0\n");
-    calls.files.put("/save/.inifile3.ini.a1b2c3", "[Number3]\nNumber one3=1");  // a cut-short write
-    RecordFiles records("/save", &calls);
+    web::MemoryFiles files;
+    files.put("/save/inifile3.ini", "[Number3]\nNumber one3=12\n");
+    files.put("/save/settings.ini", "[Settings]\nsound=1\nvibration=0\n");
+    files.put("/save/.inifile3.ini.a1b2c3", "[Number3]\nNumber one3=1");  // a cut-short write
+    RecordFiles records("/save", &files);
     EXPECT_EQ(records.read("inifile3.ini", "Number3", "Number one3", 0), 12);
-    EXPECT_TRUE(calls.files.take_changes().empty());
+    EXPECT_TRUE(files.take_changes().empty());
 
     // Switching the sound keeps the settings' other key; the leftover is removed, and the
     // page is told so (a change without bytes).
     ASSERT_TRUE(records.write("settings.ini", "Settings", "sound", 0, RecordFiles::Keys::keep_others));
     records.remove_leftovers();
-    EXPECT_EQ(calls.files.take_changes(),
+    EXPECT_EQ(files.take_changes(),
               (std::vector<Change>{{"/save/.inifile3.ini.a1b2c3", std::nullopt},
                                    {"/save/settings.ini", "[Settings]\nsound=0\nvibration=0\n"}}));
     EXPECT_EQ(records.read("inifile3.ini", "Number3", "Number one3", 0), 12);
