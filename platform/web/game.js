@@ -90,9 +90,14 @@
       request.onblocked = () => answer(null);
       request.onsuccess = () => {
         const opened = request.result;
-        opened.onversionchange = () => {  // another tab's newer build wants it
+        // A connection that closes (the browser cleared the site's data, or another page
+        // deletes or upgrades the database, which waits for this one to close) is opened
+        // again for the next save.
+        const closed = () => { if (db === opened) db = null; };
+        opened.onclose = closed;
+        opened.onversionchange = () => {
           opened.close();
-          if (db === opened) db = null;
+          closed();
         };
         answer(opened);
       };
@@ -196,11 +201,11 @@
       write(saving, saved);
     }
   }
-  // Writes files ([path, bytes or null] ...) in one transaction; saved(error) once it is over.
+  // Writes files ([path, bytes or null] ...) in one transaction; saved(error) once it is over
+  // (a file that fails fails the save, and the next try writes them all again).
   function write(files, saved) {
-    let transaction = null;
     try {
-      transaction = db.transaction(fileStore, "readwrite");
+      const transaction = db.transaction(fileStore, "readwrite");
       transaction.oncomplete = () => saved(null);
       transaction.onerror = (e) => { e.preventDefault(); saved(e.target.error || "failed"); };
       transaction.onabort = () => saved(transaction.error || "aborted");
@@ -210,12 +215,7 @@
         else store.delete(path);
       }
     } catch (e) {
-      if (e && e.name === "InvalidStateError") db = null;  // the connection was closed
-      try {
-        if (transaction) transaction.abort();
-      } catch (ignored) {
-        // already over
-      }
+      if (e && e.name === "InvalidStateError") db = null;  // closed without a word: opened again
       saved(e);
     }
   }
@@ -676,8 +676,7 @@
     saveFolder: () => saveFolder,
     // True once every record written so far has reached the browser's storage (never where
     // the browser keeps nothing, nor while a failed save waits to be tried again).
-    storageSettled: () => storage === "indexeddb" && !syncing && !syncAgain && api.writes() === writesSaved &&
-                          unsaved.size === 0,
+    storageSettled: () => storage === "indexeddb" && !syncing && !syncAgain && api.writes() === writesSaved,
     // Puts a file in the game's save folder as if the browser had kept it there (for tests:
     // a record or a replay made elsewhere).
     writeFile(name, text) {

@@ -163,6 +163,46 @@ test("the bests an earlier visit kept in IndexedDB are read, and what the game w
   await context.close();
 });
 
+// The page's connection to its database closes under a running game: the next save opens it
+// again and lands, and where the browser said so, no save is reported as failed meanwhile.
+test("a storage connection that closes under the game is opened again, and the next best is kept", async () => {
+  const cases = [
+    {what: "the browser clears the site's data", quiet: true,
+     close: async (page, context) => (await context.newCDPSession(page)).send("Storage.clearDataForOrigin",
+       {origin: new URL(env.base).origin, storageTypes: "indexeddb"})},
+    {what: "another page deletes the database", quiet: true,
+     close: (page) => page.evaluate(() => new Promise((done) => { indexedDB.deleteDatabase("/save").onsuccess = done; }))},
+    {what: "a connection closed without a word", quiet: false,
+     // From now on the game's connection answers as a closed one does.
+     close: (page) => page.evaluate(() => { window.connectionClosed = true; })},
+  ];
+  for (const c of cases) {
+    const context = await env.browser.newContext({...devices["Pixel 5"]});
+    await context.addInitScript(() => {
+      const transaction = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (...args) {
+        if (window.connectionClosed) {
+          if (!window.firstConnection) window.firstConnection = this;
+          if (this === window.firstConnection) throw new DOMException("closed", "InvalidStateError");
+        }
+        return transaction.apply(this, args);
+      };
+    });
+    const page = await context.newPage();
+    await page.goto(env.game + "seed=25&intro=0");
+    await waitForRoom(page, "Menu");
+    await classicRun(page, 1);
+    await page.waitForFunction(() => window.colourReflex.storageSettled());
+    await c.close(page, context);
+    await page.evaluate(() => { window.colourReflex.run("room Menu"); window.colourReflex.run("frames 1"); });
+    await classicRun(page, 2);
+    await page.waitForFunction(() => window.colourReflex.storageSettled(), null, {timeout: 10000});
+    assert.match((await storedFiles(page))["/save/inifile3.ini"].text, /Number one3=2/, c.what);
+    if (c.quiet) assert.equal(await page.evaluate(() => window.colourReflex.notice()), "", c.what);
+    await context.close();
+  }
+});
+
 // The site copied to a folder of its own, served on its own port, so that a test can deploy
 // a new build of it.
 async function ownSite() {
