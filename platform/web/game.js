@@ -87,7 +87,6 @@
         if (!store.indexNames.contains("timestamp")) store.createIndex("timestamp", "timestamp", {unique: false});
       };
       request.onerror = (e) => { e.preventDefault(); answer(null); };
-      request.onblocked = () => answer(null);
       request.onsuccess = () => {
         const opened = request.result;
         // A connection that closes (the browser cleared the site's data, or another page

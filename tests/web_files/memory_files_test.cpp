@@ -82,6 +82,8 @@ TEST(MemoryFiles, CallsFailAsTheSystemsDo) {
     EXPECT_EQ(files.close(fd), 0);
     EXPECT_EQ(files.close(fd), -1);
     EXPECT_EQ(files.write(fd, "c", 1), -1);
+    EXPECT_EQ(files.unlink(other), 0);
+    EXPECT_EQ(files.write(second, "c", 1), -1) << "a file removed while open takes no more";
     EXPECT_EQ(files.close(second), 0);
 
     const int folder = files.open("/save", O_RDONLY | O_DIRECTORY);
