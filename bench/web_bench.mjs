@@ -7,9 +7,13 @@
 //             every animation frame, for the same seconds and the same input (a touch every
 //             250 ms and one call from the benchmark into the page, which for the game is the
 //             runner's "print state" to find the right button: counted against the game):
-//             main-thread time per animation frame (Chromium's own TaskDuration), the game's
-//             own frame (run and draw) p50 and p99, and how many animation frames each tap
-//             took to reach the screen (1: the first after its event); then the same without
+//             main-thread time per animation frame (Chromium's own TaskDuration); beside it
+//             the CPU time of all of Chromium's processes per animation frame (every thread:
+//             the page's, the game's painter's worker, the compositor's), so that work moved
+//             off the main thread is still counted; the game's own frame p50 and p99 (run on
+//             the page, drawn by the painter, and their sum), how many animation frames each
+//             tap took to reach the screen (1: the first after its event) and how many
+//             pictures the painter drew within the frame that made them; then the same without
 //             input (the run's bar moving every frame); at full speed and with the CPU slowed
 //             4x, as on a mid-range phone; the floor and the game take turns over several
 //             rounds (COLOUR_REFLEX_BENCH_ROUNDS, 3 by default), medians and ranges given.
@@ -45,13 +49,18 @@ const phone = {...devices["Pixel 5"]};
   await context.close();
 }
 
-// Main-thread time of a page over `seconds`, per animation frame, measured by Chromium.
+// Main-thread time of a page over `seconds`, per animation frame, measured by Chromium; and
+// the CPU time of all of Chromium's processes over the same time, per animation frame.
+const browserSession = await env.browser.newBrowserCDPSession();
+const allProcesses = async () =>
+  (await browserSession.send("SystemInfo.getProcessInfo")).processInfo.reduce((sum, p) => sum + p.cpuTime, 0);
 async function mainThread(page, session, seconds, turns, during) {
   const taskTime = async () => (await session.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
-  const t0 = await taskTime(), f0 = await turns();
+  const t0 = await taskTime(), c0 = await allProcesses(), f0 = await turns();
   await during(seconds);
-  const t1 = await taskTime(), f1 = await turns();
-  return {msPerTurn: (1000 * (t1 - t0)) / Math.max(1, f1 - f0), turns: f1 - f0};
+  const t1 = await taskTime(), c1 = await allProcesses(), f1 = await turns();
+  const n = Math.max(1, f1 - f0);
+  return {msPerTurn: (1000 * (t1 - t0)) / n, cpuPerTurn: (1000 * (c1 - c0)) / n, turns: f1 - f0};
 }
 
 const floorPage = `<!doctype html><meta name="viewport" content="width=device-width, initial-scale=1">
@@ -94,7 +103,7 @@ async function floorRound(rate) {
     }
   });
   await floorContext.close();
-  return {idle: idle.msPerTurn, cost: cost.msPerTurn};
+  return {idle: idle.msPerTurn, cost: cost.msPerTurn, cpu: cost.cpuPerTurn, idleCpu: idle.cpuPerTurn};
 }
 
 // The game in Play, answering the target every 250 ms; then a new run left alone for 2 s (its
@@ -126,12 +135,20 @@ async function gameRound(rate) {
   });
   const frames = (await page.evaluate(() => window.colourReflex.frameTimes())).slice(framesBefore);
   const taps = (await page.evaluate(() => window.colourReflex.tapTurns())).slice(tapsBefore);
+  // The painter's side of the same frames: each picture's drawing, and how long after the
+  // start of the frame that made it it was drawn (within 1000/60 ms: in that frame).
+  const painted = await page.evaluate(() => window.colourReflex.paintTimes());
+  const draws = painted.draw.slice(-frames.length), delays = painted.delay.slice(-frames.length);
   await page.evaluate(() => { window.colourReflex.run("room Play"); window.colourReflex.run("frames 1"); });
   const idle = await mainThread(page, session, 2, () => page.evaluate(() => window.colourReflex.turns()),
                                 (s) => page.waitForTimeout(s * 1000));
+  const where = await page.evaluate(() => window.colourReflex.painter());
   await context.close();
-  return {cost: cost.msPerTurn, idle: idle.msPerTurn, p50: pct(frames, 0.5), p99: pct(frames, 0.99),
-          taps: taps.length, late: taps.filter((t) => t > 1).length};
+  const both = frames.map((f, i) => f + (draws[i] || 0));
+  return {cost: cost.msPerTurn, idle: idle.msPerTurn, cpu: cost.cpuPerTurn, idleCpu: idle.cpuPerTurn,
+          p50: pct(both, 0.5), p99: pct(both, 0.99), pageP99: pct(frames, 0.99), drawP99: pct(draws, 0.99),
+          taps: taps.length, late: taps.filter((t) => t > 1).length, where,
+          pictures: delays.length, inFrame: delays.filter((d) => d < 1000 / 60).length};
 }
 
 for (const rate of [1, 4]) {
@@ -142,13 +159,20 @@ for (const rate of [1, 4]) {
   }
   const ratio = (key) => games.map((g, i) => g[key] / floors[i][key]);
   const of = (list, key) => list.map((x) => x[key]);
-  const taps = games.reduce((n, g) => n + g.taps, 0), late = games.reduce((n, g) => n + g.late, 0);
+  const total = (key) => games.reduce((n, g) => n + g[key], 0);
+  const taps = total("taps"), late = total("late");
   console.log(`Play, CPU ${rate}x (${rounds} rounds, median and range): main thread ${median(of(games, "cost")).toFixed(2)} ms an animation frame ` +
               `(${spread(of(games, "cost"))}), the floor ${median(of(floors, "cost")).toFixed(2)} ms (${spread(of(floors, "cost"))}), ` +
               `${median(ratio("cost")).toFixed(2)}x (${spread(ratio("cost"))}; goal at most 1x); game frame p50 ${median(of(games, "p50")).toFixed(2)} ms, ` +
               `p99 ${median(of(games, "p99")).toFixed(2)} ms (${spread(of(games, "p99"))}; goal at 4x under 8 ms); taps drawn by the first animation frame ` +
               `after them: ${taps - late} of ${taps}`);
+  console.log(`  (painter in the ${games[0].where}) game frame p99 on the page ${median(of(games, "pageP99")).toFixed(2)} ms, ` +
+              `drawn ${median(of(games, "drawP99")).toFixed(2)} ms; pictures drawn within the frame that made them: ` +
+              `${total("inFrame")} of ${total("pictures")}; all of Chromium's processes: ${median(of(games, "cpu")).toFixed(2)} ms ` +
+              `an animation frame, the floor ${median(of(floors, "cpu")).toFixed(2)} ms, ${median(ratio("cpu")).toFixed(2)}x (${spread(ratio("cpu"))})`);
   console.log(`Play without input, CPU ${rate}x: main thread ${median(of(games, "idle")).toFixed(2)} ms an animation frame, the floor ` +
-              `${median(of(floors, "idle")).toFixed(2)} ms, ${median(ratio("idle")).toFixed(2)}x (${spread(ratio("idle"))})`);
+              `${median(of(floors, "idle")).toFixed(2)} ms, ${median(ratio("idle")).toFixed(2)}x (${spread(ratio("idle"))}); ` +
+              `all processes ${median(of(games, "idleCpu")).toFixed(2)} ms, the floor ${median(of(floors, "idleCpu")).toFixed(2)} ms, ` +
+              `${median(ratio("idleCpu")).toFixed(2)}x`);
 }
 await env.stop();

@@ -3,9 +3,10 @@
 //   - hands the host its pointer events in canvas pixels and the Back key (Backspace);
 //   - calls advance() from requestAnimationFrame with the time that passed (the host runs
 //     whole frames at the room's rate, at most four after a stall; none while hidden);
-//   - executes the host's drawing operations, read as one flat array out of the module's
-//     memory, on a 2D canvas, when the picture changed; face images are drawn once each
-//     from their own operations and kept;
+//   - sends the host's drawing operations, read as one flat array out of the module's
+//     memory, to the painter (paint.js) when the picture changed: it draws them on the
+//     canvas, from a worker of its own where the browser can, so this page's thread never
+//     waits for the canvas;
 //   - keeps the records in IndexedDB, saved after writes (the module keeps them in memory),
 //     and says so plainly where the browser keeps nothing or a save fails;
 //   - starts the sound inside the player's own pointer event, as browsers ask;
@@ -16,9 +17,8 @@
 
 (function () {
   const canvas = document.getElementById("game");
-  const screen = canvas.getContext("2d");
-  const surface = {canvas: document.createElement("canvas"), ctx: null};
-  surface.ctx = surface.canvas.getContext("2d");
+  // The canvas's size in device pixels (the painter's canvas, which may be in its worker).
+  const size = {width: 0, height: 0};
 
   const params = new URLSearchParams(location.search);
   let api = null;
@@ -238,200 +238,102 @@
     const dpr = window.devicePixelRatio || 1;
     const w = Math.max(1, Math.round(canvas.clientWidth * dpr));
     const h = Math.max(1, Math.round(canvas.clientHeight * dpr));
-    if (canvas.width !== w || canvas.height !== h) {
-      canvas.width = w;
-      canvas.height = h;
+    if (size.width !== w || size.height !== h) {
+      size.width = w;
+      size.height = h;
+      painter.send({kind: "size", width: w, height: h});
       if (api) api.resize(w, h);
       redraw = true;
     }
   }
   function toCanvas(e) {
     const rect = canvas.getBoundingClientRect();
-    return [(e.clientX - rect.left) * canvas.width / rect.width,
-            (e.clientY - rect.top) * canvas.height / rect.height];
+    return [(e.clientX - rect.left) * size.width / rect.width,
+            (e.clientY - rect.top) * size.height / rect.height];
   }
 
-  // --- the executor: operations to canvas calls ---
-  const decoder = new TextDecoder();
-  const images = new Map();  // face image number -> canvas
-  let imagesGeneration = -1;
-  const rgba = (r, g, b, a) => `rgba(${r},${g},${b},${a})`;
-
-  // Runs the n numbers of operations the module has just flattened, on g, straight out of
-  // the module's memory: the picture's new face images come first, each made once and kept
-  // by its number, so nothing here calls back into the module in the middle of a picture.
-  // What it returns: the parts of g drawn again ([[x, y, w, h], ...]), or null when all of it
-  // was.
-  let picturesInParts = 0;
-  function execute(g, n) {
-    const ops = Module.HEAPF64.subarray(api.numbers() >> 3, (api.numbers() >> 3) + n);
-    const bytes = Module.HEAPU8.subarray(api.text(), api.text() + api.textLength());
-    return run(g, ops, bytes, 0, n);
+  // --- the painter: draws the pictures, in a worker of its own where the browser can ---
+  // (paint.js). Its answers by kind; a request waits for the next answer of its kind.
+  let painter = null;
+  const waiting = new Map();
+  function answered(m) {
+    if (m.kind === "restored") redraw = true;  // the canvas lost its pixels: drawn whole again
+    const queue = waiting.get(m.kind);
+    if (queue && queue.length) queue.shift()(m);
   }
-
-  // Whether a box [x0, y0, x1, y1] lies wholly outside a part [x, y, w, h] (no part: never).
-  const outside = (part, x0, y0, x1, y1) =>
-    part !== null && (x1 <= part[0] || x0 >= part[0] + part[2] || y1 <= part[1] || y0 >= part[1] + part[3]);
-
-  // Runs the operations from..to; the damage's parts when it meets one (see case 8), else null.
-  // Drawing in a part of the picture (`part`, clipped to it), what lies wholly outside the
-  // part is left out: it would draw nothing there.
-  function run(g, ops, bytes, from, to, part = null) {
-    for (let i = from; i < to;) {
-      switch (ops[i]) {
-        case 1:  // clear
-          g.fillStyle = rgba(ops[i + 1], ops[i + 2], ops[i + 3], 1);
-          g.fillRect(0, 0, g.canvas.width, g.canvas.height);
-          i += 4;
-          break;
-        case 2:  // clip
-          g.save();
-          g.beginPath();
-          g.rect(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]);
-          g.clip();
-          i += 5;
-          break;
-        case 3:  // unclip
-          g.restore();
-          i += 1;
-          break;
-        case 4: {  // fill: a convex polygon, or a strip as one path of its triangles
-          const count = ops[i + 6], p = i + 7;
-          if (part !== null) {
-            let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
-            for (let k = p; k < p + 2 * count; k += 2) {
-              x0 = Math.min(x0, ops[k]), x1 = Math.max(x1, ops[k]);
-              y0 = Math.min(y0, ops[k + 1]), y1 = Math.max(y1, ops[k + 1]);
-            }
-            if (outside(part, x0, y0, x1, y1)) {
-              i = p + 2 * count;
-              break;
-            }
-          }
-          g.fillStyle = rgba(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]);
-          g.beginPath();
-          if (ops[i + 5]) {
-            for (let k = 0; k + 2 < count; ++k) {
-              const a = p + 2 * k;
-              g.moveTo(ops[a], ops[a + 1]);
-              g.lineTo(ops[a + 2], ops[a + 3]);
-              g.lineTo(ops[a + 4], ops[a + 5]);
-              g.closePath();
-            }
-          } else {
-            g.moveTo(ops[p], ops[p + 1]);
-            for (let k = 1; k < count; ++k) g.lineTo(ops[p + 2 * k], ops[p + 2 * k + 1]);
-            g.closePath();
-          }
-          g.fill();
-          i = p + 2 * count;
-          break;
+  function ask(kind, message = {kind}) {
+    return new Promise((done) => {
+      if (!waiting.has(kind)) waiting.set(kind, []);
+      waiting.get(kind).push(done);
+      painter.send(message);
+    });
+  }
+  // The typefaces, read once: for the page's own words and for the painter's canvas.
+  async function loadFonts() {
+    if (!window.FontFace || !document.fonts) return [];
+    const faces = [["DejaVuSans.woff2", "400"], ["DejaVuSans-Bold.woff2", "700"]];
+    try {
+      const read = await Promise.all(faces.map(async ([file, weight]) => {
+        const response = await fetch(file);
+        if (!response.ok) throw new Error(file);
+        return {family: "DejaVu Sans", weight, bytes: await response.arrayBuffer()};
+      }));
+      for (const f of read) document.fonts.add(await new FontFace(f.family, f.bytes.slice(0), {weight: f.weight}).load());
+      return read;
+    } catch (e) {
+      return [];  // the browser's own sans-serif stands in
+    }
+  }
+  // The painter in its worker, with the canvas handed over; else (no OffscreenCanvas, no
+  // typefaces in workers, ?painter=page) on the page, drawing on the canvas itself.
+  async function startPainter() {
+    const fonts = await loadFonts();
+    if (params.get("painter") !== "page" && canvas.transferControlToOffscreen && window.Worker) {
+      try {
+        const worker = new Worker("paint.js");
+        const can = await new Promise((done) => {
+          worker.onmessage = (e) => done(e.data);
+          worker.onerror = () => done(null);
+          worker.postMessage({kind: "hello"});
+        });
+        if (can && can.offscreen && (can.fonts || !fonts.length)) {
+          const offscreen = canvas.transferControlToOffscreen();
+          worker.postMessage({kind: "canvas", canvas: offscreen}, [offscreen]);
+          worker.onmessage = (e) => answered(e.data);
+          painter = {where: "worker", send: (m, transfer) => worker.postMessage(m, transfer || [])};
+          await ask("fonts", {kind: "fonts", faces: fonts});
+          return;
         }
-        case 5: {  // blit a face image
-          const image = images.get(ops[i + 1]);
-          const x = ops[i + 2], y = ops[i + 3], w = ops[i + 4], h = ops[i + 5];
-          if (image && !outside(part, x, y, x + w, y + h)) {
-            g.globalAlpha = ops[i + 6];
-            g.drawImage(image, x, y, w, h);
-            g.globalAlpha = 1;
-          }
-          i += 8;
-          break;
-        }
-        case 6: {  // text
-          const size = ops[i + 3], bold = ops[i + 4], outline = ops[i + 11];
-          const x = ops[i + 12], y = ops[i + 13], reach = 2 * size + outline;  // past any letter
-          if (outside(part, -Infinity, y - reach, Infinity, y + reach)) {
-            i += 17;
-            break;
-          }
-          g.font = `${bold ? "bold " : ""}${size}px "DejaVu Sans", sans-serif`;
-          g.textAlign = ops[i + 14] ? "center" : "left";
-          g.textBaseline = ops[i + 15] ? "middle" : "top";
-          g.globalAlpha = ops[i + 16];
-          const str = decoder.decode(bytes.subarray(ops[i + 1], ops[i + 1] + ops[i + 2]));
-          if (outline > 0) {
-            g.lineJoin = "round";
-            g.lineWidth = 2 * outline;
-            g.strokeStyle = rgba(ops[i + 8], ops[i + 9], ops[i + 10], 1);
-            g.strokeText(str, x, y);
-          }
-          g.fillStyle = rgba(ops[i + 5], ops[i + 6], ops[i + 7], 1);
-          g.fillText(str, x, y);
-          g.globalAlpha = 1;
-          i += 17;
-          break;
-        }
-        case 7: {  // a new face image: its operations, drawn once onto a canvas of its own
-          const image = document.createElement("canvas");
-          image.width = Math.max(1, ops[i + 2]);
-          image.height = Math.max(1, ops[i + 3]);
-          const count = ops[i + 4];
-          run(image.getContext("2d"), ops, bytes, i + 5, i + 5 + count);
-          images.set(ops[i + 1], image);
-          i += 5 + count;
-          break;
-        }
-        case 8: {  // damage: the rest of the picture is drawn already; the operations that
-          // follow are drawn once in each part, clipped to it
-          const count = ops[i + 1], after = i + 2 + 4 * count, parts = [];
-          for (let k = 0, p = i + 2; k < count; ++k, p += 4) {
-            parts.push([ops[p], ops[p + 1], ops[p + 2], ops[p + 3]]);
-            g.save();
-            g.beginPath();
-            g.rect(ops[p], ops[p + 1], ops[p + 2], ops[p + 3]);
-            g.clip();
-            run(g, ops, bytes, after, to, parts[k]);
-            g.restore();
-          }
-          return parts;
-        }
-        default:
-          return null;  // not ours: stop rather than draw garbage
+        worker.terminate();
+      } catch (e) {
+        // the page draws itself
       }
     }
-    return null;
+    await new Promise((done) => {
+      const script = document.createElement("script");
+      script.src = "paint.js";
+      script.onload = script.onerror = done;
+      document.body.appendChild(script);
+    });
+    const made = (w, h) => Object.assign(document.createElement("canvas"), {width: w, height: h});
+    const receive = window.colourReflexPainter(canvas, answered, made);
+    painter = {where: "page", send: (m) => receive(m)};
   }
+  const painting = startPainter();
 
-  function render(n) {
-    const generation = api.imagesGeneration();
-    if (generation !== imagesGeneration) {
-      images.clear();
-      imagesGeneration = generation;
-    }
-    const w = api.surfaceWidth(), h = api.surfaceHeight();
-    // While the surface is the page's own size, draw straight onto the page.
-    const direct = w === canvas.width && h === canvas.height;
-    if (!direct && (surface.canvas.width !== w || surface.canvas.height !== h)) {
-      surface.canvas.width = w;
-      surface.canvas.height = h;
-    }
-    const g = direct ? screen : surface.ctx;
-    g.setTransform(1, 0, 0, 1, 0, 0);
-    const part = execute(g, n);
-    if (part) ++picturesInParts;
-    if (!direct) {
-      // f: scale, left, top, then the border's colour
-      const at = api.presentation(), f = Module.HEAPF64.subarray(at >> 3, (at >> 3) + 6);
-      screen.setTransform(1, 0, 0, 1, 0, 0);
-      screen.imageSmoothingEnabled = true;
-      if (part) {
-        // Only the parts drawn again are shown again, a pixel wider for the scaling's blur.
-        for (const [px, py, pw0, ph0] of part) {
-          const x = Math.max(0, px - 1), y = Math.max(0, py - 1);
-          const pw = Math.min(w, px + pw0 + 1) - x, ph = Math.min(h, py + ph0 + 1) - y;
-          if (pw > 0 && ph > 0)
-            screen.drawImage(surface.canvas, x, y, pw, ph, f[1] + x * f[0], f[2] + y * f[0], pw * f[0], ph * f[0]);
-        }
-      } else {
-        screen.fillStyle = rgba(f[3], f[4], f[5], 1);
-        screen.fillRect(0, 0, canvas.width, canvas.height);
-        screen.drawImage(surface.canvas, f[1], f[2], w * f[0], h * f[0]);
-      }
-    }
+  // Sends the picture the module has just flattened (n numbers) to the painter, copied out of
+  // the module's memory and handed over whole.
+  let frameAt = 0;  // when the page's frame began, on the painter's clock
+  function render(n, compare) {
+    const ops = Module.HEAPF64.slice(api.numbers() >> 3, (api.numbers() >> 3) + n);
+    const text = Module.HEAPU8.slice(api.text(), api.text() + api.textLength());
+    const at = api.presentation(), fit = Module.HEAPF64.slice(at >> 3, (at >> 3) + 6);
+    painter.send({kind: "picture", ops, text, fit, generation: api.imagesGeneration(),
+                  width: api.surfaceWidth(), height: api.surfaceHeight(),
+                  at: frameAt || performance.timeOrigin + performance.now(), compare},
+                 [ops.buffer, text.buffer, fit.buffer]);
   }
-
-  function show() {
+  function show(compare = false) {
     const writes = api.writes();
     if (writes !== writesSeen) {
       writesSeen = writes;
@@ -439,7 +341,8 @@
     }
     const n = api.picture(redraw ? 1 : 0);
     redraw = false;
-    if (n > 0) render(n);
+    if (n > 0) render(n, compare);
+    return n > 0;
   }
   // The text alternative to the canvas, brought up to date at most twice a second.
   const spoken = document.getElementById("screen");
@@ -464,7 +367,9 @@
     last = now;
     // Drawn whenever the host's picture changed, whoever changed it: the game's frames, an
     // overlay of the game (the pause's 3-2-1, the first-launch card) or a resize.
+    frameAt = performance.timeOrigin + now;
     show();
+    frameAt = 0;
     speak();
     ++turns;
     if (ran > 0) {
@@ -496,7 +401,7 @@
   // The card of bests as a picture: the canvas as a PNG file, through the share sheet where
   // the browser shares files (phones); else its text, as any share.
   function shareCard(text) {
-    canvas.toBlob((blob) => {
+    ask("png").then(({blob}) => {
       const file = blob && new File([blob], "colour-reflex-bests.png", {type: "image/png"});
       if (file && navigator.canShare && navigator.canShare({files: [file]})) {
         window.colourReflex.sharedPicture = file.name;
@@ -504,7 +409,7 @@
       } else {
         shareText(text);
       }
-    }, "image/png");
+    });
   }
   function share(text) {
     window.colourReflex.shared = text;
@@ -572,7 +477,6 @@
     if (api) api.back();
   });
   window.addEventListener("resize", () => { redraw = true; });
-  canvas.addEventListener("contextrestored", () => { redraw = true; });  // its pixels were lost
   // A hidden page or one that lost focus pauses a run; it goes on after "Resume" and 3-2-1.
   document.addEventListener("visibilitychange", () => {
     if (document.hidden && api) api.pause();
@@ -581,17 +485,6 @@
   window.addEventListener("blur", () => { if (api) api.pause(); });
 
   // --- start ---
-  async function loadFonts() {
-    if (!window.FontFace || !document.fonts) return;
-    const faces = [new FontFace("DejaVu Sans", "url(DejaVuSans.woff2)", {weight: "400"}),
-                   new FontFace("DejaVu Sans", "url(DejaVuSans-Bold.woff2)", {weight: "700"})];
-    try {
-      for (const f of await Promise.all(faces.map((f) => f.load()))) document.fonts.add(f);
-    } catch (e) {
-      // the browser's own sans-serif stands in
-    }
-  }
-
   async function start() {
     const c = Module.cwrap;
     const calls = {
@@ -620,8 +513,7 @@
       // The runner's language, in the automation build only.
       run: Module._colour_reflex_run ? c("colour_reflex_run", "string", ["string"]) : null,
     };
-    await loadFonts();
-    canvas.width = canvas.height = 0;  // fitCanvas sizes it
+    await painting;
     fitCanvas();
     const asked = params.get("seed");
     const seed = asked !== null ? Number(asked) : crypto.getRandomValues(new Uint32Array(1))[0];
@@ -630,7 +522,7 @@
     const kept = storage !== "memory";
     for (const [path, bytes] of stored) putFile(path, bytes);
     stored = [];
-    calls.start(saveFolder, seed, canvas.width, canvas.height, card ? 1 : 0, kept ? 1 : 0);
+    calls.start(saveFolder, seed, size.width, size.height, card ? 1 : 0, kept ? 1 : 0);
     // ?clock=2026-12-26T08:00:00 stops the game's clock there (the day of the daily run), for
     // tests: only the automation build has the runner that sets it, so a player's page
     // always reads the device's clock.
@@ -668,7 +560,7 @@
     pageOf(x, y) {
       const at = api.toCanvas(x, y), p = Module.HEAPF64.subarray(at >> 3, (at >> 3) + 2);
       const rect = canvas.getBoundingClientRect();
-      return {x: rect.left + p[0] * rect.width / canvas.width, y: rect.top + p[1] * rect.height / canvas.height};
+      return {x: rect.left + p[0] * rect.width / size.width, y: rect.top + p[1] * rect.height / size.height};
     },
     storage: () => storage,
     // Where the game keeps its record files: "/save" (IndexedDB) or "/visit" (this visit).
@@ -686,18 +578,21 @@
     // (for tests of the drawing of only what changed): how many pixels differ, and how many
     // pictures were drawn in part so far.
     drawnWholeAgain() {
-      const grab = () => screen.getImageData(0, 0, canvas.width, canvas.height).data;
-      const before = grab();
+      const compared = new Promise((done) => {
+        if (!waiting.has("compared")) waiting.set("compared", []);
+        waiting.get("compared").push(done);
+      });
       redraw = true;
-      show();
-      const after = grab();
-      let differ = 0;
-      for (let i = 0; i < after.length; i += 4)
-        if (before[i] !== after[i] || before[i + 1] !== after[i + 1] || before[i + 2] !== after[i + 2]) ++differ;
-      return {differ, pixels: after.length / 4, inParts: picturesInParts};
+      show(true);
+      return compared.then(({differ, pixels, inParts}) => ({differ, pixels, inParts}));
     },
-    // Cost of the frames run and drawn lately, in milliseconds.
+    // Where the pictures are drawn: "worker" (the painter's own thread) or "page".
+    painter: () => painter && painter.where,
+    // Cost on the page of the frames run lately (running them and sending their pictures), in
+    // milliseconds; and, from the painter, each picture's drawing and how long after the
+    // start of the page's frame it was drawn (a promise).
     frameTimes: () => frameMs.slice(),
+    paintTimes: () => ask("times").then(({draw, delay}) => ({draw, delay})),
     // For each press lately, the display turns it took to be drawn (1: the first after it).
     tapTurns: () => tapTurns.slice(),
     turns: () => turns,

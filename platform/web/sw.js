@@ -10,7 +10,7 @@
 // ("no-cache"), so what the page has just loaded is revalidated (304) rather than sent again.
 const VERSION = "@VERSION@";
 const CACHE = "colour-reflex-" + VERSION;
-const FILES = ["./", "game.js", "colour-reflex.js", "colour-reflex.wasm", "DejaVuSans.woff2", "DejaVuSans-Bold.woff2",
+const FILES = ["./", "game.js", "paint.js", "colour-reflex.js", "colour-reflex.wasm", "DejaVuSans.woff2", "DejaVuSans-Bold.woff2",
                "manifest.webmanifest", "icon.svg", "icon-192.png", "icon-512.png", "apple-touch-icon.png"];
 
 self.addEventListener("install", (event) => {

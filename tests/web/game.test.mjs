@@ -222,24 +222,29 @@ test("a tap plays the game's own samples through Web Audio, the numbers the desk
 
 // The canvas keeps its pixels and only what changed is drawn again: after a run's taps and
 // frames, drawing the same picture whole changes no pixel. Both on a page the size of the
-// game's surface and on one where the surface is scaled into it.
+// game's surface and on one where the surface is scaled into it; with the painter in its
+// worker (as players have it) and on the page (browsers without OffscreenCanvas).
 test("pictures drawn only where they changed are the pictures drawn whole", async () => {
-  for (const viewport of [devices["Pixel 5"].viewport, {width: 700, height: 800}]) {
-    const context = await env.browser.newContext({...devices["Pixel 5"], viewport});
-    const page = await context.newPage();
-    await page.goto(env.game + "seed=31&intro=0");
-    await waitForRoom(page, "Menu");
-    await touch(page, "object242");
-    await waitForRoom(page, "Play");
-    for (let score = 1; score <= 4; ++score) {
-      const face = (await state(page)).instances.find((i) => i.type === "object4").face;
-      await touch(page, buttonFor[face]);
-      await page.waitForFunction((n) => window.colourReflex.run("print state").globals.score === n, score);
-      await page.waitForTimeout(100);
-      const seen = await page.evaluate(() => window.colourReflex.drawnWholeAgain());
-      assert.equal(seen.differ, 0, `${JSON.stringify(viewport)} after ${score}: ${seen.differ} of ${seen.pixels} pixels`);
-      assert.ok(seen.inParts > 0, "pictures were drawn in part");
+  for (const painter of ["worker", "page"]) {
+    for (const viewport of [devices["Pixel 5"].viewport, {width: 700, height: 800}]) {
+      const context = await env.browser.newContext({...devices["Pixel 5"], viewport});
+      const page = await context.newPage();
+      await page.goto(env.game + `seed=31&intro=0${painter === "page" ? "&painter=page" : ""}`);
+      await waitForRoom(page, "Menu");
+      assert.equal(await page.evaluate(() => window.colourReflex.painter()), painter);
+      await touch(page, "object242");
+      await waitForRoom(page, "Play");
+      for (let score = 1; score <= 4; ++score) {
+        const face = (await state(page)).instances.find((i) => i.type === "object4").face;
+        await touch(page, buttonFor[face]);
+        await page.waitForFunction((n) => window.colourReflex.run("print state").globals.score === n, score);
+        await page.waitForTimeout(100);
+        const seen = await page.evaluate(() => window.colourReflex.drawnWholeAgain());
+        const where = `${painter}, ${JSON.stringify(viewport)} after ${score}`;
+        assert.equal(seen.differ, 0, `${where}: ${seen.differ} of ${seen.pixels} pixels`);
+        assert.ok(seen.inParts > 0, `${where}: pictures were drawn in part`);
+      }
+      await context.close();
     }
-    await context.close();
   }
 });

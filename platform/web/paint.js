@@ -1,0 +1,272 @@
+// Colour Reflex's painter: draws the game's pictures on its canvas. The page (game.js) sends
+// each picture as the module flattened it (the host's drawing operations as one array of
+// numbers and the texts' bytes); the painter turns them into canvas calls. It runs in a
+// worker of its own, on the page's canvas handed over as an OffscreenCanvas, so the page's
+// main thread never waits for the canvas: drawing, and handing the drawn canvas to the
+// screen (the dearest part of a frame), happen beside it while it answers the player's
+// touches. Where the browser cannot (no OffscreenCanvas, no typefaces in workers), the page
+// loads this file itself and the painter draws on the canvas from the page's own thread:
+// one painter, the same messages, either way.
+//
+// Messages to the painter:          its answers:
+//   {kind: "size", width, height}     (the canvas in device pixels; its pixels are cleared)
+//   {kind: "picture", ops, text, generation, width, height, fit, at, compare}
+//                                     {kind: "compared", ...} for a picture sent to compare
+//   {kind: "png"}                     {kind: "png", blob}: the canvas as a PNG file
+//   {kind: "times"}                   {kind: "times", draw, delay}
+//                                     {kind: "restored"}: the canvas lost its pixels and is
+//                                     back, to be drawn whole
+// In a worker, first {kind: "hello"} (answered with what the worker can do), then
+// {kind: "canvas", canvas} and {kind: "fonts", faces} (answered {kind: "fonts"} once loaded).
+"use strict";
+
+// A painter on `canvas`: its answers go to reply(message, transfer); makeCanvas(w, h) makes
+// a canvas for a face image or the game's surface. What it returns takes each message.
+function colourReflexPainter(canvas, reply, makeCanvas) {
+  const screen = canvas.getContext("2d");
+  const surface = makeCanvas(1, 1);
+  const decoder = new TextDecoder();
+  const images = new Map();  // face image number -> canvas
+  let imagesGeneration = -1;
+  const rgba = (r, g, b, a) => `rgba(${r},${g},${b},${a})`;
+  let picturesInParts = 0;
+  // Lately, each picture's drawing in ms, and how long after the start of the page's frame
+  // that made it it was drawn (on the same clock, whichever thread this runs on).
+  const drawMs = [], delayMs = [];
+  const clock = () => performance.timeOrigin + performance.now();
+  canvas.addEventListener("contextrestored", () => reply({kind: "restored"}));
+
+  // Whether a box [x0, y0, x1, y1] lies wholly outside a part [x, y, w, h] (no part: never).
+  const outside = (part, x0, y0, x1, y1) =>
+    part !== null && (x1 <= part[0] || x0 >= part[0] + part[2] || y1 <= part[1] || y0 >= part[1] + part[3]);
+
+  // Runs the operations from..to; the damage's parts when it meets one (see case 8), else null.
+  // Drawing in a part of the picture (`part`, clipped to it), what lies wholly outside the
+  // part is left out: it would draw nothing there.
+  function run(g, ops, bytes, from, to, part = null) {
+    for (let i = from; i < to;) {
+      switch (ops[i]) {
+        case 1:  // clear
+          g.fillStyle = rgba(ops[i + 1], ops[i + 2], ops[i + 3], 1);
+          g.fillRect(0, 0, g.canvas.width, g.canvas.height);
+          i += 4;
+          break;
+        case 2:  // clip
+          g.save();
+          g.beginPath();
+          g.rect(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]);
+          g.clip();
+          i += 5;
+          break;
+        case 3:  // unclip
+          g.restore();
+          i += 1;
+          break;
+        case 4: {  // fill: a convex polygon, or a strip as one path of its triangles
+          const count = ops[i + 6], p = i + 7;
+          if (part !== null) {
+            let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+            for (let k = p; k < p + 2 * count; k += 2) {
+              x0 = Math.min(x0, ops[k]), x1 = Math.max(x1, ops[k]);
+              y0 = Math.min(y0, ops[k + 1]), y1 = Math.max(y1, ops[k + 1]);
+            }
+            if (outside(part, x0, y0, x1, y1)) {
+              i = p + 2 * count;
+              break;
+            }
+          }
+          g.fillStyle = rgba(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]);
+          g.beginPath();
+          if (ops[i + 5]) {
+            for (let k = 0; k + 2 < count; ++k) {
+              const a = p + 2 * k;
+              g.moveTo(ops[a], ops[a + 1]);
+              g.lineTo(ops[a + 2], ops[a + 3]);
+              g.lineTo(ops[a + 4], ops[a + 5]);
+              g.closePath();
+            }
+          } else {
+            g.moveTo(ops[p], ops[p + 1]);
+            for (let k = 1; k < count; ++k) g.lineTo(ops[p + 2 * k], ops[p + 2 * k + 1]);
+            g.closePath();
+          }
+          g.fill();
+          i = p + 2 * count;
+          break;
+        }
+        case 5: {  // blit a face image
+          const image = images.get(ops[i + 1]);
+          const x = ops[i + 2], y = ops[i + 3], w = ops[i + 4], h = ops[i + 5];
+          if (image && !outside(part, x, y, x + w, y + h)) {
+            g.globalAlpha = ops[i + 6];
+            g.drawImage(image, x, y, w, h);
+            g.globalAlpha = 1;
+          }
+          i += 8;
+          break;
+        }
+        case 6: {  // text
+          const size = ops[i + 3], bold = ops[i + 4], outline = ops[i + 11];
+          const x = ops[i + 12], y = ops[i + 13], reach = 2 * size + outline;  // past any letter
+          if (outside(part, -Infinity, y - reach, Infinity, y + reach)) {
+            i += 17;
+            break;
+          }
+          g.font = `${bold ? "bold " : ""}${size}px "DejaVu Sans", sans-serif`;
+          g.textAlign = ops[i + 14] ? "center" : "left";
+          g.textBaseline = ops[i + 15] ? "middle" : "top";
+          g.globalAlpha = ops[i + 16];
+          const str = decoder.decode(bytes.subarray(ops[i + 1], ops[i + 1] + ops[i + 2]));
+          if (outline > 0) {
+            g.lineJoin = "round";
+            g.lineWidth = 2 * outline;
+            g.strokeStyle = rgba(ops[i + 8], ops[i + 9], ops[i + 10], 1);
+            g.strokeText(str, x, y);
+          }
+          g.fillStyle = rgba(ops[i + 5], ops[i + 6], ops[i + 7], 1);
+          g.fillText(str, x, y);
+          g.globalAlpha = 1;
+          i += 17;
+          break;
+        }
+        case 7: {  // a new face image: its operations, drawn once onto a canvas of its own
+          const image = makeCanvas(Math.max(1, ops[i + 2]), Math.max(1, ops[i + 3]));
+          const count = ops[i + 4];
+          run(image.getContext("2d"), ops, bytes, i + 5, i + 5 + count);
+          images.set(ops[i + 1], image);
+          i += 5 + count;
+          break;
+        }
+        case 8: {  // damage: the rest of the picture is drawn already; the operations that
+          // follow are drawn once in each part, clipped to it
+          const count = ops[i + 1], after = i + 2 + 4 * count, parts = [];
+          for (let k = 0, p = i + 2; k < count; ++k, p += 4) {
+            parts.push([ops[p], ops[p + 1], ops[p + 2], ops[p + 3]]);
+            g.save();
+            g.beginPath();
+            g.rect(ops[p], ops[p + 1], ops[p + 2], ops[p + 3]);
+            g.clip();
+            run(g, ops, bytes, after, to, parts[k]);
+            g.restore();
+          }
+          return parts;
+        }
+        default:
+          return null;  // not ours: stop rather than draw garbage
+      }
+    }
+    return null;
+  }
+
+  // Draws one picture: on the canvas straight away while the game's surface is the canvas's
+  // own size, else on the surface, then scaled onto the canvas inside its border. Only the
+  // damage's parts are shown again when the picture came in parts.
+  function draw(m) {
+    if (m.generation !== imagesGeneration) {
+      images.clear();
+      imagesGeneration = m.generation;
+    }
+    const w = m.width, h = m.height;
+    const direct = w === canvas.width && h === canvas.height;
+    if (!direct && (surface.width !== w || surface.height !== h)) {
+      surface.width = w;
+      surface.height = h;
+    }
+    const g = direct ? screen : surface.getContext("2d");
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    const part = run(g, m.ops, m.text, 0, m.ops.length);
+    if (part) ++picturesInParts;
+    if (!direct) {
+      const f = m.fit;  // scale, left, top, then the border's colour
+      screen.setTransform(1, 0, 0, 1, 0, 0);
+      screen.imageSmoothingEnabled = true;
+      if (part) {
+        // Only the parts drawn again are shown again, a pixel wider for the scaling's blur.
+        for (const [px, py, pw0, ph0] of part) {
+          const x = Math.max(0, px - 1), y = Math.max(0, py - 1);
+          const pw = Math.min(w, px + pw0 + 1) - x, ph = Math.min(h, py + ph0 + 1) - y;
+          if (pw > 0 && ph > 0)
+            screen.drawImage(surface, x, y, pw, ph, f[1] + x * f[0], f[2] + y * f[0], pw * f[0], ph * f[0]);
+        }
+      } else {
+        screen.fillStyle = rgba(f[3], f[4], f[5], 1);
+        screen.fillRect(0, 0, canvas.width, canvas.height);
+        screen.drawImage(surface, f[1], f[2], w * f[0], h * f[0]);
+      }
+    }
+  }
+
+  const pixels = () => screen.getImageData(0, 0, canvas.width, canvas.height).data;
+  const keep = (list, value) => {
+    list.push(value);
+    if (list.length > 2000) list.shift();
+  };
+  return function receive(m) {
+    switch (m.kind) {
+      case "size":
+        canvas.width = m.width;
+        canvas.height = m.height;
+        break;
+      case "picture": {
+        // A picture sent to compare is drawn whole over what the canvas shows, which must be
+        // the same picture: how many pixels differ (for the tests of drawing only what changed).
+        const before = m.compare ? pixels() : null;
+        const t0 = clock();
+        draw(m);
+        const t1 = clock();
+        keep(drawMs, t1 - t0);
+        keep(delayMs, t1 - m.at);
+        if (before) {
+          const after = pixels();
+          let differ = 0;
+          for (let i = 0; i < after.length; i += 4)
+            if (before[i] !== after[i] || before[i + 1] !== after[i + 1] || before[i + 2] !== after[i + 2]) ++differ;
+          reply({kind: "compared", differ, pixels: after.length / 4, inParts: picturesInParts});
+        }
+        break;
+      }
+      case "png": {
+        const made = canvas.convertToBlob ? canvas.convertToBlob({type: "image/png"})
+                                          : new Promise((done) => canvas.toBlob(done, "image/png"));
+        made.then((blob) => reply({kind: "png", blob}), () => reply({kind: "png", blob: null}));
+        break;
+      }
+      case "times":
+        reply({kind: "times", draw: drawMs.slice(), delay: delayMs.slice()});
+        break;
+    }
+  };
+}
+
+if (typeof WorkerGlobalScope !== "undefined" && self instanceof WorkerGlobalScope) {
+  // In its own worker: the page asks what it can do, then hands over the canvas and the
+  // typefaces; every other message is the painter's.
+  let receive = null;
+  self.onmessage = async (e) => {
+    const m = e.data;
+    if (m.kind === "hello") {
+      let offscreen = false;
+      try {
+        offscreen = typeof OffscreenCanvas !== "undefined" && !!new OffscreenCanvas(1, 1).getContext("2d");
+      } catch (err) {
+        // no canvas here: the page draws itself
+      }
+      self.postMessage({kind: "hello", offscreen, fonts: typeof FontFace !== "undefined" && !!self.fonts});
+    } else if (m.kind === "canvas") {
+      receive = colourReflexPainter(m.canvas, (answer, transfer) => self.postMessage(answer, transfer || []),
+                                    (w, h) => new OffscreenCanvas(w, h));
+    } else if (m.kind === "fonts") {
+      try {
+        const faces = m.faces.map((f) => new FontFace(f.family, f.bytes, {weight: f.weight}));
+        for (const face of await Promise.all(faces.map((f) => f.load()))) self.fonts.add(face);
+      } catch (err) {
+        // the worker's own sans-serif stands in
+      }
+      self.postMessage({kind: "fonts"});
+    } else if (receive) {
+      receive(m);
+    }
+  };
+} else {
+  self.colourReflexPainter = colourReflexPainter;
+}
