@@ -29,7 +29,7 @@
   let storage = "memory", saveFolder = "/visit";
   let syncing = false, syncAgain = false, writesSeen = 0, writesSaved = 0, retryMs = 0, retryTimer = 0;
   let redraw = true, running = false, last = 0;
-  const frameMs = [];  // cost of each frame run and drawn, for measurements
+  const frameMs = [];  // cost on this page of each frame run and its picture sent, for measurements
   // Display turns (animation frames) so far; the turn of each press not yet answered; for each
   // press answered, how many turns it took to reach the screen (1: the first turn after it).
   let turns = 0;
