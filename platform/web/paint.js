@@ -26,7 +26,32 @@ function colourReflexPainter(canvas, reply, makeCanvas) {
   const screen = canvas.getContext("2d");
   const surface = makeCanvas(1, 1);
   const decoder = new TextDecoder();
-  const images = new Map();  // face image number -> canvas
+  // Face images by number: those drawn (canvases), and those that came with a picture and
+  // are not drawn yet (their operations). A run's first picture brings the images of every
+  // colour its target will show, a dozen at a phone's size: drawn all at once they held that
+  // picture back by a tenth of a second on a slow phone, so each is drawn when a picture
+  // first shows it, or one at a time between pictures.
+  const images = new Map(), unmade = new Map();
+  function imageOf(number) {
+    const recipe = unmade.get(number);
+    if (recipe) {
+      unmade.delete(number);
+      const image = makeCanvas(recipe.width, recipe.height);
+      run(image.getContext("2d"), recipe.ops, recipe.bytes, 0, recipe.ops.length);
+      images.set(number, image);
+      return image;
+    }
+    return images.get(number);
+  }
+  let making = 0;
+  function makeOneLater() {
+    if (making || !unmade.size) return;
+    making = setTimeout(() => {
+      making = 0;
+      imageOf(unmade.keys().next().value);
+      makeOneLater();
+    }, 0);
+  }
   let imagesGeneration = -1;
   const rgba = (r, g, b, a) => `rgba(${r},${g},${b},${a})`;
   let picturesInParts = 0;
@@ -95,9 +120,9 @@ function colourReflexPainter(canvas, reply, makeCanvas) {
           break;
         }
         case 5: {  // blit a face image
-          const image = images.get(ops[i + 1]);
           const x = ops[i + 2], y = ops[i + 3], w = ops[i + 4], h = ops[i + 5];
-          if (image && !outside(part, x, y, x + w, y + h)) {
+          const image = outside(part, x, y, x + w, y + h) ? null : imageOf(ops[i + 1]);
+          if (image) {
             g.globalAlpha = ops[i + 6];
             g.drawImage(image, x, y, w, h);
             g.globalAlpha = 1;
@@ -129,11 +154,12 @@ function colourReflexPainter(canvas, reply, makeCanvas) {
           i += 17;
           break;
         }
-        case 7: {  // a new face image: its operations, drawn once onto a canvas of its own
-          const image = makeCanvas(Math.max(1, ops[i + 2]), Math.max(1, ops[i + 3]));
+        case 7: {  // a new face image: its operations, drawn onto a canvas of its own when
+          // first shown, or before that in the painter's spare time
           const count = ops[i + 4];
-          run(image.getContext("2d"), ops, bytes, i + 5, i + 5 + count);
-          images.set(ops[i + 1], image);
+          images.delete(ops[i + 1]);
+          unmade.set(ops[i + 1], {width: Math.max(1, ops[i + 2]), height: Math.max(1, ops[i + 3]),
+                                  ops: ops.subarray(i + 5, i + 5 + count), bytes});
           i += 5 + count;
           break;
         }
@@ -164,6 +190,7 @@ function colourReflexPainter(canvas, reply, makeCanvas) {
   function draw(m) {
     if (m.generation !== imagesGeneration) {
       images.clear();
+      unmade.clear();
       imagesGeneration = m.generation;
     }
     const w = m.width, h = m.height;
@@ -216,6 +243,7 @@ function colourReflexPainter(canvas, reply, makeCanvas) {
         const t1 = clock();
         keep(drawMs, t1 - t0);
         keep(delayMs, t1 - m.at);
+        makeOneLater();
         if (before) {
           const after = pixels();
           let differ = 0;
