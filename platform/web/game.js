@@ -333,6 +333,9 @@
                   at: frameAt || performance.timeOrigin + performance.now(), compare},
                  [ops.buffer, text.buffer, fit.buffer]);
   }
+  // The game's name stands over the canvas until the painter has drawn the first picture.
+  const splash = document.getElementById("splash");
+  let splashGoes = false;
   function show(compare = false) {
     const writes = api.writes();
     if (writes !== writesSeen) {
@@ -342,6 +345,10 @@
     const n = api.picture(redraw ? 1 : 0);
     redraw = false;
     if (n > 0) render(n, compare);
+    if (n > 0 && !splashGoes) {
+      splashGoes = true;
+      ask("times").then(() => splash.classList.add("gone"));  // answered once that picture is drawn
+    }
     return n > 0;
   }
   // The text alternative to the canvas, brought up to date at most twice a second.

@@ -130,6 +130,24 @@ test("a first launch shows the card with the rule once, and never again after Go
   await context.close();
 });
 
+// The canvas is drawn from the painter's worker, which the browser does not count as the
+// page's first paint: the game's name, shown while it loads, is. It goes once the first
+// picture is drawn, and the menu's light ground is on screen.
+test("while the game loads its name is the page's first paint, and it goes with the game's first picture", async () => {
+  const context = await env.browser.newContext(devices["Pixel 5"]);
+  const page = await context.newPage();
+  await page.goto(env.base + "?seed=6&intro=0");  // the page players load
+  await page.waitForFunction(() => window.colourReflex && window.colourReflex.frameTimes().length > 0);
+  const paint = await page.evaluate(() => performance.getEntriesByType("paint").map((e) => [e.name, e.startTime]));
+  const first = paint.find(([name]) => name === "first-contentful-paint");
+  assert.ok(first && first[1] < 2000, `first contentful paint: ${JSON.stringify(paint)}`);
+  await page.waitForFunction(() => document.getElementById("splash").classList.contains("gone"));
+  await page.waitForTimeout(100);
+  const ground = await page.evaluate(() => window.colourReflex.pageOf(270, 800));
+  assert.ok(!dark(await pixel(page, ground)), `the menu's ground: ${await pixel(page, ground)}`);
+  await context.close();
+});
+
 test("Share on a result room hands the run's text to the clipboard", async () => {
   const context = await env.browser.newContext({...devices["Pixel 5"]});
   await context.grantPermissions(["clipboard-read", "clipboard-write"], {origin: env.base});
