@@ -36,7 +36,7 @@ constexpr Area pause_control{456, 0, 540, 88};  // the "II" at a run's top right
 constexpr Area resume_button{140, 520, 400, 620};
 constexpr Area menu_button{140, 660, 400, 750};
 constexpr Area got_it_button{140, 900, 400, 1000};
-constexpr Area share_control{420, 0, 540, 88};  // "Share" at a result room's top right
+constexpr Area share_control{385, 0, 540, 88};  // "Share" at a result room's top right
 constexpr engine::Colour veil = art::night;
 constexpr engine::Colour quiet{150, 156, 172};
 
@@ -192,8 +192,7 @@ void Overlays::draw_pause(engine::Canvas& canvas) const {
                 Area{485, 28, 494, 56}.fill(canvas, art::paper, 1);
                 Area{502, 28, 511, 56}.fill(canvas, art::paper, 1);
             } else if (can_share()) {
-                Area{432, 20, 526, 68}.fill(canvas, art::paper, 1);
-                canvas.face(art::overlay_share, 0, 479, 44);
+                canvas.face(art::overlay_share, 0, 460, 44);
             }
             return;
         case Pause::paused:

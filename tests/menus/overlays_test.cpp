@@ -46,10 +46,19 @@ class OverlayTest : public ::testing::Test {
         host.pointer(host::PointerKind::press, engine::Button::primary, ox, oy);
         host.pointer(host::PointerKind::release, engine::Button::primary, ox, oy);
     }
+    // Whether a text is on screen: drawn as a text of its own, or on a face shown (a button's word).
     bool shows(std::string_view text) {
-        for (const auto& op : host.picture())
-            if (const auto* t = std::get_if<host::Text>(&op); t && t->text == text) return true;
-        return false;
+        const auto has = [&](const host::Operations& ops) {
+            return std::ranges::any_of(ops, [&](const host::Operation& op) {
+                const auto* t = std::get_if<host::Text>(&op);
+                return t && t->text == text;
+            });
+        };
+        const host::Operations& picture = host.picture();
+        return has(picture) || std::ranges::any_of(picture, [&](const host::Operation& op) {
+                   const auto* b = std::get_if<host::Blit>(&op);
+                   return b && has(host.face_image(b->image));
+               });
     }
     std::filesystem::path folder;
     Launched game;

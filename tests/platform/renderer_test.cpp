@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "art/colours.h"
+#include "art/looks.h"
 #include "colour/play_state.h"
 #include "colour/types.h"
 #include "game/globals.h"
@@ -160,6 +161,22 @@ TEST_F(SoftwareRenderer, ANewBestStandsClearOfTheScreensEdge) {
         }
     }
     std::filesystem::remove_all(folder);
+}
+
+// Every button's word stands inside its button with a margin on either side, measured with
+// the game's typefaces at the room's own size (Share's word ran past its box).
+TEST_F(SoftwareRenderer, EveryButtonsWordFitsItsButton) {
+    int buttons = 0;
+    for (const art::Look& look : art::all_looks()) {
+        if (look.label.empty() || (look.shape != art::Shape::rounded_box && look.shape != art::Shape::disc))
+            continue;
+        const auto [w, h] = measured(std::string(look.label), static_cast<int>(look.label_size), true);
+        ASSERT_GT(w, 0) << look.face->name;
+        EXPECT_LE(w, look.face->width - 2 * 8) << look.face->name << " \"" << look.label << "\"";
+        EXPECT_LE(h, look.face->height) << look.face->name;
+        ++buttons;
+    }
+    EXPECT_GT(buttons, 20);
 }
 
 TEST_F(SoftwareRenderer, TheBestsStandInsideTheScreen) {
