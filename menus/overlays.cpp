@@ -36,7 +36,19 @@ constexpr Area pause_control{456, 0, 540, 88};  // the "II" at a run's top right
 constexpr Area resume_button{140, 520, 400, 620};
 constexpr Area menu_button{140, 660, 400, 750};
 constexpr Area got_it_button{140, 900, 400, 1000};
-constexpr Area share_control{385, 0, 540, 88};  // "Share" at a result room's top right
+// Share: at a result room's top right, Watch's size and shape at the other corner (the
+// press counts a little beyond it, to the screen's edge); on the card of bests, whose title
+// fills the top, a button of its own under the card.
+struct SharePlace {
+    Area control;
+    const engine::Face* face;
+    double x, y;
+};
+constexpr SharePlace share_on_results{{385, 0, 540, 88}, &art::overlay_share, 460, 44};
+constexpr SharePlace share_on_card{{160, 790, 380, 870}, &art::button_share, 270, 830};
+const SharePlace& share_place(const engine::World& world) {
+    return world.room().name == game::rooms::Share ? share_on_card : share_on_results;
+}
 constexpr engine::Colour veil = art::night;
 constexpr engine::Colour quiet{150, 156, 172};
 
@@ -127,7 +139,8 @@ bool Overlays::pointer(engine::PointerKind kind, double x, double y) {
         pause();
         return true;
     }
-    if (kind == PointerKind::press && can_share() && share_control.contains(x, y)) {
+    if (kind == PointerKind::press && can_share() &&
+        share_place(driver_.world()).control.contains(x, y)) {
         swallow_release_ = true;
         engine::World& world = driver_.world();
         asked_card_ = world.room().name == game::rooms::Share;
@@ -192,7 +205,8 @@ void Overlays::draw_pause(engine::Canvas& canvas) const {
                 Area{485, 28, 494, 56}.fill(canvas, art::paper, 1);
                 Area{502, 28, 511, 56}.fill(canvas, art::paper, 1);
             } else if (can_share()) {
-                canvas.face(art::overlay_share, 0, 460, 44);
+                const SharePlace& share = share_place(driver_.world());
+                canvas.face(*share.face, 0, share.x, share.y);
             }
             return;
         case Pause::paused:

@@ -263,10 +263,15 @@ TEST_F(OverlayTest, ShareAsksForTheRunsTextFromAResultRoom) {
     // The card of bests shares the bests it shows.
     records::store(host.world(), records::number3, 42);
     records::store(host.world(), records::zen, 745);
+    // There Share stands under the card (the room's title fills the top): the top right
+    // shares nothing.
     host.world().enter_room_now("Share");
     host.advance(0.1);
     EXPECT_TRUE(shows("Share"));
     host.pointer(host::PointerKind::press, engine::Button::primary, x, y);
+    EXPECT_EQ(host.take_share(), "");
+    const auto [card_x, card_y] = host.to_output(270, 830);
+    host.pointer(host::PointerKind::press, engine::Button::primary, card_x, card_y);
     EXPECT_EQ(host.take_share(), "My bests in Colour Reflex: Classic, 8 Colours 42; Zen (fastest) 7.45 s");
     // A failed Zen run has no time to share, and its result room no Share.
     host.world().enter_room_now("zenfail");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include "colour/types.h"
 #include "game/globals.h"
 #include "menus/game.h"
+#include "menus/overlays.h"
 #include "platform/host/damage.h"
 #include "tests/right_button.h"
 
@@ -177,6 +179,56 @@ TEST_F(SoftwareRenderer, EveryButtonsWordFitsItsButton) {
         ++buttons;
     }
     EXPECT_GT(buttons, 20);
+}
+
+// Share stands clear of everything else in the rooms it is on: no word (measured with the
+// game's typefaces) and no other face reaches into its button (on the card of bests it
+// covered the room's title).
+TEST_F(SoftwareRenderer, ShareStandsClearOfEverythingElseOnItsRooms) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("share-clear-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder);
+    {
+        host::Host h(menus::game(), {folder, 1, nullptr, nullptr, 540, 1200});
+        menus::Overlays overlays(h.driver(), {});
+        ASSERT_TRUE(h.start({.launch = {.calls = engine::Launch::Calls::off}, .overlay = &overlays}));
+        struct Box {
+            double left, top, right, bottom;
+            bool meets(const Box& o) const {
+                return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+            }
+        };
+        const auto says_share = [&](const host::Blit& b) {
+            return std::ranges::any_of(h.face_image(b.image), [](const host::Operation& op) {
+                const auto* t = std::get_if<host::Text>(&op);
+                return t && t->text == "Share";
+            });
+        };
+        for (const char* room : {"EndMenu", "EndMenuMedium", "EndMenuExtreme", "zenmenu", "wordend",
+                                 "relayend", "Share"}) {
+            ASSERT_TRUE(h.world().enter_room_now(room));
+            game::globals(h.world()).score = 745;
+            h.advance(0.5);
+            const host::Operations& picture = h.picture();
+            std::optional<Box> share;
+            for (const host::Operation& op : picture)
+                if (const auto* b = std::get_if<host::Blit>(&op); b && says_share(*b))
+                    share = Box{b->x, b->y, b->x + b->w, b->y + b->h};
+            ASSERT_TRUE(share) << room;
+            for (const host::Operation& op : picture) {
+                if (const auto* t = std::get_if<host::Text>(&op)) {
+                    const auto [w, th] = measured(t->text, t->size, t->bold);
+                    const Box text{t->x - t->align_x * w, t->y - t->align_y * th,
+                                   t->x + (1 - t->align_x) * w, t->y + (1 - t->align_y) * th};
+                    EXPECT_FALSE(share->meets(text)) << room << ": \"" << t->text << "\"";
+                } else if (const auto* b = std::get_if<host::Blit>(&op); b && !says_share(*b)) {
+                    EXPECT_FALSE(share->meets({b->x, b->y, b->x + b->w, b->y + b->h}))
+                        << room << ": a face at " << b->x << ", " << b->y;
+                }
+            }
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SoftwareRenderer, TheBestsStandInsideTheScreen) {

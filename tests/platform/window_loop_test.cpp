@@ -129,8 +129,9 @@ TEST_F(WindowLoopTest, ShareSavesTheCardAsAPictureAndSaysWhatItDid) {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         platform::WindowLoop loop(window, sdl, renderer, host);
         loop.run(host.world().frame_count() + 20);  // the room shows
-        // A click on Share, at the room's top right (room 479, 44 is window 239.5, 22).
-        const auto [x, y] = host.to_output(479, 44);
+        // A click on Share: under the card of bests, at a result room's top right.
+        const bool card = std::string(room) == "Share";
+        const auto [x, y] = card ? host.to_output(270, 830) : host.to_output(479, 44);
         for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
             SDL_Event e{.type = type};
             e.button.button = SDL_BUTTON_LEFT;

@@ -165,9 +165,10 @@ test("Share on a result room hands the run's text to the clipboard", async () =>
     await page.waitForFunction(() => window.colourReflex.notice() === 'Copied: "I scored 4 in Colour Reflex"');
   }
   assert.equal((await state(page)).room, "EndMenu");
-  // The card of bests shares the bests.
+  // The card of bests shares the bests, from its Share under the card.
   await page.evaluate(() => { window.colourReflex.run("room Share"); window.colourReflex.run("frames 1"); });
-  await page.touchscreen.tap(share.x, share.y);
+  const underTheCard = await page.evaluate(() => window.colourReflex.pageOf(270, 830));
+  await page.touchscreen.tap(underTheCard.x, underTheCard.y);
   await page.waitForFunction(() => window.colourReflex.shared.startsWith("My bests in Colour Reflex:"));
   await context.close();
 });
@@ -187,8 +188,8 @@ test("the card of bests is shared as a PNG picture where the browser shares file
   await page.goto(env.game + "seed=8&intro=0");
   await waitForRoom(page, "Menu");
   await page.evaluate(() => { window.colourReflex.run("room Share"); window.colourReflex.run("frames 1"); });
-  const share = await page.evaluate(() => window.colourReflex.pageOf(480, 44));
-  await page.touchscreen.tap(share.x, share.y);
+  const underTheCard = await page.evaluate(() => window.colourReflex.pageOf(270, 830));
+  await page.touchscreen.tap(underTheCard.x, underTheCard.y);
   await page.waitForFunction(() => window.sharedWith);
   const shared = await page.evaluate(() => window.sharedWith);
   assert.deepEqual(shared.names, ["colour-reflex-bests.png"]);
@@ -197,6 +198,7 @@ test("the card of bests is shared as a PNG picture where the browser shares file
   assert.match(shared.text, /^My bests in Colour Reflex:/);
   // A result room's line stays text.
   await page.evaluate(() => { window.sharedWith = null; window.colourReflex.run("room EndMenu"); window.colourReflex.run("set score 4"); });
+  const share = await page.evaluate(() => window.colourReflex.pageOf(480, 44));
   await page.touchscreen.tap(share.x, share.y);
   await page.waitForFunction(() => window.sharedWith);
   assert.deepEqual(await page.evaluate(() => window.sharedWith.names), []);
