@@ -339,7 +339,8 @@ WorldState World::state_now() const {
                         .xscale = it->xscale,
                         .yscale = it->yscale,
                         .alpha = it->alpha,
-                        .pointer_inside = it->pointer_inside};
+                        .pointer_inside = it->pointer_inside,
+                        .vars = {}};
         for (const auto& [name, value] : it->vars) i.vars.emplace_back(name, value);
         s.instances.push_back(std::move(i));
     }

@@ -12,7 +12,7 @@ namespace {
 
 using host::PixelRect;
 
-host::Fill square(int x, int y, int side, engine::Colour c = {1, 2, 3}) {
+host::Fill square(float x, float y, float side, engine::Colour c = {1, 2, 3}) {
     return host::Fill{c, 1, false, {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}};
 }
 // Fixed text bounds, so that the cases do not depend on an estimate.
@@ -55,7 +55,9 @@ TEST(Damage, IsWhatChangedBeforeAndAfterOrNothingWhenItCannotSay) {
     for (const Case& c : cases) {
         const auto damage = host::damage_between(picture, c.after, ten_by_ten);
         ASSERT_EQ(damage.has_value(), c.damage.has_value()) << c.what;
-        if (damage) EXPECT_EQ(damage->bounds(), *c.damage) << c.what;
+        if (damage) {
+            EXPECT_EQ(damage->bounds(), *c.damage) << c.what;
+        }
     }
 }
 
@@ -78,9 +80,9 @@ TEST(Damage, OperationsThatComeOrGoAmongOthersDamageOnlyThemselves) {
     }
     // So many changes that finding them would cost more than drawing: all between is drawn.
     host::Operations many{host::Clear{{9, 9, 9}}};
-    for (int i = 0; i < 200; ++i) many.push_back(square(i % 20 * 10, i / 20 * 10, 5, {1, 1, 1}));
+    for (int i = 0; i < 200; ++i) many.push_back(square(float(i % 20 * 10), float(i / 20 * 10), 5, {1, 1, 1}));
     host::Operations others{host::Clear{{9, 9, 9}}};
-    for (int i = 0; i < 150; ++i) others.push_back(square(i % 20 * 10, i / 20 * 10, 5, {2, 2, 2}));
+    for (int i = 0; i < 150; ++i) others.push_back(square(float(i % 20 * 10), float(i / 20 * 10), 5, {2, 2, 2}));
     const auto all = host::damage_between(many, others, ten_by_ten);
     ASSERT_TRUE(all.has_value());
     EXPECT_EQ(all->bounds(), (PixelRect{-1, -1, 197, 97}));

@@ -144,7 +144,9 @@ TEST(Lowering, ColourFacesCarryTheirPaintAndSymbol) {
             EXPECT_TRUE(feather.strip);
             EXPECT_EQ(feather.alpha, 0.5);
             EXPECT_EQ(feather.colour, (Colour{0, 0, 0}));  // this image's ground
-            if (ops.size() == 4) EXPECT_GE(art::contrast(outer.colour, {0, 0, 0}), 3) << f->name;
+            if (ops.size() == 4) {
+                EXPECT_GE(art::contrast(outer.colour, {0, 0, 0}), 3) << f->name;
+            }
             if (f == row.pressed) {
                 EXPECT_LT(ground.colour.r + ground.colour.g + ground.colour.b,
                           row.paint.r + row.paint.g + row.paint.b);
@@ -547,9 +549,9 @@ namespace {
 // a shape that would not.
 TEST(Contrast, EveryButtonStandsOutFromItsRoom) {
     const engine::Game& game = menus::game();
-    for (const engine::Room* room : game.rooms) {
-        const Colour ground = room->background;
-        for (const engine::Placement& p : room->placements) {
+    for (const engine::Room* shown : game.rooms) {
+        const Colour ground = shown->background;
+        for (const engine::Placement& p : shown->placements) {
             const engine::Face* face = p.face ? p.face : p.type->face;
             if (!face) continue;
             const art::Look* look = art::look_of(*face);
@@ -559,7 +561,7 @@ TEST(Contrast, EveryButtonStandsOutFromItsRoom) {
             ASSERT_FALSE(ops.empty());
             const Fill& outer = std::get<Fill>(ops[0]);
             EXPECT_GE(art::contrast(outer.colour, ground), 3)
-                << face->name << " in " << room->name;
+                << face->name << " in " << shown->name;
         }
     }
 }

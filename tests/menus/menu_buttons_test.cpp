@@ -76,7 +76,9 @@ TEST_P(DimButtons, PressDimsItsGroupMarksAndTheTapLeadsToItsRoom) {
     s.frames();
     EXPECT_EQ(s.room(), r.leads_to);
     EXPECT_EQ(s.g().*r.state, 0);
-    if (r.mark != 0) EXPECT_EQ(s.g().bdp, 0);
+    if (r.mark != 0) {
+        EXPECT_EQ(s.g().bdp, 0);
+    }
 }
 
 // A press that began elsewhere and slid on: a gated button does not act (bdp is not its

@@ -63,7 +63,7 @@ TEST_P(Ways, LeadToTheirRoomOnTheirOwnEvent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Ways, ::testing::ValuesIn(ways),
-                         [](const auto& info) { return std::string(info.param.object->name); });
+                         [](const auto& way) { return std::string(way.param.object->name); });
 
 // The 8-colour buttons of the pickers also answer the secondary and middle buttons.
 TEST(Navigation, TheEightColourButtonsAnswerEveryButtonsRelease) {
