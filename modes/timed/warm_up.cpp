@@ -19,8 +19,8 @@
 // colour, or when the colour asked for must go to another precursor: the room is Extreme's
 // warm-up, where buttons change colours at every press anyway.
 #include <array>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <optional>
 
 #include "art/colours.h"

@@ -53,8 +53,9 @@ Operations lower_frame(const engine::DrawList& list, const engine::Room& room, i
 
 // The face images that may take the place of a frame's faces where they stand (the target's
 // other colours, a button's pressed form), numbered now so that they come with the picture
-// as new images: a platform that draws faces as pictures makes them with a room's first
-// picture rather than in the frame of the tap that first shows one.
+// as new images: a platform that draws faces as pictures has them from a room's first
+// picture on, to make then or in its spare time, rather than learning of one in the frame
+// of the tap that first shows it.
 void number_ahead(const engine::DrawList& list, const engine::Room& room, int surface_w,
                   int surface_h, FaceImages& images);
 

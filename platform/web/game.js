@@ -261,12 +261,18 @@
     const queue = waiting.get(m.kind);
     if (queue && queue.length) queue.shift()(m);
   }
-  function ask(kind, message = {kind}) {
+  // The painter's next answer of a kind (to be asked for before the message that brings it is
+  // sent: a painter on the page answers at once).
+  function answerOf(kind) {
     return new Promise((done) => {
       if (!waiting.has(kind)) waiting.set(kind, []);
       waiting.get(kind).push(done);
-      painter.send(message);
     });
+  }
+  function ask(kind, message = {kind}) {
+    const answer = answerOf(kind);
+    painter.send(message);
+    return answer;
   }
   // The typefaces, read once: for the page's own words and for the painter's canvas.
   async function loadFonts() {
@@ -585,10 +591,7 @@
     // (for tests of the drawing of only what changed): how many pixels differ, and how many
     // pictures were drawn in part so far.
     drawnWholeAgain() {
-      const compared = new Promise((done) => {
-        if (!waiting.has("compared")) waiting.set("compared", []);
-        waiting.get("compared").push(done);
-      });
+      const compared = answerOf("compared");
       redraw = true;
       show(true);
       return compared.then(({differ, pixels, inParts}) => ({differ, pixels, inParts}));

@@ -20,7 +20,7 @@
 // {kind: "canvas", canvas} and {kind: "fonts", faces} (answered {kind: "fonts"} once loaded).
 "use strict";
 
-// A painter on `canvas`: its answers go to reply(message, transfer); makeCanvas(w, h) makes
+// A painter on `canvas`: its answers go to reply(message); makeCanvas(w, h) makes
 // a canvas for a face image or the game's surface. What it returns takes each message.
 function colourReflexPainter(canvas, reply, makeCanvas) {
   const screen = canvas.getContext("2d");
@@ -281,8 +281,7 @@ if (typeof WorkerGlobalScope !== "undefined" && self instanceof WorkerGlobalScop
       }
       self.postMessage({kind: "hello", offscreen, fonts: typeof FontFace !== "undefined" && !!self.fonts});
     } else if (m.kind === "canvas") {
-      receive = colourReflexPainter(m.canvas, (answer, transfer) => self.postMessage(answer, transfer || []),
-                                    (w, h) => new OffscreenCanvas(w, h));
+      receive = colourReflexPainter(m.canvas, (answer) => self.postMessage(answer), (w, h) => new OffscreenCanvas(w, h));
     } else if (m.kind === "fonts") {
       try {
         const faces = m.faces.map((f) => new FontFace(f.family, f.bytes, {weight: f.weight}));
