@@ -291,10 +291,10 @@
     }
   }
   // The painter in its worker, with the canvas handed over; else (no OffscreenCanvas, no
-  // typefaces in workers, ?painter=page) on the page, drawing on the canvas itself.
+  // typefaces in workers) on the page, drawing on the canvas itself.
   async function startPainter() {
     const fonts = await loadFonts();
-    if (params.get("painter") !== "page" && canvas.transferControlToOffscreen && window.Worker) {
+    if (canvas.transferControlToOffscreen && window.Worker) {
       try {
         const worker = new Worker("paint.js");
         const can = await new Promise((done) => {

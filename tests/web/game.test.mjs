@@ -228,8 +228,10 @@ test("pictures drawn only where they changed are the pictures drawn whole", asyn
   for (const painter of ["worker", "page"]) {
     for (const viewport of [devices["Pixel 5"].viewport, {width: 700, height: 800}]) {
       const context = await env.browser.newContext({...devices["Pixel 5"], viewport});
+      // A browser that cannot hand its canvas to a worker: the page draws itself.
+      if (painter === "page") await context.addInitScript(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
       const page = await context.newPage();
-      await page.goto(env.game + `seed=31&intro=0${painter === "page" ? "&painter=page" : ""}`);
+      await page.goto(env.game + "seed=31&intro=0");
       await waitForRoom(page, "Menu");
       assert.equal(await page.evaluate(() => window.colourReflex.painter()), painter);
       await touch(page, "object242");
