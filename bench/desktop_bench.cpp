@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "colour/play_state.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "menus/game.h"
 #include "menus/menu_buttons.h"
 #include "menus/navigation.h"

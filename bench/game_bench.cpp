@@ -8,9 +8,9 @@
 
 #include "art/colours.h"
 #include "colour/play_state.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "menus/game.h"
-#include "modes/timed/types.h"
+#include "modes/timed/timed_types.h"
 #include "platform/host/host.h"
 
 namespace {

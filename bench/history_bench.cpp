@@ -10,7 +10,7 @@
 
 #include "art/colours.h"
 #include "colour/play_state.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "game/globals.h"
 #include "history/history.h"
 #include "menus/game.h"

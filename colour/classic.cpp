@@ -6,9 +6,9 @@
 #include "colour/play_state.h"
 #include "colour/presses.h"
 #include "colour/styles.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "game/room_names.h"
-#include "records/records.h"
+#include "records/record_table.h"
 
 namespace colour {
 

@@ -7,10 +7,10 @@
 
 #include "art/faces.h"
 #include "colour/play_state.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "engine/number.h"
 #include "game/room_names.h"
-#include "records/records.h"
+#include "records/record_table.h"
 
 namespace colour {
 

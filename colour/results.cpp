@@ -5,8 +5,8 @@
 
 #include "colour/play_state.h"
 #include "colour/styles.h"
-#include "colour/types.h"
-#include "records/records.h"
+#include "colour/colour_types.h"
+#include "records/record_table.h"
 
 namespace colour {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "art/faces.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "engine/number.h"
 #include "game/room_names.h"
 

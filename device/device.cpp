@@ -2,7 +2,7 @@
 
 #include "art/faces.h"
 #include "colour/play_state.h"
-#include "records/records.h"
+#include "records/record_table.h"
 
 #ifndef COLOUR_REFLEX_AD_UNIT
 #error "COLOUR_REFLEX_AD_UNIT is a build setting: configure with CMake"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records.h"
+#include "engine/record_files.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/face.h"
-#include "engine/globals.h"
+#include "engine/global_fields.h"
 #include "engine/object.h"
 
 namespace engine {

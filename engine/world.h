@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "engine/draw.h"
-#include "engine/globals.h"
+#include "engine/global_fields.h"
 #include "engine/input.h"
 #include "engine/object.h"
 #include "engine/random.h"
 #include "engine/recording.h"
-#include "engine/records.h"
+#include "engine/record_files.h"
 #include "engine/room.h"
 #include "engine/service_interfaces.h"
 

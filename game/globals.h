@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/globals.h"
+#include "engine/global_fields.h"
 #include "engine/world.h"
 #include "history/history.h"
 

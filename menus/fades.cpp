@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "art/faces.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "engine/number.h"
 #include "engine/world.h"
 #include "game/globals.h"

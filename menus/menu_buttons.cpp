@@ -18,7 +18,7 @@
 #include "game/globals.h"
 #include "game/room_names.h"
 #include "menus/fades.h"
-#include "records/records.h"
+#include "records/record_table.h"
 
 namespace menus {
 

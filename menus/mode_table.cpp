@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/number.h"
-#include "modes/alternative/types.h"
+#include "modes/alternative/alternative_types.h"
 
 namespace menus {
 

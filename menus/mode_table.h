@@ -10,15 +10,15 @@
 #include <string>
 #include <string_view>
 
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "engine/object.h"
 #include "game/globals.h"
 #include "game/room_names.h"
 #include "menus/menu_buttons.h"
 #include "menus/navigation.h"
-#include "modes/alternative/types.h"
-#include "modes/timed/types.h"
-#include "records/records.h"
+#include "modes/alternative/alternative_types.h"
+#include "modes/timed/timed_types.h"
+#include "records/record_table.h"
 
 namespace menus {
 

@@ -2,7 +2,7 @@
 
 #include "art/effects.h"
 #include "art/faces.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "engine/world.h"
 #include "game/room_names.h"
 

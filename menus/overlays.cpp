@@ -10,11 +10,11 @@
 #include "art/fonts.h"
 #include "game/globals.h"
 #include "game/room_names.h"
-#include "menus/daily.h"
+#include "menus/daily_room.h"
 #include "menus/mode_table.h"
 #include "menus/room_table.h"
 #include "menus/screens.h"
-#include "records/records.h"
+#include "records/record_table.h"
 
 namespace menus {
 

@@ -28,11 +28,11 @@
 #include "art/colours.h"
 #include "art/faces.h"
 #include "colour/play_state.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "device/device.h"
 #include "game/room_names.h"
 #include "menus/fades.h"
-#include "menus/daily.h"
+#include "menus/daily_room.h"
 #include "menus/game.h"
 #include "menus/menu_buttons.h"
 #include "menus/mode_table.h"
@@ -40,8 +40,8 @@
 #include "menus/replays.h"
 #include "menus/runs.h"
 #include "menus/screens.h"
-#include "modes/alternative/types.h"
-#include "modes/timed/types.h"
+#include "modes/alternative/alternative_types.h"
+#include "modes/timed/timed_types.h"
 
 namespace menus {
 

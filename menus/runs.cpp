@@ -14,7 +14,7 @@
 #include "menus/replays.h"
 #include "menus/room_table.h"
 #include "menus/text.h"
-#include "records/records.h"
+#include "records/record_table.h"
 
 namespace menus {
 

@@ -17,9 +17,9 @@
 #include "menus/mode_table.h"
 #include "menus/runs.h"
 #include "menus/text.h"
-#include "modes/alternative/types.h"
-#include "modes/timed/types.h"
-#include "records/records.h"
+#include "modes/alternative/alternative_types.h"
+#include "modes/timed/timed_types.h"
+#include "records/record_table.h"
 
 #ifndef COLOUR_REFLEX_VERSION
 #define COLOUR_REFLEX_VERSION "development"

@@ -3,7 +3,7 @@
 #include "game/globals.h"
 #include "menus/mode_table.h"
 #include "menus/room_table.h"
-#include "records/records.h"
+#include "records/record_table.h"
 
 namespace menus {
 

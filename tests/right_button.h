@@ -4,7 +4,7 @@
 
 #include "art/colours.h"
 #include "colour/play_state.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "engine/world.h"
 #include "platform/host/host.h"
 

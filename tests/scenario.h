@@ -16,7 +16,7 @@
 #include "engine/driver.h"
 #include "engine/world.h"
 #include "menus/game.h"
-#include "records/records.h"
+#include "records/record_table.h"
 
 class Scenario {
   public:

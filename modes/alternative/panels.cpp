@@ -2,7 +2,7 @@
 
 #include "art/fonts.h"
 #include "engine/number.h"
-#include "modes/alternative/types.h"
+#include "modes/alternative/alternative_types.h"
 
 namespace alternative {
 

@@ -8,7 +8,7 @@
 #include "engine/face.h"
 #include "engine/world.h"
 #include "game/globals.h"
-#include "records/records.h"
+#include "records/record_table.h"
 
 namespace alternative {
 

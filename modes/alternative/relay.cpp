@@ -4,10 +4,10 @@
 #include "art/colours.h"
 #include "art/effects.h"
 #include "colour/presses.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "game/room_names.h"
 #include "modes/alternative/panels.h"
-#include "modes/alternative/types.h"
+#include "modes/alternative/alternative_types.h"
 
 namespace alternative {
 

@@ -6,10 +6,10 @@
 #include "art/fonts.h"
 #include "colour/presses.h"
 #include "colour/styles.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "game/room_names.h"
 #include "modes/alternative/panels.h"
-#include "modes/alternative/types.h"
+#include "modes/alternative/alternative_types.h"
 
 namespace alternative {
 

@@ -8,7 +8,7 @@
 #include "colour/presses.h"
 #include "game/room_names.h"
 #include "modes/timed/speed_steps.h"
-#include "modes/timed/types.h"
+#include "modes/timed/timed_types.h"
 
 namespace timed {
 

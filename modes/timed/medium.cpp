@@ -5,10 +5,10 @@
 // number1 and speed the countdown up at set scores. No handler of the mode plays an effect.
 #include "art/colours.h"
 #include "colour/presses.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "game/room_names.h"
 #include "modes/timed/speed_steps.h"
-#include "modes/timed/types.h"
+#include "modes/timed/timed_types.h"
 
 namespace timed {
 

@@ -25,11 +25,11 @@
 
 #include "art/colours.h"
 #include "colour/presses.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "game/room_names.h"
 #include "modes/timed/extreme_rows.h"
 #include "modes/timed/speed_steps.h"
-#include "modes/timed/types.h"
+#include "modes/timed/timed_types.h"
 
 namespace timed {
 

@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/records.h"
+#include "engine/record_files.h"
 
 namespace web {
 

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "art/faces.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "engine/number.h"
 #include "tests/scenario.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "art/faces.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "tests/scenario.h"
 
 namespace {

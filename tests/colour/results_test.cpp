@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "engine/number.h"
 #include "tests/scenario.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "menus/menu_buttons.h"
 #include "menus/navigation.h"
 #include "tests/scenario.h"

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "art/colours.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "tests/scenario.h"
 
 namespace {

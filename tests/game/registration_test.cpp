@@ -14,7 +14,7 @@
 #include "menus/mode_table.h"
 #include "menus/room_table.h"
 #include "menus/screens.h"
-#include "records/records.h"
+#include "records/record_table.h"
 #include "tests/scenario.h"
 
 namespace {

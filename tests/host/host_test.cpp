@@ -11,7 +11,7 @@
 #include <set>
 
 #include "art/colours.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "game/globals.h"
 #include "menus/game.h"
 #include "menus/menu_buttons.h"

@@ -2,7 +2,7 @@
 // haptic effect, which releases it acts on and where it leads; the shared step that stops a
 // whole group, the counted members, object27's leave, the menu-state reset and the two
 // buttons that answer by their scale.
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "menus/fades.h"
 #include "menus/menu_buttons.h"
 #include "menus/navigation.h"

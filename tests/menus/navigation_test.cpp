@@ -1,7 +1,7 @@
 // The navigation objects and the overlays through the game's rooms: where each leads and on
 // which event, press-acting against release-acting, the type changes, the previous room,
 // "tap to start", and the fades frame by frame.
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "menus/fades.h"
 #include "menus/menu_buttons.h"
 #include "menus/navigation.h"

@@ -15,7 +15,7 @@
 #include "game/globals.h"
 #include "menus/game.h"
 #include "platform/host/host.h"
-#include "records/records.h"
+#include "records/record_table.h"
 
 namespace {
 

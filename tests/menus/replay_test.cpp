@@ -2,7 +2,7 @@
 // the recording's start and handed its input draws the same list in every frame and ends in
 // the same frame with the same score. The recording goes through its text, as a saved one does.
 #include "art/colours.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "menus/replays.h"
 #include "engine/recording.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "art/colours.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "engine/number.h"
 #include "tests/scenario.h"
 

@@ -4,11 +4,11 @@
 #include <fstream>
 
 #include "art/colours.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "engine/driver.h"
 #include "menus/menu_buttons.h"
 #include "menus/screens.h"
-#include "modes/timed/types.h"
+#include "modes/timed/timed_types.h"
 #include "tests/scenario.h"
 
 namespace {

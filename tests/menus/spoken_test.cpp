@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "records/records.h"
+#include "records/record_table.h"
 #include "tests/scenario.h"
 
 namespace {

@@ -3,12 +3,12 @@
 // drawing routines at their places, and the menu's mode buttons that lead to them.
 #include "art/colours.h"
 #include "art/fonts.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "engine/number.h"
 #include "menus/menu_buttons.h"
 #include "menus/navigation.h"
 #include "modes/alternative/panels.h"
-#include "modes/alternative/types.h"
+#include "modes/alternative/alternative_types.h"
 #include "tests/scenario.h"
 
 namespace {

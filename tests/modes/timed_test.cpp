@@ -6,11 +6,11 @@
 #include <set>
 
 #include "art/colours.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "menus/navigation.h"
 #include "menus/screens.h"
 #include "modes/timed/speed_steps.h"
-#include "modes/timed/types.h"
+#include "modes/timed/timed_types.h"
 #include "tests/scenario.h"
 
 namespace {

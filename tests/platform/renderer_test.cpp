@@ -18,7 +18,7 @@
 #include "art/colours.h"
 #include "art/looks.h"
 #include "colour/play_state.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "game/globals.h"
 #include "menus/game.h"
 #include "menus/overlays.h"

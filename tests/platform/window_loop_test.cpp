@@ -14,7 +14,7 @@
 #include <random>
 #include <string>
 
-#include "engine/records.h"
+#include "engine/record_files.h"
 #include "game/globals.h"
 #include "menus/game.h"
 #include "menus/overlays.h"

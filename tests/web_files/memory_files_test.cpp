@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string>
 
-#include "engine/records.h"
+#include "engine/record_files.h"
 
 namespace {
 

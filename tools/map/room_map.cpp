@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "art/colours.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "engine/driver.h"
 #include "engine/world.h"
 

@@ -1,13 +1,13 @@
 // The day's run in the game: the same targets for everyone on a day whatever else the world
 // drew before; Classic's result room counting the first run of a day, practice after it, the
 // streak across days; a daily record that cannot be read left alone.
-#include "menus/daily.h"
+#include "menus/daily_room.h"
 
 #include <filesystem>
 #include <fstream>
 
 #include "art/colours.h"
-#include "colour/types.h"
+#include "colour/colour_types.h"
 #include "history/history.h"
 #include "tests/scenario.h"
 

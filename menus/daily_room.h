@@ -3,7 +3,7 @@
 // that the n-th target of a day is the same for every player; it ends in Classic's result
 // room, which then says which day it was, whether it counted, the streak and the best daily
 // score, and shares "Colour Reflex daily #N: 27 (median 412 ms), streak 5". The day's numbers
-// are history/daily.h.
+// are history/daily_record.h.
 #pragma once
 
 #include <span>
@@ -11,7 +11,7 @@
 
 #include "engine/object.h"
 #include "engine/world.h"
-#include "history/daily.h"
+#include "history/daily_record.h"
 
 namespace menus {
 

@@ -1,6 +1,6 @@
 // The daily challenge's numbers: the day of a date, the first run of a day counted and the
 // rest practice, the streak across days, a missed day, a clock set back, a damaged record.
-#include "history/daily.h"
+#include "history/daily_record.h"
 
 #include <gtest/gtest.h>
 

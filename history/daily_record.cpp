@@ -1,4 +1,4 @@
-#include "history/daily.h"
+#include "history/daily_record.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/records.h"
+#include "engine/record_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

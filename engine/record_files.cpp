@@ -2,7 +2,7 @@
 // conversion: it reads from a buffer of known length, has no line-length limit, skips a
 // UTF-8 byte-order mark, accepts CRLF line ends, and its case-sensitive variant matches
 // sections and keys exactly as written. Everything after an embedded NUL byte is ignored.
-#include "engine/records.h"
+#include "engine/record_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

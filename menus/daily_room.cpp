@@ -1,4 +1,4 @@
-#include "menus/daily.h"
+#include "menus/daily_room.h"
 
 #include <algorithm>
 
