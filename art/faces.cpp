@@ -93,6 +93,7 @@ const Face button_classic      = centred("button_classic",      1, 220, 95);
 const Face button_medium       = centred("button_medium",       1, 220, 95);
 const Face button_extreme      = centred("button_extreme",      1, 220, 95);
 const Face button_level_picker = centred("button_level_picker", 1, 220, 95);
+const Face button_mode         = centred("button_mode",         1, 220, 95);
 const Face button_howto        = centred("button_howto",        1, 220, 75);
 const Face button_stats        = centred("button_stats",        1, 220, 75);
 const Face button_settings     = centred("button_settings",     1, 220, 75);
@@ -175,7 +176,7 @@ std::span<const Face* const> all_faces() {
         &word_blue,     &word_red,      &word_yellow,   &fill_bar,
         &sprite144, &sprite145, &sprite146, &sprite147, &sprite148, &sprite149, &sprite150, &sprite151,
         &button144, &button145, &button146, &button147, &button148, &button149, &button150, &button151,
-        &button_classic, &button_medium, &button_extreme, &button_level_picker,
+        &button_classic, &button_medium, &button_extreme, &button_level_picker, &button_mode,
         &button_howto, &button_stats, &button_settings, &button_about, &button_tips,
         &button_another_tip, &button_try, &button_help, &button_back, &button_share,
         &button_show, &button_small_menu, &switch_on, &switch_off,

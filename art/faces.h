@@ -70,6 +70,8 @@ extern const Face title, label_score, label_best, label_time;
 // The menus: mode buttons, the smaller buttons to the rooms below them, and the buttons of
 // those rooms.
 extern const Face button_classic, button_medium, button_extreme, button_level_picker;
+// A mode's button with no word of its own: the button draws the mode's name on it.
+extern const Face button_mode;
 extern const Face button_howto, button_stats, button_settings, button_about, button_tips;
 extern const Face button_another_tip, button_try, button_help, button_back, button_share,
     button_show, button_small_menu;

@@ -154,6 +154,7 @@ constexpr void add_menu_looks(LookList& looks) {
                                      {&button_extreme, "Extreme"},
                                      {&button_level_picker, "Levels"}})
         looks.push_back(button(*face, text, slate, paper, 34));
+    looks.push_back(button(button_mode, "", slate, paper, 34));
     for (const auto& [face, text] :
          {std::pair{&button_howto, "How to play"}, {&button_stats, "Statistics"},
           {&button_settings, "Settings"}, {&button_about, "About"}, {&button_tips, "Tips"}})

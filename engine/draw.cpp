@@ -26,6 +26,12 @@ void Canvas::text(double x, double y, std::string_view text) {
     t->font = font_;
     t->colour = colour_;
     t->alpha = drawn_alpha(alpha_);
+    t->centred = false;
+}
+
+void Canvas::text_centred(double x, double y, std::string_view text) {
+    this->text(x, y, text);
+    std::get<TextDraw>(list_[used_ - 1]).centred = true;
 }
 
 std::string_view Canvas::number_text(double value) {

@@ -20,10 +20,11 @@ struct FaceDraw {
 };
 struct TextDraw {
     std::string text;
-    double x, y;  // top left corner of the text
+    double x, y;  // top left corner of the text, or (centred) the middle of its top
     const Font* font;
     Colour colour;
     double alpha;
+    bool centred = false;
     friend bool operator==(const TextDraw&, const TextDraw&) = default;
 };
 struct RectDraw {
@@ -60,6 +61,8 @@ class Canvas {
     double alpha() const { return alpha_; }
 
     void text(double x, double y, std::string_view text);
+    // A text whose top middle stands at (x, y): a label on a button of any width.
+    void text_centred(double x, double y, std::string_view text);
     void number(double x, double y, double value);  // by the number rule: 3, 3.40, 3.45
     void face(const Face& f, double frame, double x, double y, double xscale = 1, double yscale = 1,
               double alpha = 1);

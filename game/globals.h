@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/global_fields.h"
@@ -54,10 +57,36 @@ struct Replay {
     int frames_after_end = -1;  // counts up once the run has ended; -1 while it plays
 };
 
+struct Globals;
+
+// A global as a table or a shared step names it: one of the fields above by the game's own
+// name, or one that a mode names in its own file and that the world keeps by that name
+// (Globals::own), so a mode of our own adds no field here. Both read 0 until set, and the
+// runner and the recordings see both by name.
+class Global {
+  public:
+    constexpr Global(double Globals::*field) : field_(field) {}  // NOLINT: a field is a global
+    constexpr explicit Global(std::string_view name) : name_(name) {}
+    constexpr bool is_field() const { return field_ != nullptr; }
+    constexpr std::string_view own_name() const { return name_; }
+    double& of(Globals& g) const;
+
+  private:
+    double Globals::*field_ = nullptr;
+    std::string_view name_{};
+};
+
 struct Globals final : engine::GlobalStore {
+    // The globals of the modes' own files, by name: made when the world's globals are made
+    // (from the mode table), so that a recording finds them before a handler first sets them.
+    explicit Globals(std::span<const std::string_view> own_names = {}) {
+        for (std::string_view name : own_names) own.emplace(std::string(name), 0.0);
+    }
+
 #define COLOUR_REFLEX_DECLARE(name) double name = 0;
     COLOUR_REFLEX_GLOBALS(COLOUR_REFLEX_DECLARE)
 #undef COLOUR_REFLEX_DECLARE
+    std::map<std::string, double, std::less<>> own;
 
     // The history of runs (read from its file at the first run of a launch), the run being
     // played, and the last run that ended, with its figures as its result room says them.
@@ -72,14 +101,25 @@ struct Globals final : engine::GlobalStore {
     Replay replay;
     std::int64_t daily_day = 0;  // the day of the last daily run
 
+    // The groups of dimming buttons move as one, once a frame: the frame each last moved in.
+    std::array<std::int64_t, 4> dim_group_moved{-1, -1, -1, -1};
+
     std::vector<Field> fields() override {
-        return {
+        std::vector<Field> all{
 #define COLOUR_REFLEX_FIELD(name) {#name, &name},
             COLOUR_REFLEX_GLOBALS(COLOUR_REFLEX_FIELD)
 #undef COLOUR_REFLEX_FIELD
         };
+        for (auto& [name, value] : own) all.emplace_back(name, &value);
+        return all;
     }
 };
+
+inline double& Global::of(Globals& g) const {
+    if (field_) return g.*field_;
+    // A name the mode table did not make is made here, reading 0 like every global.
+    return g.own.try_emplace(std::string(name_), 0.0).first->second;
+}
 
 inline Globals& globals(engine::World& world) {
     return world.globals_as<Globals>();

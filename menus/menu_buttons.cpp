@@ -1,18 +1,25 @@
 // Dimming buttons keep their state in globals shared by a whole group: the group's state
 // (0 idle, 1 dimming, 2 brightening) and either a step that every fixed-step member moves its
-// opacity by each frame (the first member to reach its target sets it to 0 and so stops the
+// opacity by each frame (a member that reaches its target sets it to 0 and so stops the
 // whole group) or, for the counted members, a counter of frames dimmed. The held-button mark
 // bdp records which button was pressed last; a gated button acts on a release only while
 // bdp still holds its own mark, so a release that did not begin as a press on it does
 // nothing. Mode and plain buttons act on any release over them.
 //
-// Within a frame the members of a group take their step in creation order, so when two of
-// them would reach their targets in the same frame, the one placed first stops exactly on
-// its own.
+// A group moves as one: the first of its fixed-step members to take its step in a frame
+// moves every fixed-step member of the group in the room, then stops the group if one of
+// them has reached its target. So the members of a group always stand at one opacity, in
+// whatever order the room places them (a member with target 0.5 beside one with 0.75 stops
+// at 0.75 with it, as does every other).
 #include "menus/menu_buttons.h"
 
+#include <deque>
+#include <map>
+
+#include "art/colours.h"
 #include "art/effects.h"
 #include "art/faces.h"
+#include "art/fonts.h"
 #include "engine/number.h"
 #include "engine/world.h"
 #include "game/globals.h"
@@ -32,69 +39,119 @@ namespace {
 
 constexpr double step_size = 0.05;
 
+// A dim group: the globals its members share.
+struct DimGroup {
+    std::string_view name;
+    std::size_t index;                   // its place in Globals::dim_group_moved
+    double Globals::*state;              // 0 idle, 1 dimming, 2 brightening
+    double Globals::*step;               // the fixed-step members' step; nullptr for none
+    double Globals::*counter = nullptr;  // the one counted member's frames dimmed
+};
+
+// clang-format off
+constexpr DimGroup c_group{  .name = "c-group",   .index = 0, .state = &Globals::c,   .step = &Globals::f,   .counter = &Globals::a};
+constexpr DimGroup com_group{.name = "com-group", .index = 1, .state = &Globals::com, .step = &Globals::fom};
+constexpr DimGroup clp_group{.name = "clp-group", .index = 2, .state = &Globals::clp, .step = &Globals::pop};
+constexpr DimGroup g_group{  .name = "g-group",   .index = 3, .state = &Globals::g,   .step = nullptr,       .counter = &Globals::s};
+// clang-format on
+
 enum class Release { gated, mode, plain };
+enum class Moves { fixed_step, counted };  // a counted member moves by the group's counter
 
 struct DimButton {
     std::string_view name;
     const engine::Face* face;
-    double Globals::*state;             // the group's state
-    double Globals::*step;              // the group's step (also written by object24)
-    double Globals::*counter = nullptr;  // counted members move by their counter instead
-    double target = 0.5;                 // the opacity a fixed-step member dims to
-    bool enter_dims = false;             // dims while the pointer rests on it
-    double mark = 0;                     // its bdp value; 0 for none
+    const DimGroup* group;
+    Moves moves = Moves::fixed_step;
+    double target = 0.5;      // the opacity a member dims to
+    bool enter_dims = false;  // dims while the pointer rests on it
+    double mark = 0;          // its bdp value; 0 for none
     Release release = Release::plain;
     bool haptic = true;  // the short press effect
     std::string_view room;
+    std::string_view label{};  // drawn on its face (a mode's button with no word of its own)
 };
 
-void move_opacity(World& world, Instance& self, const DimButton& b) {
+// Every fixed-step member of the game, by its type's name, for its group to move it.
+std::map<std::string_view, const DimButton*>& fixed_step_members() {
+    static std::map<std::string_view, const DimButton*> all;
+    return all;
+}
+
+void move_counted(World& world, Instance& self, const DimButton& b) {
     Globals& g = game::globals(world);
-    if (b.counter) {  // counted: 0.05 a frame for six frames, whatever the step holds
-        if (engine::equal(g.*b.state, 1) && engine::at_most(g.*b.counter, 5)) {
-            g.*b.counter += 1;
-            self.alpha -= step_size;
-        } else if (engine::equal(g.*b.state, 2) && engine::at_least(g.*b.counter, 0)) {
-            g.*b.counter -= 1;
-            self.alpha += step_size;
-        }
-        return;
-    }
-    // The test is for equality, not for passing the target.
-    if (engine::equal(g.*b.state, 1)) {
-        self.alpha -= g.*b.step;
-        if (engine::equal(self.alpha, b.target)) g.*b.step = 0;
-    } else if (engine::equal(g.*b.state, 2)) {
-        self.alpha += g.*b.step;
-        if (engine::equal(self.alpha, 1)) g.*b.step = 0;
+    const DimGroup& group = *b.group;
+    // 0.05 a frame for six frames, whatever the step holds.
+    if (engine::equal(g.*group.state, 1) && engine::at_most(g.*group.counter, 5)) {
+        g.*group.counter += 1;
+        self.alpha -= step_size;
+    } else if (engine::equal(g.*group.state, 2) && engine::at_least(g.*group.counter, 0)) {
+        g.*group.counter -= 1;
+        self.alpha += step_size;
     }
 }
 
-void set_moving(World& world, const DimButton& b, double state) {
+// The group's step for this frame, taken once for all its fixed-step members in the room.
+// The test is for equality, not for passing the target.
+void move_group(World& world, const DimGroup& group) {
     Globals& g = game::globals(world);
-    g.*b.state = state;
-    if (b.step) g.*b.step = step_size;
+    std::int64_t& moved = g.dim_group_moved[group.index];
+    if (moved == world.frame_count()) return;
+    moved = world.frame_count();
+    const double state = g.*group.state;
+    if (!engine::equal(state, 1) && !engine::equal(state, 2)) return;
+    const double step = g.*group.step;
+    bool arrived = false;
+    const auto& known = fixed_step_members();
+    const auto& instances = world.instances();
+    const std::size_t n = instances.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Instance& it = *instances[i];
+        const auto member = known.find(it.type->name);
+        if (it.removed || member == known.end() || member->second->group != &group) continue;
+        if (engine::equal(state, 1)) {
+            it.alpha -= step;
+            if (engine::equal(it.alpha, member->second->target)) arrived = true;
+        } else {
+            it.alpha += step;
+            if (engine::equal(it.alpha, 1)) arrived = true;
+        }
+    }
+    if (arrived) g.*group.step = 0;
+}
+
+void set_moving(World& world, const DimGroup& group, double state) {
+    Globals& g = game::globals(world);
+    g.*group.state = state;
+    if (group.step) g.*group.step = step_size;
 }
 
 ObjectType dim_button(const DimButton& b) {
+    if (b.moves == Moves::fixed_step) fixed_step_members()[b.name] = &b;
     ObjectType t =
         ObjectType(b.name)
             .with_face(*b.face)
-            .on(Event::step, [&b](World& world, Instance& self) { move_opacity(world, self, b); })
+            .on(Event::step,
+                [&b](World& world, Instance& self) {
+                    if (b.moves == Moves::counted)
+                        move_counted(world, self, b);
+                    else
+                        move_group(world, *b.group);
+                })
             .on(Event::primary_press,
                 [&b](World& world, Instance&) {
-                    set_moving(world, b, 1);
+                    set_moving(world, *b.group, 1);
                     if (b.mark != 0) game::globals(world).bdp = b.mark;
                     if (b.haptic) world.haptic(effects::tap);
                 })
             .on(Event::pointer_leave,
                 [&b](World& world, Instance&) {
-                    set_moving(world, b, 2);
+                    set_moving(world, *b.group, 2);
                     if (b.mark != 0) game::globals(world).bdp = 0;
                 })
             .on(Event::primary_release, [&b](World& world, Instance&) {
                 // A release never brightens: it stops the movement where it is.
-                set_moving(world, b, 0);
+                set_moving(world, *b.group, 0);
                 Globals& g = game::globals(world);
                 switch (b.release) {
                     case Release::gated:
@@ -113,50 +170,59 @@ ObjectType dim_button(const DimButton& b) {
             });
     if (b.enter_dims)
         std::move(t).on(Event::pointer_enter,
-                        [&b](World& world, Instance&) { set_moving(world, b, 1); });
+                        [&b](World& world, Instance&) { set_moving(world, *b.group, 1); });
+    if (!b.label.empty())
+        std::move(t).on(Event::draw, [&b](World& world, Instance& self) {
+            world.draw_self(self);
+            engine::Canvas& canvas = world.canvas();
+            canvas.set_font(&art::text_heading);
+            canvas.set_colour(art::paper);
+            canvas.set_alpha(self.alpha);
+            canvas.text_centred(self.x, self.y - art::text_heading.size / 2, b.label);
+        });
     return t;
 }
 
 // The buttons, one row each.
 // clang-format off
 const DimButton eight_button{.name = "object24", .face = &art::button_eight,
-    .state = &Globals::c, .step = &Globals::f, .counter = &Globals::a, .target = 0.70,
+    .group = &c_group, .moves = Moves::counted, .target = 0.70,
     .mark = 1, .release = Release::mode, .room = rooms::x2room};
 const DimButton zen_button{.name = "object25", .face = &art::button_zen,
-    .state = &Globals::com, .step = &Globals::fom, .target = 0.75,
+    .group = &com_group, .target = 0.75,
     .mark = 3, .release = Release::mode, .room = rooms::zentostart};
 const DimButton word_button{.name = "object26", .face = &art::button_word,
-    .state = &Globals::g, .step = nullptr, .counter = &Globals::s, .target = 0.70,
+    .group = &g_group, .moves = Moves::counted, .target = 0.70,
     .mark = 4, .release = Release::mode, .room = rooms::wordtostart};
 const DimButton relay_button{.name = "object27", .face = &art::button_relay,
-    .state = &Globals::clp, .step = &Globals::pop, .target = 0.75,
+    .group = &clp_group, .target = 0.75,
     .mark = 2, .release = Release::mode, .room = rooms::RelayToStart};
 const DimButton home_button{.name = "homemenubuton", .face = &art::button_menu,
-    .state = &Globals::com, .step = &Globals::fom, .enter_dims = true,
+    .group = &com_group, .enter_dims = true,
     .mark = 2, .release = Release::gated, .room = rooms::Menuback};
 const DimButton again_button{.name = "againbut", .face = &art::button_another_tip,
-    .state = &Globals::c, .step = &Globals::f, .enter_dims = true,
+    .group = &c_group, .enter_dims = true,
     .mark = 1, .release = Release::gated, .room = rooms::room42};
 const DimButton button211{.name = "object211", .face = &art::button_try,
-    .state = &Globals::c, .step = &Globals::f, .enter_dims = true,
+    .group = &c_group, .enter_dims = true,
     .mark = 1, .release = Release::gated, .room = rooms::room41};
 const DimButton button212{.name = "object212", .face = &art::button_level_picker,
-    .state = &Globals::c, .step = &Globals::f, .enter_dims = true,
+    .group = &c_group, .enter_dims = true,
     .mark = 1, .release = Release::gated, .haptic = false, .room = rooms::room38};
 const DimButton button213{.name = "object213", .face = &art::button_settings,
-    .state = &Globals::c, .step = &Globals::f, .enter_dims = true,
+    .group = &c_group, .enter_dims = true,
     .mark = 1, .release = Release::gated, .room = rooms::room36};
 const DimButton button215{.name = "object215", .face = &art::button_about,
-    .state = &Globals::c, .step = &Globals::f, .enter_dims = true,
+    .group = &c_group, .enter_dims = true,
     .mark = 1, .release = Release::gated, .haptic = false, .room = rooms::room37};
 const DimButton button236{.name = "object236", .face = &art::button_stats,
-    .state = &Globals::com, .step = &Globals::fom, .room = rooms::room34};
+    .group = &com_group, .room = rooms::room34};
 const DimButton simple_button{.name = "simple", .face = &art::button_howto,
-    .state = &Globals::c, .step = &Globals::f, .room = rooms::room33};
+    .group = &c_group, .room = rooms::room33};
 const DimButton classic_button{.name = "object242", .face = &art::button_classic,
-    .state = &Globals::c, .step = &Globals::f, .target = 0.75, .room = rooms::Play};
+    .group = &c_group, .target = 0.75, .room = rooms::Play};
 const DimButton balc_button{.name = "balc", .face = &art::button_menu,
-    .state = &Globals::clp, .step = &Globals::pop, .enter_dims = true, .room = rooms::Menuback};
+    .group = &clp_group, .enter_dims = true, .room = rooms::Menuback};
 // clang-format on
 
 }  // namespace
@@ -177,7 +243,7 @@ const ObjectType object26 = dim_button(word_button);
 const ObjectType object27 =
     dim_button(relay_button).on(Event::pointer_leave, [](World& world, Instance&) {
         world.for_each(object24, [&](Instance&) {
-            set_moving(world, relay_button, 2);
+            set_moving(world, *relay_button.group, 2);
             game::globals(world).bdp = 0;
         });
     });
@@ -243,6 +309,17 @@ const ObjectType object181 =
                 }
             })
         .on(Event::primary_release, [](World& world, Instance&) { world.go_to_room(rooms::Menu); });
+
+const ObjectType& mode_menu_button(std::string_view name, std::string_view label,
+                                   std::string_view room) {
+    // Made once each, at the game's making, and kept for the program's life (the types'
+    // handlers refer to their rows).
+    static std::deque<DimButton> rows;
+    static std::deque<ObjectType> made;
+    rows.push_back({.name = name, .face = &art::button_mode, .group = &c_group,
+                    .room = room, .label = label});
+    return made.emplace_back(dim_button(rows.back()));
+}
 
 std::span<const ObjectType* const> menu_button_types() {
     static const ObjectType* const types[] = {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "engine/object.h"
 
@@ -31,6 +32,11 @@ extern const ObjectType balc;       // clp-group, to Menuback
 extern const ObjectType object202;  // room start: every dim group and bdp to its start
 extern const ObjectType object244;  // shrinks while pressed; any release: room33
 extern const ObjectType object181;  // grows a little per press while small; release: Menu
+
+// The menu's button of a mode that has none of the game's: a plain member of the c-group,
+// the mode's name on a plain button, leading to the room given on a release.
+const ObjectType& mode_menu_button(std::string_view name, std::string_view label,
+                                   std::string_view room);
 
 std::span<const ObjectType* const> menu_button_types();
 

@@ -12,9 +12,11 @@
 
 #include "colour/colour_types.h"
 #include "engine/object.h"
+#include "game/best.h"
 #include "game/globals.h"
 #include "game/room_names.h"
 #include "menus/menu_buttons.h"
+#include "art/faces.h"
 #include "menus/navigation.h"
 #include "modes/alternative/alternative_types.h"
 #include "modes/timed/timed_types.h"
@@ -22,11 +24,22 @@
 
 namespace menus {
 
-enum class Better { higher, lower };  // Zen keeps its lowest time
+using game::Better;
 enum class Unit { points, seconds };  // Zen's value is a time in frames of 1/100 s
+enum class Ending { bar, time, filled };
 
 // A few rooms of a mode; the places not used are empty.
 using RoomNames = std::array<std::string_view, 2>;
+// A family of object types, as its file lists them (`medium_types`).
+using Family = std::span<const engine::ObjectType* const> (*)();
+
+// The mode's button on the menu: a button of the game's, shown with its own face or another;
+// a mode without one gets a button made from its row (its name on a plain button, leading to
+// its start screen or its run).
+struct MenuEntry {
+    const engine::ObjectType* type = nullptr;
+    const engine::Face* face = nullptr;  // the type's own face when empty
+};
 
 struct ModeRow {
     std::string_view name;            // as how to play says it
@@ -36,17 +49,28 @@ struct ModeRow {
     // A result room of a run that ended with no value to keep or share (Zen failed).
     std::string_view failed_result{};
     const records::Record* record;  // where its best is kept
-    double game::Globals::*best;    // the best while the game runs
+    game::Global best;              // the best while the game runs
     Better better;
     Unit unit;
-    std::string_view rule;                  // one line on how to play
-    const engine::ObjectType* menu_button;  // how to play's "Try" for it
-    std::string_view statistics;            // its label on the statistics
+    std::string_view rule;  // one line on how to play
+    MenuEntry menu{};       // its button on the menu
+    // How to play's "Try" for it; the menu's button when empty.
+    const engine::ObjectType* try_button = nullptr;
+    std::string_view statistics;  // its label on the statistics
     // What a player shares from its result room; "{}" stands for the run's value.
     std::string_view share;
     // What the player reads to know what to press: a right press changes it, so the time
     // from its change to the next right press is a reaction time.
     std::array<const engine::ObjectType*, 2> shows{};
+    // Its own object types (the colour core, the menus and the screens are every mode's).
+    std::array<Family, 2> types{};
+    // A clock shown as a countdown face: its last frame ends the run ("Time's up").
+    const engine::ObjectType* countdown = nullptr;
+    // What a result room asked for in a run's step means: its bar filled too late, its time
+    // is up, or (Zen) the bar it fills is full.
+    Ending ending = Ending::bar;
+    // Further globals the mode's file names for itself (game::Global by name), besides its best.
+    std::array<std::string_view, 4> own_globals{};
 };
 
 namespace rooms = game::rooms;
@@ -58,51 +82,65 @@ inline constexpr ModeRow mode_rows[] = {
     {.name = "Classic", .runs = {rooms::Play, rooms::Daily}, .results = {rooms::EndMenu},
      .record = &records::number3, .best = &game::Globals::number3,
      .better = Better::higher, .unit = Unit::points,
-     .rule = "Match before the bar fills.", .menu_button = &object230,
+     .rule = "Match before the bar fills.", .menu = {&object242}, .try_button = &object230,
      .statistics = "Classic", .share = scored, .shows = {&colour::object4}},
     {.name = "Medium", .runs = {rooms::Medium}, .results = {rooms::EndMenuMedium},
      .record = &records::numberMbsb, .best = &game::Globals::numberMbsb,
      .better = Better::higher, .unit = Unit::points,
-     .rule = "Beat the target's ring.", .menu_button = &object45,
-     .statistics = "Medium", .share = scored, .shows = {&timed::MediumTimer}},
+     .rule = "Beat the target's ring.", .menu = {&object45, &art::button_medium},
+     .try_button = &object45, .statistics = "Medium", .share = scored,
+     .shows = {&timed::MediumTimer}, .types = {timed::medium_types},
+     .countdown = &timed::MediumTimer},
     // The warm-up's precursors turn into Extreme's buttons, and its run is an Extreme run.
     {.name = "Extreme", .runs = {rooms::Extreme, rooms::x39}, .results = {rooms::EndMenuExtreme},
      .record = &records::numberbsb, .best = &game::Globals::numberbsb,
      .better = Better::higher, .unit = Unit::points,
-     .rule = "Beat the bar and the ring.", .menu_button = &object11,
-     .statistics = "Extreme", .share = scored, .shows = {&colour::object4}},
+     .rule = "Beat the bar and the ring.", .menu = {&object243}, .try_button = &object11,
+     .statistics = "Extreme", .share = scored, .shows = {&colour::object4},
+     .types = {timed::extreme_types, timed::warm_up_types}, .countdown = &timed::extremedeer},
     // Its best is Classic's: the statistics show the two on one line.
     {.name = "8 Colours", .runs = {rooms::x2room}, .results = {rooms::EndMenu},
      .record = &records::number3, .best = &game::Globals::number3,
      .better = Better::higher, .unit = Unit::points,
-     .rule = "Eight colours and symbols.", .menu_button = &x2,
-     .statistics = "8 Colours", .share = scored, .shows = {&timed::object169}},
+     .rule = "Eight colours and symbols.", .menu = {&object24}, .try_button = &x2,
+     .statistics = "8 Colours", .share = scored, .shows = {&timed::object169},
+     .types = {timed::eight_types}},
     {.name = "Zen", .runs = {rooms::Zen}, .start_screen = rooms::zentostart,
      .results = {rooms::zenmenu}, .failed_result = rooms::zenfail,
      .record = &records::zen, .best = &game::Globals::zen,
      .better = Better::lower, .unit = Unit::seconds,
-     .rule = "Fill the bar: right and fast.", .menu_button = &object183,
+     .rule = "Fill the bar: right and fast.", .menu = {&object25}, .try_button = &object183,
      .statistics = "Zen (fastest)", .share = "I filled Zen in {} in Colour Reflex",
-     .shows = {&colour::object4}},
+     .shows = {&colour::object4}, .types = {alternative::zen_types}, .ending = Ending::filled},
     {.name = "Word", .runs = {rooms::WordRoom}, .start_screen = rooms::wordtostart,
      .results = {rooms::wordend},
      .record = &records::word, .best = &game::Globals::word,
      .better = Better::higher, .unit = Unit::points,
-     .rule = "Tap the colour named.", .menu_button = &object211,
+     .rule = "Tap the colour named.", .menu = {&object26}, .try_button = &object211,
      .statistics = "Word", .share = scored,
-     .shows = {&colour::object4, &alternative::object189}},
+     .shows = {&colour::object4, &alternative::object189}, .types = {alternative::word_types}},
     {.name = "Relay", .runs = {rooms::Relay}, .start_screen = rooms::RelayToStart,
      .results = {rooms::relayend},
      .record = &records::relay, .best = &game::Globals::relay,
      .better = Better::higher, .unit = Unit::points,
-     .rule = "Most points in 10 seconds.", .menu_button = &object27,
-     .statistics = "Relay", .share = scored, .shows = {&colour::object4}},
+     .rule = "Most points in 10 seconds.", .menu = {&object27}, .try_button = &object27,
+     .statistics = "Relay", .share = scored, .shows = {&colour::object4},
+     .types = {alternative::relay_types}, .ending = Ending::time},
 };
 // clang-format on
 
 inline std::span<const ModeRow> mode_table() {
     return mode_rows;
 }
+
+// The button that leads into a mode from the menu, and from how to play's "Try": the row's
+// own, or the one made from the row.
+const engine::ObjectType& menu_entry_of(const ModeRow& mode);
+const engine::ObjectType& try_button_of(const ModeRow& mode);
+// The buttons made for modes without one of the game's, for the game to register.
+std::span<const engine::ObjectType* const> mode_button_types();
+// Every global the modes' files name for themselves (their bests and further ones).
+std::span<const std::string_view> own_global_names();
 
 // The mode whose run, start screen or result room this is; nullptr for the other rooms.
 const ModeRow* mode_of_room(std::string_view room);

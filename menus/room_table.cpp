@@ -187,31 +187,49 @@ constexpr auto extreme_clocks = holds({
     {.type = &timed::extremething, .x = 270, .y = 540, .xscale = 0.1, .yscale = 0.1},
 });
 
-// The menus: the title over a strip that fills and empties, the seven modes and the level
-// pickers, and the rooms below them. Each opens under a veil of its own.
-constexpr auto menu_room(const ObjectType& veil) {
-    return holds({{&object202},
-                  label(art::title, 270, 150),
-                  {&object140, 270, 235},
-                  {.type = &object45, .x = 390, .y = 340, .face = &art::button_medium},
-                  {&object243, 150, 455},
-                  {&object24, 390, 455},
-                  {&object25, 150, 570},
-                  {&object26, 390, 570},
-                  {&object27, 150, 685},
-                  {&object212, 390, 685},
-                  {&simple, 150, 830},
-                  {&object236, 390, 830},
-                  {&object213, 150, 925},
-                  {&object215, 390, 925},
-                  {.type = &againbut, .x = 150, .y = 1020, .face = &art::button_tips},
-                  {&to_daily, 390, 1020},
-                  // Placed after the other fixed-step buttons of its group, which so take
-                  // their step before it: when it reaches its 0.75 and stops the group, every
-                  // member stands at 0.75 with it.
-                  {&object242, 150, 340},
-                  {&backbutton},
-                  {&veil}});
+// The menus: the title over a strip that fills and empties, a button for every mode of the
+// mode table (its own or one made from its row) and the level pickers, in two columns, and
+// the rooms below them. Each opens under a veil of its own. The modes' rows share the band
+// from y 340 to 685 (today's eight buttons at 115 apart); more rows stand closer, and their
+// buttons shrink to keep a gap between them.
+inline constexpr double menu_columns[] = {150, 390};
+inline constexpr double menu_first_row = 340, menu_last_row = 685, menu_row_pitch = 115;
+inline constexpr double menu_button_height = 95, menu_row_gap = 20;
+
+std::vector<Placement> menu_room(const ObjectType& veil) {
+    std::vector<Placement> room{{&object202}, label(art::title, 270, 150), {&object140, 270, 235}};
+    std::vector<Placement> grid;
+    for (const ModeRow& mode : mode_table())
+        grid.push_back({.type = &menu_entry_of(mode), .face = mode.menu.face});
+    grid.push_back({&object212});  // the level pickers
+    const std::size_t rows = (grid.size() + 1) / 2;
+    const double pitch =
+        rows > 1 ? std::min(menu_row_pitch, (menu_last_row - menu_first_row) / double(rows - 1))
+                 : menu_row_pitch;
+    const double scale = std::min(1.0, (pitch - menu_row_gap) / menu_button_height);
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        Placement p = grid[i];
+        p.x = menu_columns[i % 2];
+        p.y = menu_first_row + pitch * double(i / 2);
+        p.xscale = p.yscale = scale;
+        room.push_back(p);
+    }
+    const Placement below[] = {{&simple, 150, 830},
+                               {&object236, 390, 830},
+                               {&object213, 150, 925},
+                               {&object215, 390, 925},
+                               {.type = &againbut, .x = 150, .y = 1020, .face = &art::button_tips},
+                               {&to_daily, 390, 1020},
+                               {&backbutton},
+                               {&veil}};
+    room.insert(room.end(), std::begin(below), std::end(below));
+    return room;
+}
+std::vector<Placement> menu() {
+    return menu_room(menu_fade);
+}
+std::vector<Placement> menu_back() {
+    return menu_room(object228);
 }
 
 // How to play: the rule with a demonstration (the target shown on a press, the buttons
@@ -219,31 +237,33 @@ constexpr auto menu_room(const ObjectType& veil) {
 constexpr Placement tile(const engine::Face& face, double x, double y) {
     return {.type = &caption, .x = x, .y = y, .xscale = 0.42, .yscale = 0.42, .face = &face};
 }
-constexpr auto try_buttons() {
-    Holds<std::size(mode_rows)> all{};
-    for (std::size_t row = 0; row < all.size(); ++row)
-        all[row] = {.type = mode_rows[row].menu_button,
-                    .x = 480,
-                    .y = howto_row_y(row),
-                    .face = &art::button_try};
-    return all;
+// How to play: its fixed part, then a "Try" a mode, on the mode's row.
+constexpr auto how_to_play_fixed =
+    holds({label(art::title_howto, 190, 70),  // its text ends well before Menu
+           {.type = &homemenubuton, .x = 460, .y = 70, .face = &art::button_small_menu},
+           {&howto_rows},
+           still(object95, 130, 280, 0.55),
+           {&object37, 130, 395},
+           tile(art::button_green, 320, 250),
+           tile(art::button_red, 420, 250),
+           tile(art::button_yellow, 320, 345),
+           tile(art::button_blue, 420, 345),
+           {&dummyS, 350, 222},
+           {&dummy, 450, 222},
+           {&dummy, 350, 317},
+           {&dummy, 450, 317},
+           {&object127, 270, 450}});
+std::vector<Placement> how_to_play() {
+    std::vector<Placement> room(how_to_play_fixed.begin(), how_to_play_fixed.end());
+    const auto modes = mode_table();
+    for (std::size_t row = 0; row < modes.size(); ++row)
+        room.push_back({.type = &try_button_of(modes[row]),
+                        .x = 480,
+                        .y = howto_row_y(row),
+                        .face = &art::button_try});
+    room.push_back({&backbutton});
+    return room;
 }
-constexpr auto how_to_play =
-    join(holds({label(art::title_howto, 190, 70),  // its text ends well before Menu
-                {.type = &homemenubuton, .x = 460, .y = 70, .face = &art::button_small_menu},
-                {&howto_rows},
-                still(object95, 130, 280, 0.55),
-                {&object37, 130, 395},
-                tile(art::button_green, 320, 250),
-                tile(art::button_red, 420, 250),
-                tile(art::button_yellow, 320, 345),
-                tile(art::button_blue, 420, 345),
-                {&dummyS, 350, 222},
-                {&dummy, 450, 222},
-                {&dummy, 350, 317},
-                {&dummy, 450, 317},
-                {&object127, 270, 450}}),
-         try_buttons(), holds({{&backbutton}}));
 
 // clang-format off
 // A splash: the title, and the Classic best (drawn by endscore at its fixed place, under a
@@ -251,8 +271,6 @@ constexpr auto how_to_play =
 constexpr auto loading = holds({
     {&device::resulation_check}, {&device::loadingscreen}, label(art::title, 270, 150),
     label(art::label_splash_best, 128, 250), {&endscore}, {&settings_keeper}, {&loader, 270, 600}});
-constexpr auto menu = menu_room(menu_fade);
-constexpr auto menu_back = menu_room(object228);
 constexpr auto play = holds({
     {&score1}, {&object4, 270, 260},
     {.type = &object227, .x = 270, .y = 540, .xscale = 0.1, .yscale = 0.1},
@@ -348,9 +366,9 @@ constexpr auto tips = holds({
 // The table of rooms, in the room order.
 constexpr RoomRow rows[] = {
     {.name = rooms::room40,         .kind = RoomKind::loading,      .colour = art::paper,        .holds = loading, .on_create = device::mark_screenshot_room, .title = "Loading"},
-    {.name = rooms::Menu,           .kind = RoomKind::menu,         .colour = art::ground_menu,  .holds = menu, .title = "Menu"},
-    {.name = rooms::Menuback,       .kind = RoomKind::menu,         .colour = art::ground_menu,  .holds = menu_back, .title = "Menu"},
-    {.name = rooms::MenuForFade,    .kind = RoomKind::menu,         .colour = art::ground_menu,  .holds = menu, .title = "Menu"},
+    {.name = rooms::Menu,           .kind = RoomKind::menu,         .colour = art::ground_menu,  .made_from_tables = menu, .title = "Menu"},
+    {.name = rooms::Menuback,       .kind = RoomKind::menu,         .colour = art::ground_menu,  .made_from_tables = menu_back, .title = "Menu"},
+    {.name = rooms::MenuForFade,    .kind = RoomKind::menu,         .colour = art::ground_menu,  .made_from_tables = menu, .title = "Menu"},
     {.name = rooms::Play,           .kind = RoomKind::run,          .colour = art::ground_light, .holds = play},
     {.name = rooms::Daily,          .kind = RoomKind::run,          .colour = art::ground_light, .holds = play, .on_create = start_daily, .title = "Daily"},
     {.name = rooms::EndMenu,        .kind = RoomKind::result,       .colour = art::night,        .holds = end_menu},
@@ -372,7 +390,7 @@ constexpr RoomRow rows[] = {
     {.name = rooms::RelayToStart,   .kind = RoomKind::start_screen, .colour = art::night,        .holds = relay_start},
     {.name = rooms::Relay,          .kind = RoomKind::run,          .colour = art::night,        .speed = hundredths, .holds = relay},
     {.name = rooms::relayend,       .kind = RoomKind::result,       .colour = art::night,        .holds = relay_done},
-    {.name = rooms::room33,         .kind = RoomKind::screen,       .colour = art::night,        .holds = how_to_play, .title = "How to play"},
+    {.name = rooms::room33,         .kind = RoomKind::screen,       .colour = art::night,        .made_from_tables = how_to_play, .title = "How to play"},
     {.name = rooms::room34,         .kind = RoomKind::screen,       .colour = art::night,        .holds = statistics, .title = "Statistics"},
     // The card of bests: its Back leads to the room before it in the room order, the statistics.
     {.name = rooms::Share,          .kind = RoomKind::screen,       .colour = art::night,        .holds = share, .title = "Your card of bests"},
@@ -393,7 +411,12 @@ constexpr RoomRow rows[] = {
 Room room_of(const RoomRow& row) {
     std::vector<Placement> placements;
     if (const ObjectType* ads = ads_of(row.kind)) placements.push_back({ads});
-    placements.insert(placements.end(), row.holds.begin(), row.holds.end());
+    if (row.made_from_tables) {
+        const std::vector<Placement> made = row.made_from_tables();
+        placements.insert(placements.end(), made.begin(), made.end());
+    } else {
+        placements.insert(placements.end(), row.holds.begin(), row.holds.end());
+    }
     if (row.kind == RoomKind::run) placements.push_back({&run_watch});
     if (row.kind == RoomKind::result) {
         placements.push_back({&result_panel});
@@ -423,17 +446,25 @@ engine::Game build() {
     }();
     engine::Game g;
     for (const Room& room : made) g.rooms.push_back(&room);
-    for (auto family :
-         {colour::classic_types(), colour::timer_types(), colour::result_types(),
-          colour::result_button_types(), timed::medium_types(), timed::extreme_types(),
-          timed::warm_up_types(), timed::eight_types(), alternative::zen_types(), alternative::word_types(),
-          alternative::relay_types(), alternative::record_types(), navigation_types(),
-          menu_button_types(), fade_types(), screen_types(), runs_types(), replay_types(), daily_types(),
-          device::device_types()})
-        g.types.insert(g.types.end(), family.begin(), family.end());
+    // Every mode's own families after the ones every mode shares; a family two modes name
+    // is taken once.
+    std::vector<std::span<const ObjectType* const>> families{
+        colour::classic_types(), colour::timer_types(),   colour::result_types(),
+        colour::result_button_types(), alternative::record_types(), navigation_types(),
+        menu_button_types(),     mode_button_types(),     fade_types(),
+        screen_types(),          runs_types(),            replay_types(),
+        daily_types(),           device::device_types()};
+    std::vector<Family> taken;
+    for (const ModeRow& mode : mode_table())
+        for (Family family : mode.types)
+            if (family && std::find(taken.begin(), taken.end(), family) == taken.end()) {
+                taken.push_back(family);
+                families.push_back(family());
+            }
+    for (auto family : families) g.types.insert(g.types.end(), family.begin(), family.end());
     const auto faces = art::all_faces();
     g.faces.assign(faces.begin(), faces.end());
-    g.make_globals = [] { return std::make_unique<game::Globals>(); };
+    g.make_globals = [] { return std::make_unique<game::Globals>(own_global_names()); };
     return g;
 }
 

@@ -7,6 +7,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "engine/room.h"
 
@@ -36,6 +37,9 @@ struct RoomRow {
     // What the room holds, in the order of creation, besides the ads object of its kind
     // (made first) and, in a run, the watch of how it ended (made last).
     std::span<const engine::Placement> holds{};
+    // For a room whose contents follow from the tables (the menu's grid of modes, how to
+    // play's rows): what it holds, made when the game is made; used in place of `holds`.
+    std::vector<engine::Placement> (*made_from_tables)() = nullptr;
     // The room's own creation code (see engine::Room).
     void (*on_create)(engine::World&) = nullptr;
     // What a screen reader says the room is; the rooms of a mode take the mode's name.

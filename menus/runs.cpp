@@ -37,7 +37,7 @@ history::End end_of(const Globals& g, const ModeRow& mode, std::string_view room
     const RoomRow* row = room_row(room);
     if (!row || row->kind != RoomKind::result) return history::End::left;
     if (room == mode.failed_result) return history::End::wrong_colour;
-    if (room == game::rooms::zenmenu) return history::End::finished;  // the bar filled
+    if (mode.ending == Ending::filled) return history::End::finished;  // Zen's bar filled
     if (engine::equal(g.run_end, ended_by_the_bar)) return history::End::too_slow;
     if (engine::equal(g.run_end, ended_by_the_time)) return history::End::times_up;
     return history::End::wrong_colour;

@@ -292,7 +292,7 @@ const ObjectType new_best =
             })
         .on(Event::draw, [](World& world, Instance& self) {
             const ModeRow* mode = mode_of_room(world.room().name);
-            if (mode && beats(*mode, game::globals(world).*mode->best, self.var("before")))
+            if (mode && beats(*mode, mode->best.of(game::globals(world)), self.var("before")))
                 write(world, art::text_heading, art::paint_yellow, self.x, self.y, "New best!");
         });
 
@@ -318,17 +318,18 @@ const ObjectType run_watch =
             // A bar that filled or the relay's time that ran out asked for the result room
             // earlier in this pass; a countdown ends in this frame's animation.
             const bool asked = world.room_change_pending();
+            const ModeRow* mode = mode_of_room(world.room().name);
             bool countdown_over = false;
-            for (const ObjectType* countdown : {&timed::MediumTimer, &timed::extremedeer})
-                world.for_each(*countdown, [&](Instance& it) {
+            if (mode && mode->countdown)
+                world.for_each(*mode->countdown, [&](Instance& it) {
                     if (it.face && engine::at_least(it.image_index + it.image_speed,
                                                     std::max(it.face->frames, 1)))
                         countdown_over = true;
                 });
-            const bool relay = world.room().name == game::rooms::Relay;
-            game::globals(world).run_end = countdown_over || (asked && relay) ? by_the_time
-                                           : asked                           ? by_the_bar
-                                                                             : by_a_tap;
+            const bool on_time = mode && mode->ending == Ending::time;
+            game::globals(world).run_end = countdown_over || (asked && on_time) ? by_the_time
+                                           : asked                              ? by_the_bar
+                                                                                : by_a_tap;
         });
 
 const ObjectType run_end_caption =

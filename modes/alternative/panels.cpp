@@ -42,7 +42,7 @@ const Routine comp{       "comp",        &Globals::complex,   1, 289, 450, &art:
 void endec(World& world) {
     text_in_white(world, art::font12);
     const double zen = game::globals(world).zen;
-    if (engine::equal(zen / 100, 9999.99))
+    if (engine::equal(zen, empty_zen_best))
         world.canvas().text(289, 450, "N/A");
     else
         world.canvas().number(289, 450, zen / 100);
@@ -57,26 +57,27 @@ void endmenus(World& world) {
         world.canvas().number(155, 240, score);
 }
 
-ObjectType best_keeper(std::string_view name, double Globals::*best, const records::Record& record,
-                       Better better) {
+ObjectType best_keeper(std::string_view name, game::Global best, const records::Record& record,
+                       game::Better better) {
     return ObjectType(name).on(Event::room_start, [best, &record, better](World& world, Instance&) {
         Globals& g = game::globals(world);
-        g.*best = records::load(world, record);
-        if (better == Better::higher ? g.score > g.*best : g.score < g.*best) g.*best = g.score;
-        records::store(world, record, g.*best);
+        double& kept = best.of(g);
+        kept = records::load(world, record);
+        if (game::is_better(better, g.score, kept)) kept = g.score;
+        records::store(world, record, kept);
     });
 }
 
 // --- the two further records and their panels ---
 
-const ObjectType PlayGame = best_keeper("PlayGame", &Globals::play, records::play, Better::higher);
+const ObjectType PlayGame = best_keeper("PlayGame", &Globals::play, records::play, game::Better::higher);
 const ObjectType scoredisplay =
     ObjectType("scoredisplay").on(Event::draw, [](World& world, Instance&) {
         endmenus(world);
         draw(world, playscoress);
     });
 const ObjectType object239 =
-    best_keeper("object239", &Globals::complex, records::complex, Better::higher);
+    best_keeper("object239", &Globals::complex, records::complex, game::Better::higher);
 const ObjectType object240 = ObjectType("object240").on(Event::draw, [](World& world, Instance&) {
     endmenus(world);
     draw(world, comp);

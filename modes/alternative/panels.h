@@ -7,6 +7,7 @@
 
 #include "engine/face.h"
 #include "engine/world.h"
+#include "game/best.h"
 #include "game/globals.h"
 #include "records/record_table.h"
 
@@ -43,8 +44,7 @@ void endmenus(engine::World& world);
 
 // A best keeper's room start: read the best, keep the better of it and the run's score
 // (strictly), write it back whether or not it changed.
-enum class Better { higher, lower };
-engine::ObjectType best_keeper(std::string_view name, double game::Globals::*best,
-                               const records::Record& record, Better better);
+engine::ObjectType best_keeper(std::string_view name, game::Global best,
+                               const records::Record& record, game::Better better);
 
 }  // namespace alternative

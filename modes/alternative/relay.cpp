@@ -62,7 +62,7 @@ const ObjectType relayscore = ObjectType("relayscore").on(Event::draw, [](World&
 });
 
 const ObjectType RelayGame =
-    best_keeper("RelayGame", &Globals::relay, records::relay, Better::higher);
+    best_keeper("RelayGame", &Globals::relay, records::relay, game::Better::higher);
 
 const ObjectType object223 = ObjectType("object223").on(Event::draw, [](World& world, Instance&) {
     endmenus(world);

@@ -107,7 +107,7 @@ const ObjectType object238 = ObjectType("object238").on(Event::draw, [](World& w
     }
 });
 
-const ObjectType WordGame = best_keeper("WordGame", &Globals::word, records::word, Better::higher);
+const ObjectType WordGame = best_keeper("WordGame", &Globals::word, records::word, game::Better::higher);
 
 // The run's score as it grows, in the look of Classic's, at the top of the room clear of the
 // target and its word (a display of our own: the run would otherwise show none until its end).

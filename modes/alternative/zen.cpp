@@ -84,7 +84,7 @@ const ObjectType speedtest =
 const ObjectType zenscore =
     ObjectType("zenscore").on(Event::draw, [](World& world, Instance&) { draw(world, zenss); });
 
-const ObjectType ZenGame = best_keeper("ZenGame", &Globals::zen, records::zen, Better::lower);
+const ObjectType ZenGame = best_keeper("ZenGame", &Globals::zen, records::zen, game::Better::lower);
 
 // A missing record reads as 0, which no time could beat: it becomes the empty best.
 const ObjectType Zenrest = ObjectType("Zenrest").on(Event::room_start, [](World& world, Instance&) {

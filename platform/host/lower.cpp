@@ -316,7 +316,8 @@ void lower_text(Operations& out, const engine::TextDraw& t, const Fit& fit, Colo
     const int size = pixels((t.font ? t.font->size : 32) * fit.scale);
     const int outline = art::reads_on(t.colour, ground) ? 0 : art::outline_width(size);
     out.push_back(Text{t.text, size, t.font ? t.font->bold : false, t.colour,
-                       art::outline_for(t.colour), outline, fit.out_x(t.x), fit.out_y(t.y), 0, 0,
+                       art::outline_for(t.colour), outline, fit.out_x(t.x), fit.out_y(t.y),
+                       t.centred ? 0.5 : 0, 0,
                        t.alpha});
 }
 
@@ -479,7 +480,7 @@ Operations text_samples(double scale) {
         for (std::size_t at = 0; at < characters.size(); at += piece)
             lower_text(out,
                        engine::TextDraw{std::string(characters.substr(at, piece)), 0, 0, font,
-                                        {255, 255, 255}, 1},
+                                        {255, 255, 255}, 1, false},
                        fit, {255, 255, 255});
     }
     return out;

@@ -11,7 +11,10 @@
 #include "art/looks.h"
 #include "game/room_names.h"
 #include "menus/game.h"
+#include "menus/fades.h"
+#include "menus/menu_buttons.h"
 #include "menus/mode_table.h"
+#include "menus/navigation.h"
 #include "menus/room_table.h"
 #include "menus/screens.h"
 #include "records/record_table.h"
@@ -101,11 +104,21 @@ TEST(Registration, EveryModeRowIsWholeAndItsRoomsAreInTheRoomTable) {
             EXPECT_EQ(kind_of(mode.start_screen), menus::RoomKind::start_screen);
         }
         ASSERT_NE(mode.record, nullptr);
-        EXPECT_NE(std::find(records::all.begin(), records::all.end(), *mode.record),
-                  records::all.end());
-        EXPECT_NE(mode.best, nullptr);
-        ASSERT_NE(mode.menu_button, nullptr);
-        EXPECT_EQ(g.type(mode.menu_button->name), mode.menu_button);
+        // A mode keeps its best in one of the game's record files, or in a file of its own
+        // that no other record of the game uses.
+        const bool the_games = std::find(records::all.begin(), records::all.end(), *mode.record) !=
+                               records::all.end();
+        if (!the_games) {
+            for (const records::Record& other : records::all) {
+                EXPECT_NE(other.file, mode.record->file) << mode.name << " shares a record file";
+            }
+        }
+        EXPECT_TRUE(mode.best.is_field() || !mode.best.own_name().empty()) << mode.name;
+        // Its button on the menu and its "Try" are types of the game.
+        const engine::ObjectType& entry = menus::menu_entry_of(mode);
+        EXPECT_EQ(g.type(entry.name), &entry) << mode.name;
+        const engine::ObjectType& try_button = menus::try_button_of(mode);
+        EXPECT_EQ(g.type(try_button.name), &try_button) << mode.name;
         EXPECT_FALSE(mode.rule.empty());
         EXPECT_FALSE(mode.statistics.empty()) << "no statistics label";
         EXPECT_NE(mode.share.find("{}"), std::string_view::npos) << "no share text: " << mode.share;
@@ -216,20 +229,24 @@ bool placed_somewhere(const engine::Game& g, std::string_view type) {
 // makes, the type the white fader takes its start from).
 TEST(Registration, EveryMenuNavigationAndOverlayTypeStandsInSomeRoom) {
     const engine::Game& g = the_game();
-    for (const char* name :
-         {"object24", "object25", "object26", "object27", "homemenubuton", "againbut",
-          "object211", "object212", "object213", "object215", "object236", "simple",
-          "object242", "balc", "object202", "object244", "object181", "object44", "object230",
-          "object45", "object11", "object46", "object243", "fakeg", "object183", "object192",
-          "object200", "object232", "x2", "object141", "object148", "backbutton", "loader",
-          "object96", "FadeIn", "FadeForPIckerFadeIn", "object140", "TapToStart", "object37",
-          "object95", "object125", "object126", "object127", "dummy", "dummyS", "menu_fade",
-          "object228", "object237", "object220", "fade", "fadetts", "Transformetostart",
-          "obj_fade", "object224", "object233", "object234"})
-        EXPECT_TRUE(placed_somewhere(g, name)) << name;
-    for (const char* made : {"object143", "object142", "object34", "object241", "TOchange"}) {
-        EXPECT_NE(g.type(made), nullptr) << made;
-        EXPECT_FALSE(placed_somewhere(g, made)) << made << " is made, not placed";
+    // Types that a placed one turns into, or makes.
+    const std::set<std::string_view> made{"object143",  "object142",  "object34",
+                                          "object241",  "TOchange",   "card_ready",
+                                          "demo_right", "demo_wrong", "demo_done"};
+    for (auto family : {menus::menu_button_types(), menus::mode_button_types(),
+                        menus::navigation_types(), menus::fade_types()})
+        for (const engine::ObjectType* t : family) {
+            if (made.count(t->name)) continue;
+            EXPECT_TRUE(placed_somewhere(g, t->name)) << t->name;
+        }
+    // Every mode's way in from the menu and from how to play stands where a player finds it.
+    for (const menus::ModeRow& mode : menus::mode_table()) {
+        EXPECT_TRUE(placed_somewhere(g, menus::menu_entry_of(mode).name)) << mode.name;
+        EXPECT_TRUE(placed_somewhere(g, menus::try_button_of(mode).name)) << mode.name;
+    }
+    for (std::string_view name : made) {
+        EXPECT_NE(g.type(name), nullptr) << name;
+        EXPECT_FALSE(placed_somewhere(g, name)) << name << " is made, not placed";
     }
 }
 
@@ -256,11 +273,15 @@ TEST(Registration, EveryResultRoomHasItsRowOfWaysOutAtOnePlace) {
 // The ads by the kind of room: the menus and screens between runs the banner, the runs (and
 // a run played again) none, the result rooms both slots.
 TEST(Registration, EveryRoomHoldsTheAdsOfItsKind) {
-    const std::set<std::string_view> runs{"Play",     "Daily", "Medium", "Extreme", "x2room",
-                                          "x39",      "Zen",   "WordRoom", "Relay", "Replay"};
-    const std::set<std::string_view> results{"EndMenu", "EndMenuMedium", "EndMenuExtreme",
-                                             "zenmenu", "zenfail",       "wordend",
-                                             "relayend"};
+    // The runs and the result rooms as the mode table names them, and the replay room.
+    std::set<std::string_view> runs{"Replay"}, results;
+    for (const menus::ModeRow& mode : menus::mode_table()) {
+        for (std::string_view room : mode.runs)
+            if (!room.empty()) runs.insert(room);
+        for (std::string_view room : mode.results)
+            if (!room.empty()) results.insert(room);
+        if (!mode.failed_result.empty()) results.insert(mode.failed_result);
+    }
     const engine::Game& g = the_game();
     for (const engine::Room* r : g.rooms) {
         if (r == g.rooms.front()) continue;  // the loading room sets the ads up

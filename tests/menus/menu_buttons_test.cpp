@@ -158,6 +158,25 @@ TEST_F(Menu, TheSharedStepStopsEveryMemberOfTheGroupWithTheFirstToArrive) {
     EXPECT_EQ(alpha(menus::object27), 1);
 }
 
+// A group moves as one whatever the order its members stand in: in a room that places the
+// member that stops the group first (Classic before "How to play" and "Levels"), every member
+// still takes the frame's step and stops with it.
+TEST(DimGroups, TheStopTakesEveryMemberWhateverTheOrderOfCreation) {
+    static const engine::Placement reversed[] = {
+        {&menus::object202}, {&menus::object242, 150, 340}, {&menus::simple, 150, 830},
+        {&menus::object212, 390, 685}};
+    static const engine::Room room{.name = "reversed", .width = 540, .height = 1200,
+                                   .placements = {std::begin(reversed), std::end(reversed)}};
+    Scenario s(Scenario::Options{.rooms_after = {&room}});
+    s.launch();
+    s.enter("reversed");
+    s.frames(2);
+    s.press(menus::simple);
+    s.frames(20);
+    for (const ObjectType* t : {&menus::simple, &menus::object242, &menus::object212})
+        EXPECT_NEAR(s.first(*t)->alpha, 0.75, 1e-9) << t->name;
+}
+
 // The counted 8-colour button: six frames to 0.70 whatever the step, seven back to 1.05
 // (drawn opaque) leaving its counter at -1, then seven frames to 0.70 again.
 TEST_F(Menu, TheCountedButtonDimsInSixFramesAndBrightensInSeven) {
@@ -194,17 +213,15 @@ TEST_F(Menu, ALeaveThatFindsAButtonAtOneClimbsWithoutEnd) {
     EXPECT_NEAR(alpha(menus::object236), 1.5, 1e-9);
     EXPECT_EQ(s.g().com, 2);
     // A later press brings it down by 0.05 a frame, with Zen beside it (the same group,
-    // climbed alike): Zen, which takes its step first, reaches its 0.75 and stops the group
-    // in that frame, before this one has taken its step.
+    // climbed alike): Zen reaches its 0.75 and stops the group, this one with it.
     s.press(menus::object236);
     s.frames(30);
     EXPECT_NEAR(alpha(menus::object25), 0.75, 1e-9);
-    EXPECT_NEAR(alpha(menus::object236), 0.80, 1e-9);
+    EXPECT_NEAR(alpha(menus::object236), 0.75, 1e-9);
 }
 
 // Hover dims the buttons that dim on enter (their whole group, stopped by Classic at 0.75),
-// and the leave brightens them: the first of the group to take its step reaches 1 and stops
-// the others a step short of it.
+// and the leave brightens them, all of the group back to 1 together.
 TEST_F(Menu, HoveringDimsTheButtonsThatDimOnEnterAndLeavingBrightensThem) {
     const auto [x, y] = s.centre(menus::object213);
     s.move(x, y);
@@ -212,8 +229,9 @@ TEST_F(Menu, HoveringDimsTheButtonsThatDimOnEnterAndLeavingBrightensThem) {
     EXPECT_NEAR(alpha(menus::object213), 0.75, 1e-9);
     s.move(2, 2);
     s.frames(20);
-    EXPECT_NEAR(alpha(menus::object212), 1, 1e-9);  // "Levels", placed first of them
-    EXPECT_NEAR(alpha(menus::object213), 0.95, 1e-9);
+    EXPECT_NEAR(alpha(menus::object212), 1, 1e-9);
+    EXPECT_NEAR(alpha(menus::object213), 1, 1e-9);
+    EXPECT_NEAR(alpha(menus::object242), 1, 1e-9);
     EXPECT_EQ(s.g().c, 2);
 }
 
