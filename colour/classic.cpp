@@ -45,18 +45,22 @@ const ColourButton blue_button{.name = "object3", .colour = art::blue_row,
 // clang-format on
 
 // The timer is set back before the test, so a wrong press sets it back too.
-ObjectType colour_button(const ColourButton& button) {
-    return answers_every_press(ObjectType(button.name).with_face(*button.colour.button),
-                               button.effects,
-                               [&button](World& world, Instance&, bool plays_effects) {
-                                   set_timers_back(world, object227, [&] {
+ObjectType colour_button(std::string_view name, const ColourButton& button, const ObjectType& timer,
+                         std::string_view result_room) {
+    return answers_every_press(ObjectType(name).with_face(*button.colour.button), button.effects,
+                               [&button, &timer, result_room](World& world, Instance&,
+                                                              bool plays_effects) {
+                                   set_timers_back(world, timer, [&] {
                                        if (plays_effects) world.haptic(effects::tap);
                                    });
                                    answer_press(world, object4, button.colour.target,
-                                                button.next, rooms::EndMenu,
+                                                button.next, result_room,
                                                 plays_effects ? Wrong::failure_effect
                                                               : Wrong::quietly);
                                });
+}
+ObjectType colour_button(const ColourButton& button) {
+    return colour_button(button.name, button, object227, rooms::EndMenu);
 }
 
 enum class GrowthRates { set_back, left_alone };
@@ -113,6 +117,12 @@ const ObjectType object172 = ObjectType("object172").on(Event::create, [](World&
     record_target_colour(world, object4, {&Globals::number2, &Globals::number1});
     world.go_to_room(rooms::EndMenu);
 });
+
+ObjectType classic_button(std::string_view name, int colour_code, const ObjectType& timer,
+                          std::string_view result_room) {
+    const ColourButton* by_code[] = {&green_button, &red_button, &yellow_button, &blue_button};
+    return colour_button(name, *by_code[colour_code - 1], timer, result_room);
+}
 
 std::span<const ObjectType* const> classic_types() {
     static const ObjectType* const types[] = {&object4, &object0, &object1,   &object2,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "engine/object.h"
 
@@ -16,6 +17,12 @@ extern const ObjectType object0, object1, object2, object3;  // yellow, green, r
 extern const ObjectType object5, object6, object7, object8;  // their pressed forms
 extern const ObjectType score1, object203;                   // in-run score panels
 extern const ObjectType object172;                           // run-end recorder
+
+// A colour button by Classic's rules (the target's next faces, its effects), of a colour
+// code (1 green .. 4 blue, play_state.h), for a run of another mode: it sets that run's
+// growth timer back and ends the run in its result room.
+ObjectType classic_button(std::string_view name, int colour_code, const ObjectType& timer,
+                          std::string_view result_room);
 
 // Growth timers (timers.cpp)
 extern const ObjectType object227;  // slow (Classic)
