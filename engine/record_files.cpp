@@ -29,7 +29,7 @@ RecordFiles::RecordFiles(std::string folder, FileCalls* calls)
 // A record is a regular file: it is opened without blocking, so a FIFO or a device in its
 // place cannot hang the game, and anything but a regular file is refused.
 RecordFiles::Contents RecordFiles::read_whole(const std::string& path,
-                                              std::string& data, std::size_t limit) const {
+                                              std::string& data, std::size_t limit) {
     const int fd = calls_->open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? Contents::missing : Contents::unreadable;
@@ -58,7 +58,7 @@ RecordFiles::Contents RecordFiles::read_whole(const std::string& path,
     return result;
 }
 
-bool RecordFiles::write_all(int fd, std::string_view data) const {
+bool RecordFiles::write_all(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t n = calls_->write(fd, data.data(), data.size());
         if (n < 0) {
@@ -95,7 +95,7 @@ std::optional<double> RecordFiles::parse_value(std::string_view text) {
 }
 
 double RecordFiles::read(std::string_view file, std::string_view section, std::string_view key,
-                         double fallback) const {
+                         double fallback) {
     const auto path = path_of(file);
     if (!path) return fallback;
     for (auto it = queued_.rbegin(); it != queued_.rend(); ++it)
@@ -191,7 +191,7 @@ std::optional<std::string> RecordFiles::merged_text(std::string_view current, Co
 }
 
 bool RecordFiles::write(std::string_view file, std::string_view section, std::string_view key,
-                        double value, Keys keys) const {
+                        double value, Keys keys) {
     if (!path_of(file)) return false;
     if (read_only_) return true;
     if (deferred_) {
@@ -202,7 +202,7 @@ bool RecordFiles::write(std::string_view file, std::string_view section, std::st
     return write_now(file, section, key, value, keys);
 }
 
-void RecordFiles::flush(Retry retry) const {
+void RecordFiles::flush(Retry retry) {
     ++flushes_;
     // Taken first: a write is never queued twice, whatever happens while writing.
     const std::vector<Queued> writes = std::move(queued_);
@@ -214,7 +214,7 @@ void RecordFiles::flush(Retry retry) const {
     sync_folder();
 }
 
-void RecordFiles::retry_pending(Retry retry) const {
+void RecordFiles::retry_pending(Retry retry) {
     if (unsaved_.empty()) return;
     // The due ones first, copied: each try takes its record out of the list or puts it back
     // with a longer wait.
@@ -240,7 +240,7 @@ std::size_t RecordFiles::pending() const {
 }
 
 bool RecordFiles::write_now(std::string_view file, std::string_view section,
-                            std::string_view key, double value, Keys keys) const {
+                            std::string_view key, double value, Keys keys) {
     const auto path = path_of(file);
     if (!path) return false;
     // A record that could not be read this launch keeps what it holds: it may be a best.
@@ -250,7 +250,7 @@ bool RecordFiles::write_now(std::string_view file, std::string_view section,
 }
 
 bool RecordFiles::settle(std::tuple<std::string, std::string, std::string> where,
-                         std::string_view file, bool written, Unsaved fresh) const {
+                         std::string_view file, bool written, Unsaved fresh) {
     if (written) {
         unsaved_.erase(where);
         ++writes_;
@@ -274,7 +274,7 @@ bool RecordFiles::settle(std::tuple<std::string, std::string, std::string> where
 // The record's new text, put in place by put_in_place.
 bool RecordFiles::replace_file(const std::string& path, std::string_view file,
                                std::string_view section, std::string_view key, double value,
-                               Keys keys) const {
+                               Keys keys) {
     // What stands there first, whether or not it was read this launch: a record that exists
     // and cannot be read is left alone for the launch.
     std::string current;
@@ -291,7 +291,7 @@ bool RecordFiles::replace_file(const std::string& path, std::string_view file,
 }
 
 bool RecordFiles::replace_document(const std::string& path, std::string_view file,
-                                   std::string_view text) const {
+                                   std::string_view text) {
     std::string current;
     const Contents contents = read_whole(path, current, max_document_size);
     // A document that exists and cannot be read is left alone: it may hold what the game
@@ -309,7 +309,7 @@ bool RecordFiles::replace_document(const std::string& path, std::string_view fil
 // whole. Storage that already holds exactly these bytes is left alone by the callers:
 // rewriting them would change nothing a reader could see, and costs two fsyncs.
 bool RecordFiles::put_in_place(const std::string& path, std::string_view file,
-                               std::string_view text) const {
+                               std::string_view text) {
     // A hidden temporary beside the file, so the rename stays within one file system.
     std::string temp_leaf(".");
     temp_leaf.append(file).append(".XXXXXX");
@@ -329,7 +329,7 @@ bool RecordFiles::put_in_place(const std::string& path, std::string_view file,
     return true;
 }
 
-std::optional<std::string> RecordFiles::read_document(std::string_view file) const {
+std::optional<std::string> RecordFiles::read_document(std::string_view file) {
     const auto path = path_of(file);
     if (!path) return std::nullopt;
     for (auto it = queued_.rbegin(); it != queued_.rend(); ++it)
@@ -351,7 +351,7 @@ std::optional<std::string> RecordFiles::read_document(std::string_view file) con
     return std::nullopt;
 }
 
-bool RecordFiles::write_document(std::string_view file, std::string text) const {
+bool RecordFiles::write_document(std::string_view file, std::string text) {
     if (!path_of(file)) return false;
     if (read_only_) return true;
     if (deferred_) {
@@ -361,7 +361,7 @@ bool RecordFiles::write_document(std::string_view file, std::string text) const 
     return write_document_now(file, text);
 }
 
-bool RecordFiles::write_document_now(std::string_view file, std::string_view text) const {
+bool RecordFiles::write_document_now(std::string_view file, std::string_view text) {
     const auto path = path_of(file);
     if (!path) return false;
     const bool written = !held_.count(file) && replace_document(*path, file, text);
@@ -369,7 +369,7 @@ bool RecordFiles::write_document_now(std::string_view file, std::string_view tex
                   Unsaved{0, Keys::only_this, false, 0, 1, std::string(text)});
 }
 
-void RecordFiles::sync_folder() const {
+void RecordFiles::sync_folder() {
     if (!folder_unsynced_) return;
     folder_unsynced_ = false;
     const int dir = calls_->open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -393,7 +393,7 @@ bool RecordFiles::is_leftover(std::string_view name) {
     return name.substr(name.size() - 6 - ini.size(), ini.size()) == ini;
 }
 
-void RecordFiles::remove_leftovers() const {
+void RecordFiles::remove_leftovers() {
     for (const std::string& name : calls_->list(folder_.c_str()))
         if (is_leftover(name)) calls_->unlink(in_folder(name).c_str());
 }

@@ -65,16 +65,16 @@ class RecordFiles {
     const std::string& folder() const { return folder_; }
 
     double read(std::string_view file, std::string_view section, std::string_view key,
-                double fallback) const;
+                double fallback);
     // A record file holds its one key; a file of several keys (the game's own settings) is
     // written keeping the others.
     enum class Keys { only_this, keep_others };
     bool write(std::string_view file, std::string_view section, std::string_view key,
-               double value, Keys keys = Keys::only_this) const;
+               double value, Keys keys = Keys::only_this);
     // The renames of the writes since the last call reach storage with one sync of the
     // folder: the world calls it once a frame, so a batch of writes in one frame costs one.
     // Until then each record is still the old one or the new one, whole.
-    void sync_folder() const;
+    void sync_folder();
     // Deferred writes wait, in order, for flush() (a platform calls it once the frame's
     // picture is shown, so the disk never holds up the answer to a tap); reads see them at
     // once. A write then answers true: its failure, if it fails, is a failed write's.
@@ -90,14 +90,14 @@ class RecordFiles {
     // The deferred writes, then the failed writes whose turn has come (all of them: at quit),
     // then the folder's sync.
     enum class Retry { when_due, all };
-    void flush(Retry retry = Retry::when_due) const;
+    void flush(Retry retry = Retry::when_due);
     // How many failed writes wait to be tried again.
     std::size_t pending() const;
     ~RecordFiles();
 
     // Removes what a write cut short by a crash left behind: the game's own temporary files
     // (".NAME.ini.XXXXXX") in the save folder, and nothing else. A launch does it first.
-    void remove_leftovers() const;
+    void remove_leftovers();
     static bool is_leftover(std::string_view file_name);
 
     // How many writes have reached storage; a platform that must flush storage itself (the
@@ -123,8 +123,8 @@ class RecordFiles {
     // cannot be read (no permission, too large, not a regular file): then it is held, and no
     // write replaces it this launch. Writing replaces it atomically; a failed write is tried
     // again like a record's.
-    std::optional<std::string> read_document(std::string_view file) const;
-    bool write_document(std::string_view file, std::string text) const;
+    std::optional<std::string> read_document(std::string_view file);
+    bool write_document(std::string_view file, std::string text);
     static constexpr std::size_t max_document_size = 8 << 20;
 
   private:
@@ -133,31 +133,31 @@ class RecordFiles {
     // A name in the save folder, as a path.
     std::string in_folder(std::string_view name) const;
     Contents read_whole(const std::string& path, std::string& data,
-                        std::size_t limit = max_file_size) const;
+                        std::size_t limit = max_file_size);
     bool replace_file(const std::string& path, std::string_view file,
                       std::string_view section, std::string_view key, double value,
-                      Keys keys) const;
+                      Keys keys);
     bool replace_document(const std::string& path, std::string_view file,
-                          std::string_view text) const;
+                          std::string_view text);
     bool put_in_place(const std::string& path, std::string_view file,
-                      std::string_view text) const;
+                      std::string_view text);
     static std::optional<std::string> merged_text(std::string_view current, Contents contents,
                                                   std::string_view section, std::string_view key,
                                                   double value);
-    bool write_all(int fd, std::string_view data) const;
+    bool write_all(int fd, std::string_view data);
     bool write_now(std::string_view file, std::string_view section, std::string_view key,
-                   double value, Keys keys) const;
-    bool write_document_now(std::string_view file, std::string_view text) const;
+                   double value, Keys keys);
+    bool write_document_now(std::string_view file, std::string_view text);
     struct Unsaved;
     // What a write leaves: none waiting once it is written; else its value (or text) waiting
     // to be tried again, `fresh` standing for it. Whether it was written.
     bool settle(std::tuple<std::string, std::string, std::string> where, std::string_view file,
-                bool written, Unsaved fresh) const;
+                bool written, Unsaved fresh);
     // Where a document waits among the records' own: its file, and no section or key.
     static std::tuple<std::string, std::string, std::string> document_key(std::string_view file) {
         return {std::string(file), std::string(), std::string()};
     }
-    void retry_pending(Retry retry) const;
+    void retry_pending(Retry retry);
 
     std::string folder_;
     FileCalls* calls_;
@@ -171,11 +171,11 @@ class RecordFiles {
         std::uint64_t due = 0, wait = 1;
         std::optional<std::string> text{};  // a document's
     };
-    mutable std::map<std::tuple<std::string, std::string, std::string>, Unsaved> unsaved_;
+    std::map<std::tuple<std::string, std::string, std::string>, Unsaved> unsaved_;
     // Records that exist but could not be read: left alone for the rest of the launch.
-    mutable std::set<std::string, std::less<>> held_;
-    mutable std::uint64_t writes_ = 0;
-    mutable bool folder_unsynced_ = false;
+    std::set<std::string, std::less<>> held_;
+    std::uint64_t writes_ = 0;
+    bool folder_unsynced_ = false;
     bool deferred_ = false;
     bool kept_ = true;
     bool read_only_ = false;
@@ -185,8 +185,8 @@ class RecordFiles {
         Keys keys;
         std::optional<std::string> text{};  // a document's
     };
-    mutable std::vector<Queued> queued_;  // deferred writes, oldest first
-    mutable std::uint64_t flushes_ = 0;
+    std::vector<Queued> queued_;  // deferred writes, oldest first
+    std::uint64_t flushes_ = 0;
     static constexpr std::uint64_t longest_wait = 64;  // flushes: about a second at 60 Hz
 };
 

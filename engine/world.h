@@ -131,6 +131,7 @@ class World {
     Random& random() { return room_random_ ? *room_random_ : random_; }
     void seed_room_random(std::uint64_t seed) { room_random_.emplace(seed); }
     Canvas& canvas() { return canvas_; }
+    RecordFiles& records() { return records_; }
     const RecordFiles& records() const { return records_; }
     // Record writes wait for flush_records() (after the frame's picture is shown) instead of
     // being made as the handlers ask; reads see them at once. Quitting flushes them.

@@ -22,30 +22,29 @@ namespace rooms = game::rooms;
 namespace {
 
 using namespace colour::colours;
-
-enum class OnWrongPress { failure_effect, no_failure_effect };
+using colour::Wrong;
 
 struct WordButton {
     std::string_view name;
     const art::ColourRow& colour;                    // the word it answers
     std::array<const engine::Face*, 3> next_word;    // 1/3 each
     std::array<const engine::Face*, 3> next_target;  // never the colour just answered
-    OnWrongPress wrong;
+    colour::Wrong wrong;
 };
 
 // clang-format off
 const WordButton word_green_button{
     .name = "object196", .colour = green, .next_word = {blue.word, red.word, yellow.word},
-    .next_target = {blue.target, yellow.target, red.target}, .wrong = OnWrongPress::failure_effect};
+    .next_target = {blue.target, yellow.target, red.target}, .wrong = Wrong::failure_effect};
 const WordButton word_blue_button{
     .name = "object197", .colour = blue, .next_word = {green.word, red.word, yellow.word},
-    .next_target = {yellow.target, green.target, red.target}, .wrong = OnWrongPress::failure_effect};
+    .next_target = {yellow.target, green.target, red.target}, .wrong = Wrong::failure_effect};
 const WordButton word_red_button{
     .name = "object198", .colour = red, .next_word = {blue.word, green.word, yellow.word},
-    .next_target = {green.target, yellow.target, blue.target}, .wrong = OnWrongPress::no_failure_effect};
+    .next_target = {green.target, yellow.target, blue.target}, .wrong = Wrong::quietly};
 const WordButton word_yellow_button{
     .name = "object199", .colour = yellow, .next_word = {blue.word, red.word, green.word},
-    .next_target = {red.target, blue.target, green.target}, .wrong = OnWrongPress::failure_effect};
+    .next_target = {red.target, blue.target, green.target}, .wrong = Wrong::failure_effect};
 // clang-format on
 
 ObjectType word_button(const WordButton& button) {
@@ -54,14 +53,11 @@ ObjectType word_button(const WordButton& button) {
         .on(Event::primary_press, [&button](World& world, Instance&) {
             world.haptic(effects::tap);
             colour::set_timers_back(world, colour::object171, [] {});
-            if (world.face_of(object189) == button.colour.word) {
-                game::globals(world).score += 1;
-                world.set_face(object189, *world.random().choose(button.next_word));
+            // The word is the target it answers; a right press also gives the colour target
+            // a face that is never the colour just answered.
+            if (colour::answer_press(world, object189, button.colour.word, button.next_word,
+                                     rooms::wordend, button.wrong))
                 world.set_face(colour::object4, *world.random().choose(button.next_target));
-            } else {
-                if (button.wrong == OnWrongPress::failure_effect) world.haptic(effects::failure);
-                world.go_to_room(rooms::wordend);
-            }
         });
 }
 

@@ -294,7 +294,7 @@ TEST(SettingsFile, HoldsVibrationAndSoundTogether) {
     EXPECT_EQ(launch({&menus::vibration_switch, &menus::sound_switch}, sound),
               (std::pair{false, false}));
     EXPECT_EQ(sound.played, 0);
-    const engine::RecordFiles records(folder);
+    engine::RecordFiles records(folder);
     EXPECT_EQ(records.read("settings.ini", "Settings", "vibration", 9), 0);
     EXPECT_EQ(records.read("settings.ini", "Settings", "sound", 9), 0);
     EXPECT_EQ(launch({}, sound), (std::pair{false, false}));  // the next launch keeps both
