@@ -179,13 +179,16 @@ constexpr auto result_room(const ObjectType& best, const ObjectType& again,
 }
 
 // The Extreme room and its warm-up share the target, both clocks and the score panel that
-// sets the growth rates back, so every run starts at the same pace.
-constexpr auto extreme_clocks = holds({
-    {&score1},
-    {&object4, 270, 260},
-    {&timed::extremedeer, 270, 260},
-    {.type = &timed::extremething, .x = 270, .y = 540, .xscale = 0.1, .yscale = 0.1},
-});
+// sets the growth rates back, so every run starts at the same pace; in the warm-up the bar
+// waits for the last warm-up button (timed::warm_up_bar).
+constexpr auto extreme_clocks(const ObjectType& bar) {
+    return holds({
+        {&score1},
+        {&object4, 270, 260},
+        {&timed::extremedeer, 270, 260},
+        {.type = &bar, .x = 270, .y = 540, .xscale = 0.1, .yscale = 0.1},
+    });
+}
 
 // The menus: the title over a strip that fills and empties, a button for every mode of the
 // mode table (its own or one made from its row) and the level pickers, in two columns, and
@@ -285,7 +288,7 @@ constexpr auto medium = with_grid(
     holds({{&object203}, {&timed::MediumTimer, 270, 260}, {&timed::MediumChange}}),
     timed::object77, timed::object78, timed::object76, timed::object79);
 constexpr auto end_medium = result_room(MBSB1, object45, object86, object92);
-constexpr auto extreme = with_grid(extreme_clocks, timed::object48, timed::object49,
+constexpr auto extreme = with_grid(extreme_clocks(timed::extremething), timed::object48, timed::object49,
                                    timed::object47, timed::object50);
 constexpr auto end_extreme = result_room(BSB1, object46, object61, object93);
 constexpr auto eight = holds({
@@ -298,7 +301,7 @@ constexpr auto eight = holds({
 // The precursors have no colour of their own: they start in the grid's colours, and the
 // warm-up's plan gives them the colours the Extreme buttons leave free.
 // clang-format off
-constexpr auto warm_up = join(extreme_clocks, holds({
+constexpr auto warm_up = join(extreme_clocks(timed::warm_up_bar), holds({
     {&timed::warm_up_plan},
     {.type = &timed::object30, .x = 150, .y = 720, .face = &art::button_green},
     {.type = &timed::object33, .x = 390, .y = 720, .face = &art::button_red},

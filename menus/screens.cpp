@@ -142,6 +142,7 @@ constexpr std::array tip_texts{
     "Medium has no bar: the ring around the target is its clock.",
     "Relay gives you ten seconds. A wrong tap ends it early.",
     "Zen has no clock to beat but your own best time.",
+    "In Levels, touch Surprise and slide off it: it becomes Warm-up, a gentler way into Extreme.",
 };
 
 // Splits a text into lines of at most this many characters, at spaces.

@@ -28,6 +28,7 @@ extern const ObjectType extremedeer;                             // countdown
 // The warm-up before Extreme (warm_up.cpp)
 extern const ObjectType object39, object40, object41, object42;  // pressed forms
 extern const ObjectType object30, object43, object33, object31;  // precursor buttons
+extern const ObjectType warm_up_bar;   // Extreme's bar, waiting for the last precursor press
 extern const ObjectType warm_up_plan;  // keeps four colours on four buttons, the room winnable
 
 // The eight-colour run (eight.cpp)

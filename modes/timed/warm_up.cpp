@@ -1,6 +1,6 @@
 // The warm-up before Extreme (room x39): four precursor buttons, each of which becomes an
 // Extreme button after its first press, beside the Extreme buttons they have become, which
-// shuffle at every press.
+// shuffle at every press. Extreme's growth bar joins when the last precursor is pressed.
 //
 // With a fixed colour on each precursor this room cannot be won. No set of Extreme buttons
 // short of all four is closed under its own shuffle rows, so an Extreme press beside a
@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "art/colours.h"
+#include "art/faces.h"
 #include "colour/presses.h"
 #include "colour/colour_types.h"
 #include "game/room_names.h"
@@ -388,10 +389,23 @@ const ObjectType warm_up_plan =
         colour_the_precursors(world);
     });
 
+// The growth bar while warm-up buttons stand: the four of them set no bar back, so a bar
+// that grew from the room's start would end the run after two or three taps of a player
+// who is still finding the buttons. It waits, empty, where Extreme's bar stands, and once
+// the last warm-up button has been pressed (no precursor and no pressed form left) it is
+// Extreme's bar, from its first frame: set back by every press from then on.
+const ObjectType warm_up_bar =
+    ObjectType("warm_up_bar").with_face(art::timer_bar).on(Event::step, [](World& world, Instance& self) {
+        for (const ObjectType* waiting :
+             {&object30, &object43, &object33, &object31, &object39, &object40, &object41, &object42})
+            if (world.count(*waiting) > 0) return;
+        world.change_type(self, extremething);
+    });
+
 std::span<const ObjectType* const> warm_up_types() {
-    static const ObjectType* const types[] = {&object39, &object40, &object41,
-                                              &object42, &object30, &object43,
-                                              &object33, &object31, &warm_up_plan};
+    static const ObjectType* const types[] = {&object39, &object40, &object41, &object42,
+                                              &object30, &object43, &object33, &object31,
+                                              &warm_up_plan, &warm_up_bar};
     return types;
 }
 

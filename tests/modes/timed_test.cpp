@@ -505,6 +505,52 @@ TEST(WarmUp, PressingTheColourShownAlwaysScoresOnEverySeed) {
     }
 }
 
+// A player who taps the right button every 450 ms (27 frames) passes the four warm-up
+// buttons and plays on into the Extreme run: the growth bar stands still until the last of
+// them has been pressed, then joins as Extreme's own and is set back by every press after.
+TEST(WarmUp, ATapEvery450msPassesTheWarmUpAndPlaysOnOnEverySeed) {
+    for (std::uint64_t seed = 1; seed <= 100; ++seed) {
+        Scenario s({.seed = seed});
+        s.launch();
+        s.enter("x39");
+        s.frames(27);  // the first tap comes 450 ms after the room too
+        for (int press = 1; press <= 10; ++press) {
+            const std::vector<int> shown = colours_shown(s);
+            const art::ColourRow* asked = art::row_of_target(s.world().face_of(colour::object4));
+            ASSERT_NE(asked, nullptr) << "seed " << seed;
+            const auto place = std::find(shown.begin(), shown.end(),
+                                         static_cast<int>(asked - art::colour_rows.data()));
+            ASSERT_NE(place, shown.end()) << "seed " << seed << ": no button shows the colour";
+            const double x = (place - shown.begin()) % 2 ? 390 : 150;
+            const double y = (place - shown.begin()) / 2 ? 960 : 720;
+            s.press_at(x, y);
+            s.frames();
+            s.release_at(x, y);
+            s.frames(26);
+            ASSERT_EQ(s.room(), "x39") << "seed " << seed << ", after press " << press;
+            ASSERT_EQ(s.g().score, press) << "seed " << seed;
+        }
+        // The bar is Extreme's by now, and runs as Extreme's does.
+        EXPECT_EQ(s.world().count(object30) + s.world().count(object43) +
+                      s.world().count(object33) + s.world().count(object31),
+                  0u) << "seed " << seed;
+        EXPECT_EQ(s.world().count(extremething), 1u) << "seed " << seed;
+    }
+}
+
+// Until the last warm-up button is pressed the bar waits, empty, however long the player
+// takes (the target's ring is the clock meanwhile).
+TEST(WarmUp, TheBarWaitsUntilTheLastWarmUpButtonIsPressed) {
+    Scenario s;
+    s.launch();
+    s.enter("x39");
+    s.frames(600);
+    ASSERT_EQ(s.room(), "x39");
+    EXPECT_EQ(s.world().count(extremething), 0u);
+    ASSERT_NE(s.first(warm_up_bar), nullptr);
+    EXPECT_NEAR(s.first(warm_up_bar)->xscale, 0.1, 1e-12);
+}
+
 // --- the eight-colour run ---
 
 struct EightCase {
