@@ -284,7 +284,7 @@ if (typeof WorkerGlobalScope !== "undefined" && self instanceof WorkerGlobalScop
       let offscreen = false;
       try {
         offscreen = typeof OffscreenCanvas !== "undefined" && !!new OffscreenCanvas(1, 1).getContext("2d");
-      } catch (err) {
+      } catch {
         // no canvas here: the page draws itself
       }
       self.postMessage({kind: "hello", offscreen, fonts: typeof FontFace !== "undefined" && !!self.fonts});
@@ -294,7 +294,7 @@ if (typeof WorkerGlobalScope !== "undefined" && self instanceof WorkerGlobalScop
       try {
         const faces = m.faces.map((f) => new FontFace(f.family, f.bytes, {weight: f.weight}));
         for (const face of await Promise.all(faces.map((f) => f.load()))) self.fonts.add(face);
-      } catch (err) {
+      } catch {
         // the worker's own sans-serif stands in
       }
       self.postMessage({kind: "fonts"});
