@@ -18,7 +18,13 @@
 //                                     back, to be drawn whole
 // In a worker, first {kind: "hello"} (answered with what the worker can do), then
 // {kind: "canvas", canvas} and {kind: "fonts", faces} (answered {kind: "fonts"} once loaded).
-"use strict";
+import {CLEAR, CLEAR_R, CLEAR_G, CLEAR_B, CLEAR_END, CLIP, CLIP_X, CLIP_Y, CLIP_W, CLIP_H, CLIP_END, UNCLIP,
+        UNCLIP_END, FILL, FILL_R, FILL_G, FILL_B, FILL_ALPHA, FILL_STRIP, FILL_COUNT, FILL_END, POINT_X, POINT_Y,
+        POINT_END, BLIT, BLIT_IMAGE, BLIT_X, BLIT_Y, BLIT_W, BLIT_H, BLIT_ALPHA, BLIT_END, TEXT, TEXT_OFFSET,
+        TEXT_LENGTH, TEXT_SIZE, TEXT_BOLD, TEXT_R, TEXT_G, TEXT_B, TEXT_OUTLINE_R, TEXT_OUTLINE_G, TEXT_OUTLINE_B,
+        TEXT_OUTLINE_WIDTH, TEXT_X, TEXT_Y, TEXT_ALIGN_X, TEXT_ALIGN_Y, TEXT_ALPHA, TEXT_END, IMAGE, IMAGE_NUMBER,
+        IMAGE_WIDTH, IMAGE_HEIGHT, IMAGE_COUNT, IMAGE_END, DAMAGE, DAMAGE_COUNT, DAMAGE_END, PART_X, PART_Y, PART_W,
+        PART_H, PART_END} from "flat-layout";
 
 // A painter on `canvas`: its answers go to reply(message); makeCanvas(w, h) makes
 // a canvas for a face image or the game's surface. What it returns takes each message.
@@ -65,114 +71,116 @@ function colourReflexPainter(canvas, reply, makeCanvas) {
   const outside = (part, x0, y0, x1, y1) =>
     part !== null && (x1 <= part[0] || x0 >= part[0] + part[2] || y1 <= part[1] || y0 >= part[1] + part[3]);
 
-  // Runs the operations from..to; the damage's parts when it meets one (see case 8), else null.
-  // Drawing in a part of the picture (`part`, clipped to it), what lies wholly outside the
-  // part is left out: it would draw nothing there.
+  // Runs the operations from..to; the damage's parts when it meets one (see DAMAGE), else
+  // null. Drawing in a part of the picture (`part`, clipped to it), what lies wholly outside
+  // the part is left out: it would draw nothing there.
   function run(g, ops, bytes, from, to, part = null) {
     for (let i = from; i < to;) {
       switch (ops[i]) {
-        case 1:  // clear
-          g.fillStyle = rgba(ops[i + 1], ops[i + 2], ops[i + 3], 1);
+        case CLEAR:
+          g.fillStyle = rgba(ops[i + CLEAR_R], ops[i + CLEAR_G], ops[i + CLEAR_B], 1);
           g.fillRect(0, 0, g.canvas.width, g.canvas.height);
-          i += 4;
+          i += CLEAR_END;
           break;
-        case 2:  // clip
+        case CLIP:
           g.save();
           g.beginPath();
-          g.rect(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]);
+          g.rect(ops[i + CLIP_X], ops[i + CLIP_Y], ops[i + CLIP_W], ops[i + CLIP_H]);
           g.clip();
-          i += 5;
+          i += CLIP_END;
           break;
-        case 3:  // unclip
+        case UNCLIP:
           g.restore();
-          i += 1;
+          i += UNCLIP_END;
           break;
-        case 4: {  // fill: a convex polygon, or a strip as one path of its triangles
-          const count = ops[i + 6], p = i + 7;
+        case FILL: {  // a convex polygon, or a strip as one path of its triangles
+          const count = ops[i + FILL_COUNT], p = i + FILL_END, after = p + POINT_END * count;
           if (part !== null) {
             let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
-            for (let k = p; k < p + 2 * count; k += 2) {
-              x0 = Math.min(x0, ops[k]), x1 = Math.max(x1, ops[k]);
-              y0 = Math.min(y0, ops[k + 1]), y1 = Math.max(y1, ops[k + 1]);
+            for (let k = p; k < after; k += POINT_END) {
+              x0 = Math.min(x0, ops[k + POINT_X]), x1 = Math.max(x1, ops[k + POINT_X]);
+              y0 = Math.min(y0, ops[k + POINT_Y]), y1 = Math.max(y1, ops[k + POINT_Y]);
             }
             if (outside(part, x0, y0, x1, y1)) {
-              i = p + 2 * count;
+              i = after;
               break;
             }
           }
-          g.fillStyle = rgba(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]);
+          g.fillStyle = rgba(ops[i + FILL_R], ops[i + FILL_G], ops[i + FILL_B], ops[i + FILL_ALPHA]);
           g.beginPath();
-          if (ops[i + 5]) {
-            for (let k = 0; k + 2 < count; ++k) {
-              const a = p + 2 * k;
-              g.moveTo(ops[a], ops[a + 1]);
-              g.lineTo(ops[a + 2], ops[a + 3]);
-              g.lineTo(ops[a + 4], ops[a + 5]);
+          if (ops[i + FILL_STRIP]) {  // each point with the two before it
+            for (let a = p, b = a + POINT_END, c = b + POINT_END; c < after; a = b, b = c, c += POINT_END) {
+              g.moveTo(ops[a + POINT_X], ops[a + POINT_Y]);
+              g.lineTo(ops[b + POINT_X], ops[b + POINT_Y]);
+              g.lineTo(ops[c + POINT_X], ops[c + POINT_Y]);
               g.closePath();
             }
           } else {
-            g.moveTo(ops[p], ops[p + 1]);
-            for (let k = 1; k < count; ++k) g.lineTo(ops[p + 2 * k], ops[p + 2 * k + 1]);
+            g.moveTo(ops[p + POINT_X], ops[p + POINT_Y]);
+            for (let k = p + POINT_END; k < after; k += POINT_END) g.lineTo(ops[k + POINT_X], ops[k + POINT_Y]);
             g.closePath();
           }
           g.fill();
-          i = p + 2 * count;
+          i = after;
           break;
         }
-        case 5: {  // blit a face image
-          const x = ops[i + 2], y = ops[i + 3], w = ops[i + 4], h = ops[i + 5];
-          const image = outside(part, x, y, x + w, y + h) ? null : imageOf(ops[i + 1]);
+        case BLIT: {  // a face image
+          const x = ops[i + BLIT_X], y = ops[i + BLIT_Y], w = ops[i + BLIT_W], h = ops[i + BLIT_H];
+          const image = outside(part, x, y, x + w, y + h) ? null : imageOf(ops[i + BLIT_IMAGE]);
           if (image) {
-            g.globalAlpha = ops[i + 6];
+            g.globalAlpha = ops[i + BLIT_ALPHA];
             g.drawImage(image, x, y, w, h);
             g.globalAlpha = 1;
           }
-          i += 8;
+          i += BLIT_END;
           break;
         }
-        case 6: {  // text
-          const size = ops[i + 3], bold = ops[i + 4], outline = ops[i + 11];
-          const x = ops[i + 12], y = ops[i + 13], reach = 2 * size + outline;  // past any letter
+        case TEXT: {
+          const size = ops[i + TEXT_SIZE], bold = ops[i + TEXT_BOLD], outline = ops[i + TEXT_OUTLINE_WIDTH];
+          const x = ops[i + TEXT_X], y = ops[i + TEXT_Y], reach = 2 * size + outline;  // past any letter
           if (outside(part, -Infinity, y - reach, Infinity, y + reach)) {
-            i += 17;
+            i += TEXT_END;
             break;
           }
           g.font = `${bold ? "bold " : ""}${size}px "DejaVu Sans", sans-serif`;
-          g.textAlign = ops[i + 14] ? "center" : "left";
-          g.textBaseline = ops[i + 15] ? "middle" : "top";
-          g.globalAlpha = ops[i + 16];
-          const str = decoder.decode(bytes.subarray(ops[i + 1], ops[i + 1] + ops[i + 2]));
+          g.textAlign = ops[i + TEXT_ALIGN_X] ? "center" : "left";
+          g.textBaseline = ops[i + TEXT_ALIGN_Y] ? "middle" : "top";
+          g.globalAlpha = ops[i + TEXT_ALPHA];
+          const at = ops[i + TEXT_OFFSET];
+          const str = decoder.decode(bytes.subarray(at, at + ops[i + TEXT_LENGTH]));
           if (outline > 0) {
             g.lineJoin = "round";
             g.lineWidth = 2 * outline;
-            g.strokeStyle = rgba(ops[i + 8], ops[i + 9], ops[i + 10], 1);
+            g.strokeStyle = rgba(ops[i + TEXT_OUTLINE_R], ops[i + TEXT_OUTLINE_G], ops[i + TEXT_OUTLINE_B], 1);
             g.strokeText(str, x, y);
           }
-          g.fillStyle = rgba(ops[i + 5], ops[i + 6], ops[i + 7], 1);
+          g.fillStyle = rgba(ops[i + TEXT_R], ops[i + TEXT_G], ops[i + TEXT_B], 1);
           g.fillText(str, x, y);
           g.globalAlpha = 1;
-          i += 17;
+          i += TEXT_END;
           break;
         }
-        case 7: {  // a new face image: its operations, drawn onto a canvas of its own when
+        case IMAGE: {  // a new face image: its operations, drawn onto a canvas of its own when
           // first shown, or before that in the painter's spare time
-          const count = ops[i + 4];
-          images.delete(ops[i + 1]);
-          unmade.set(ops[i + 1], {width: Math.max(1, ops[i + 2]), height: Math.max(1, ops[i + 3]),
-                                  ops: ops.subarray(i + 5, i + 5 + count), bytes});
-          i += 5 + count;
+          const number = ops[i + IMAGE_NUMBER], first = i + IMAGE_END, after = first + ops[i + IMAGE_COUNT];
+          images.delete(number);
+          unmade.set(number, {width: Math.max(1, ops[i + IMAGE_WIDTH]), height: Math.max(1, ops[i + IMAGE_HEIGHT]),
+                              ops: ops.subarray(first, after), bytes});
+          i = after;
           break;
         }
-        case 8: {  // damage: the rest of the picture is drawn already; the operations that
-          // follow are drawn once in each part, clipped to it
-          const count = ops[i + 1], after = i + 2 + 4 * count, parts = [];
-          for (let k = 0, p = i + 2; k < count; ++k, p += 4) {
-            parts.push([ops[p], ops[p + 1], ops[p + 2], ops[p + 3]]);
+        case DAMAGE: {  // the rest of the picture is drawn already; the operations that follow
+          // are drawn once in each part, clipped to it
+          const count = ops[i + DAMAGE_COUNT], first = i + DAMAGE_END, after = first + PART_END * count;
+          const parts = [];
+          for (let p = first; p < after; p += PART_END) {
+            const part = [ops[p + PART_X], ops[p + PART_Y], ops[p + PART_W], ops[p + PART_H]];
+            parts.push(part);
             g.save();
             g.beginPath();
-            g.rect(ops[p], ops[p + 1], ops[p + 2], ops[p + 3]);
+            g.rect(...part);
             g.clip();
-            run(g, ops, bytes, after, to, parts[k]);
+            run(g, ops, bytes, after, to, part);
             g.restore();
           }
           return parts;
@@ -204,7 +212,7 @@ function colourReflexPainter(canvas, reply, makeCanvas) {
     const part = run(g, m.ops, m.text, 0, m.ops.length);
     if (part) ++picturesInParts;
     if (!direct) {
-      const f = m.fit;  // scale, left, top, then the border's colour
+      const [scale, left, top, ...border] = m.fit;  // where the surface goes, and the colour around it
       screen.setTransform(1, 0, 0, 1, 0, 0);
       screen.imageSmoothingEnabled = true;
       if (part) {
@@ -213,12 +221,12 @@ function colourReflexPainter(canvas, reply, makeCanvas) {
           const x = Math.max(0, px - 1), y = Math.max(0, py - 1);
           const pw = Math.min(w, px + pw0 + 1) - x, ph = Math.min(h, py + ph0 + 1) - y;
           if (pw > 0 && ph > 0)
-            screen.drawImage(surface, x, y, pw, ph, f[1] + x * f[0], f[2] + y * f[0], pw * f[0], ph * f[0]);
+            screen.drawImage(surface, x, y, pw, ph, left + x * scale, top + y * scale, pw * scale, ph * scale);
         }
       } else {
-        screen.fillStyle = rgba(f[3], f[4], f[5], 1);
+        screen.fillStyle = rgba(...border, 1);
         screen.fillRect(0, 0, canvas.width, canvas.height);
-        screen.drawImage(surface, f[1], f[2], w * f[0], h * f[0]);
+        screen.drawImage(surface, left, top, w * scale, h * scale);
       }
     }
   }
@@ -276,7 +284,7 @@ if (typeof WorkerGlobalScope !== "undefined" && self instanceof WorkerGlobalScop
       let offscreen = false;
       try {
         offscreen = typeof OffscreenCanvas !== "undefined" && !!new OffscreenCanvas(1, 1).getContext("2d");
-      } catch (err) {
+      } catch {
         // no canvas here: the page draws itself
       }
       self.postMessage({kind: "hello", offscreen, fonts: typeof FontFace !== "undefined" && !!self.fonts});
@@ -286,7 +294,7 @@ if (typeof WorkerGlobalScope !== "undefined" && self instanceof WorkerGlobalScop
       try {
         const faces = m.faces.map((f) => new FontFace(f.family, f.bytes, {weight: f.weight}));
         for (const face of await Promise.all(faces.map((f) => f.load()))) self.fonts.add(face);
-      } catch (err) {
+      } catch {
         // the worker's own sans-serif stands in
       }
       self.postMessage({kind: "fonts"});

@@ -1,0 +1,40 @@
+// The game's module (colour-reflex.js, compiled from main.cpp): loading it, and its exported
+// functions as the page calls them.
+
+// The one players load, or for automation the one with the runner's language added.
+export function loadModule(automation) {
+  const script = document.createElement("script");
+  script.src = automation ? "colour-reflex-automation.js" : "colour-reflex.js";
+  document.body.appendChild(script);
+}
+
+// The module's functions, once its runtime is up.
+export function wrapCalls(module) {
+  const c = module.cwrap;
+  return {
+    start: c("colour_reflex_start", null, ["string", "number", "number", "number", "number", "number"]),
+    resize: c("colour_reflex_resize", null, ["number", "number"]),
+    pointer: c("colour_reflex_pointer", null, ["number", "number", "number", "number", "number"]),
+    back: c("colour_reflex_back", null, []),
+    pause: c("colour_reflex_pause", null, []),
+    paused: c("colour_reflex_paused", "number", []),
+    card: c("colour_reflex_card", "number", []),
+    share: c("colour_reflex_share", "string", []),
+    sharePicture: c("colour_reflex_share_picture", "number", []),
+    advance: c("colour_reflex_advance", "number", ["number", "number"]),
+    resume: c("colour_reflex_resume", null, []),
+    picture: c("colour_reflex_picture", "number", ["number"]),
+    numbers: c("colour_reflex_numbers", "number", []),
+    text: c("colour_reflex_text", "number", []),
+    textLength: c("colour_reflex_text_length", "number", []),
+    surfaceWidth: c("colour_reflex_surface_width", "number", []),
+    surfaceHeight: c("colour_reflex_surface_height", "number", []),
+    presentation: c("colour_reflex_presentation", "number", []),
+    imagesGeneration: c("colour_reflex_images_generation", "number", []),
+    writes: c("colour_reflex_record_writes", "number", []),
+    toCanvas: c("colour_reflex_to_canvas", "number", ["number", "number"]),
+    describe: c("colour_reflex_describe", "string", []),
+    // The runner's language, in the automation build only.
+    run: module._colour_reflex_run ? c("colour_reflex_run", "string", ["string"]) : null,
+  };
+}

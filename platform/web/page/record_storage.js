@@ -1,0 +1,205 @@
+// The records in IndexedDB; a browser that refuses storage leaves them in memory for the
+// visit. The module keeps the record files in memory (stored_files.cpp); this keeps them in
+// IndexedDB, one entry a file under its path, in the database "/save" and its store
+// "FILE_DATA", the layout the page has always kept them in (a timestamp, a mode and the
+// bytes), so every best saved by an earlier build is read as it stands.
+const database = "/save", fileStore = "FILE_DATA";
+
+function indexedDBAvailable() {
+  try {
+    return !!window.indexedDB;  // reading it can throw where storage is forbidden
+  } catch {
+    return false;
+  }
+}
+
+// Every file the database holds, [[path, bytes], ...], or null where it cannot be read.
+function readFiles(from, answer) {
+  try {
+    const files = [], reading = from.transaction(fileStore, "readonly");
+    reading.objectStore(fileStore).openCursor().onsuccess = (e) => {
+      const cursor = e.target.result;
+      if (!cursor) return answer(files);
+      const contents = cursor.value && cursor.value.contents;  // folders have none
+      if (typeof cursor.key === "string" && ArrayBuffer.isView(contents))
+        files.push([cursor.key, new Uint8Array(contents.buffer, contents.byteOffset, contents.byteLength)]);
+      cursor.continue();
+    };
+    reading.onerror = (e) => { e.preventDefault(); answer(null); };
+  } catch {
+    answer(null);
+  }
+}
+
+// Hands the module a file as if it had been saved there (what IndexedDB holds, at start).
+function putFile(module, path, bytes) {
+  const at = module._colour_reflex_file_buffer(bytes.length);
+  module.HEAPU8.set(bytes, at);
+  module.ccall("colour_reflex_put_file", null, ["string", "number"], [path, bytes.length]);
+}
+
+// notice: where the player is told that the bests are not kept (notice.js).
+export function makeRecordStorage(notice) {
+  // Where the records live: "indexeddb" (kept between visits), "failing" (kept, but the last
+  // save failed and is tried again), "memory" (this browser keeps nothing for the page: the
+  // bests last the visit). The game's folder is /save only once IndexedDB has answered, so a
+  // storage that answers too late cannot change the records under a running game.
+  let where = "memory", folder = "/visit";
+  let db = null, stored = [];
+  const unsaved = new Map();  // path -> bytes (null: removed), changed and not yet saved
+  let syncing = false, syncAgain = false, writesSeen = 0, writesSaved = 0, retryMs = 0, retryTimer = 0;
+  let module = null, writes = () => 0;  // the game's, once it has started
+
+  // Opens the database (making its store where it is new): answer(db), or answer(null).
+  function openDatabase(answer) {
+    try {
+      const request = indexedDB.open(database, 21);
+      request.onupgradeneeded = () => {
+        const store = request.result.objectStoreNames.contains(fileStore)
+          ? request.transaction.objectStore(fileStore) : request.result.createObjectStore(fileStore);
+        if (!store.indexNames.contains("timestamp")) store.createIndex("timestamp", "timestamp", {unique: false});
+      };
+      request.onerror = (e) => { e.preventDefault(); answer(null); };
+      request.onsuccess = () => {
+        const opened = request.result;
+        // A connection that closes (the browser cleared the site's data, or another page
+        // deletes or upgrades the database, which waits for this one to close) is opened
+        // again for the next save.
+        const closed = () => { if (db === opened) db = null; };
+        opened.onclose = closed;
+        opened.onversionchange = () => {
+          opened.close();
+          closed();
+        };
+        answer(opened);
+      };
+    } catch {
+      answer(null);
+    }
+  }
+
+  // The records are read before the game starts: it waits for them, at most 3 s (a storage
+  // that never answers does not stop the game, and one that answers later is not used).
+  const read = new Promise((done) => {
+    if (!indexedDBAvailable()) return done();
+    let answered = false;
+    const finish = (opened, files) => {
+      if (answered) return;
+      answered = true;
+      if (opened && files) {
+        db = opened;
+        stored = files;
+        where = "indexeddb";
+        folder = "/save";
+      }
+      done();
+    };
+    setTimeout(() => finish(null, null), 3000);
+    openDatabase((opened) => (opened ? readFiles(opened, (files) => finish(opened, files)) : finish(null, null)));
+  });
+
+  // The files the module changed since the last save, added to those waiting to be saved.
+  function takeChanges() {
+    const n = module._colour_reflex_take_changes();
+    for (let i = 0; i < n; ++i) {
+      const path = module.UTF8ToString(module._colour_reflex_changed_path(i));
+      const at = module._colour_reflex_changed_bytes(i);
+      unsaved.set(path, at ? module.HEAPU8.slice(at, at + module._colour_reflex_changed_size(i)) : null);
+    }
+  }
+
+  // Writes files ([path, bytes or null] ...) in one transaction; saved(error) once it is over
+  // (a file that fails fails the save, and the next try writes them all again).
+  function write(files, saved) {
+    try {
+      const transaction = db.transaction(fileStore, "readwrite");
+      transaction.oncomplete = () => saved(null);
+      transaction.onerror = (e) => { e.preventDefault(); saved(e.target.error || "failed"); };
+      transaction.onabort = () => saved(transaction.error || "aborted");
+      const store = transaction.objectStore(fileStore);
+      for (const [path, bytes] of files) {
+        if (bytes) store.put({timestamp: new Date(), mode: 33206, contents: bytes}, path);
+        else store.delete(path);
+      }
+    } catch (e) {
+      if (e && e.name === "InvalidStateError") db = null;  // closed without a word: opened again
+      saved(e);
+    }
+  }
+
+  // Saves the records written so far to IndexedDB, in one transaction. A save that fails (a
+  // full quota) is reported by where() and tried again, after 1 s, then 2, 4 ... up to 30 s.
+  function persist() {
+    if (where === "memory") return;
+    if (syncing) {
+      syncAgain = true;
+      return;
+    }
+    clearTimeout(retryTimer);
+    syncing = true;
+    const written = writes();
+    takeChanges();
+    const saving = new Map(unsaved);
+    let answered = false;
+    const saved = (err) => {
+      if (answered) return;
+      answered = true;
+      syncing = false;
+      if (err) {
+        where = "failing";
+        notice.tell("failing", "Your bests could not be saved in this browser just now (its storage may be full). " +
+                               "The game keeps them and keeps trying.");
+        retryMs = Math.min(retryMs ? 2 * retryMs : 1000, 30000);
+        retryTimer = setTimeout(persist, retryMs);
+      } else {
+        where = "indexeddb";
+        retryMs = 0;
+        writesSaved = written;
+        for (const [path, bytes] of saving) if (unsaved.get(path) === bytes) unsaved.delete(path);
+      }
+      if (syncAgain) {
+        syncAgain = false;
+        persist();
+      }
+    };
+    if (!db) {  // closed by the browser: opened again for this save
+      openDatabase((opened) => {
+        db = opened;
+        if (opened) write(saving, saved);
+        else saved("not opened");
+      });
+    } else {
+      write(saving, saved);
+    }
+  }
+
+  return {
+    read,
+    // "indexeddb", "failing" or "memory" (see above).
+    where: () => where,
+    // Where the game keeps its record files: "/save" (IndexedDB) or "/visit" (this visit).
+    folder: () => folder,
+    kept: () => where !== "memory",
+    // Once the module is there, before the game starts: it takes the files read, and its
+    // count of record writes (writesNow) says when there is something to save.
+    handTo(started, writesNow) {
+      module = started;
+      writes = writesNow;
+      for (const [path, bytes] of stored) putFile(module, path, bytes);
+      stored = [];
+    },
+    // Called after every frame: saves what the game wrote, if it wrote anything.
+    saveIfWritten() {
+      const now = writes();
+      if (now !== writesSeen) {
+        writesSeen = now;
+        persist();
+      }
+    },
+    // True once every record written so far has reached the browser's storage (never where
+    // the browser keeps nothing, nor while a failed save waits to be tried again).
+    settled: () => where === "indexeddb" && !syncing && !syncAgain && writes() === writesSaved,
+    // Puts a file in the game's save folder as if the browser had kept it there.
+    putFile: (name, bytes) => putFile(module, folder + "/" + name, bytes),
+  };
+}
