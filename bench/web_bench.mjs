@@ -33,8 +33,9 @@ const phone = {...devices["Pixel 5"]};
   const page = await context.newPage();
   const loaded = [];
   page.on("response", (r) => loaded.push(new URL(r.url()).pathname.replace(/^\//, "") || "index.html"));
-  await page.goto(env.base + "?seed=5&intro=0");
-  await page.waitForFunction(() => window.colourReflex && window.colourReflex.frameTimes().length > 0);
+  await page.goto(env.shipped);
+  // The game's name goes once the painter has drawn the first picture.
+  await page.waitForFunction(() => document.getElementById("splash").classList.contains("gone"), null, {polling: "raf"});
   const navToFrame = await page.evaluate(() => performance.now());
   let all = 0, font = 0;
   for (const name of new Set(loaded)) {

@@ -3,7 +3,7 @@
 // passed; the host runs the frames and lowers the picture into operations, which the page
 // reads as one flat array straight out of the module's memory and executes on its canvas.
 // The runner's language is for automation only (window.colourReflex.run), never per frame,
-// and only in the automation build (colour-reflex-automation.js, loaded with ?automation=1).
+// and only in the tests' build of the module (build/web/test-site/colour-reflex.js).
 #include <emscripten/emscripten.h>
 
 #include <algorithm>

@@ -10,12 +10,14 @@
 //
 // Messages to the painter:          its answers:
 //   {kind: "size", width, height}     (the canvas in device pixels; its pixels are cleared)
-//   {kind: "picture", ops, text, generation, width, height, fit, at, compare}
-//                                     {kind: "compared", ...} for a picture sent to compare
+//   {kind: "picture", ops, text, generation, width, height, fit}
+//   {kind: "drawn"}                   {kind: "drawn"}, once every picture sent before is drawn
 //   {kind: "png"}                     {kind: "png", blob}: the canvas as a PNG file
-//   {kind: "times"}                   {kind: "times", draw, delay}
 //                                     {kind: "restored"}: the canvas lost its pixels and is
 //                                     back, to be drawn whole
+// and in the tests' site (AUTOMATION, see game.js) only:
+//   a picture's {at, compare}         {kind: "compared", ...} for a picture sent to compare
+//   {kind: "times"}                   {kind: "times", draw, delay}
 // In a worker, first {kind: "hello"} (answered with what the worker can do), then
 // {kind: "canvas", canvas} and {kind: "fonts", faces} (answered {kind: "fonts"} once loaded).
 import {CLEAR, CLEAR_R, CLEAR_G, CLEAR_B, CLEAR_END, CLIP, CLIP_X, CLIP_Y, CLIP_W, CLIP_H, CLIP_END, UNCLIP,
@@ -243,6 +245,11 @@ function colourReflexPainter(canvas, reply, makeCanvas) {
         canvas.height = m.height;
         break;
       case "picture": {
+        if (!AUTOMATION) {
+          draw(m);
+          makeOneLater();
+          break;
+        }
         // A picture sent to compare is drawn whole over what the canvas shows, which must be
         // the same picture: how many pixels differ (for the tests of drawing only what changed).
         const before = m.compare ? pixels() : null;
@@ -267,8 +274,11 @@ function colourReflexPainter(canvas, reply, makeCanvas) {
         made.then((blob) => reply({kind: "png", blob}), () => reply({kind: "png", blob: null}));
         break;
       }
+      case "drawn":
+        reply({kind: "drawn"});
+        break;
       case "times":
-        reply({kind: "times", draw: drawMs.slice(), delay: delayMs.slice()});
+        if (AUTOMATION) reply({kind: "times", draw: drawMs.slice(), delay: delayMs.slice()});
         break;
     }
   };

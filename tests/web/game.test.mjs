@@ -171,10 +171,8 @@ test("the page answers automation and refuses nothing a player needs", async () 
   assert.ok(await page.evaluate(() => !!document.querySelector('link[rel="apple-touch-icon"]')));
   await page.evaluate(() => navigator.serviceWorker.ready);
   await context.setOffline(true);
-  // The page players load (the automation build is not kept for offline play): its text
-  // alternative says which room is on screen.
-  await page.goto(env.base + "?intro=0");
-  await page.waitForFunction(() => document.getElementById("screen").textContent === "Menu");
+  await page.goto(env.game + "intro=0");
+  await waitForRoom(page, "Menu");
   await context.close();
 });
 
@@ -208,9 +206,9 @@ test("a tap plays the game's own samples through Web Audio, the numbers the desk
   await waitForRoom(page, "Play");
   const face = (await state(page)).instances.find((i) => i.type === "object4").face;
   await touch(page, buttonFor[face]);
-  await page.waitForFunction(() => window.Module.colourReflexSounds && window.Module.colourReflexSounds.has(2));
+  await page.waitForFunction(() => window.colourReflex.sounds && window.colourReflex.sounds.has(2));
   const tap = await page.evaluate(() => {
-    const buffer = window.Module.colourReflexSounds.get(2), samples = buffer.getChannelData(0);
+    const buffer = window.colourReflex.sounds.get(2), samples = buffer.getChannelData(0);
     return {rate: buffer.sampleRate, length: buffer.length, peak: Math.max(...samples.map(Math.abs))};
   });
   // 35 ms at 44 100 samples a second, at most the tap's volume of 0.25 (art/effects.h).

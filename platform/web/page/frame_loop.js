@@ -2,13 +2,13 @@
 // (at the room's rate, at most four after a stall; none while hidden), and each changed
 // picture goes to the painter, read as one flat array out of the module's memory. Beside it,
 // the text alternative to the canvas for screen readers, the game's name until the first
-// picture, and the measurements the benchmark reads (automation.js).
+// picture, and in the tests' site the measurements the benchmark reads (automation.js).
 //
 // game(): the started game's calls (module_calls.js), or null; module: the Emscripten
 // module, whose memory holds the pictures.
 export function makeFrameLoop({game, module, painter, canvasFit, records, splash, spoken}) {
   let redraw = true, running = false, last = 0;
-  const frameMs = [];  // cost on this page of each frame run and its picture sent, for measurements
+  const frameMs = [];  // tests' site: cost on this page of each frame run and its picture sent
   // Display turns (animation frames) so far; the turn of each press not yet answered; for each
   // press answered, how many turns it took to reach the screen (1: the first turn after it).
   let turns = 0;
@@ -30,10 +30,10 @@ export function makeFrameLoop({game, module, painter, canvasFit, records, splash
     const ops = module.HEAPF64.slice(calls.numbers() >> 3, (calls.numbers() >> 3) + n);
     const text = module.HEAPU8.slice(calls.text(), calls.text() + calls.textLength());
     const at = calls.presentation(), fit = module.HEAPF64.slice(at >> 3, (at >> 3) + 6);
-    painter.send({kind: "picture", ops, text, fit, generation: calls.imagesGeneration(),
-                  width: calls.surfaceWidth(), height: calls.surfaceHeight(),
-                  at: frameAt || performance.timeOrigin + performance.now(), compare},
-                 [ops.buffer, text.buffer, fit.buffer]);
+    const picture = {kind: "picture", ops, text, fit, generation: calls.imagesGeneration(),
+                     width: calls.surfaceWidth(), height: calls.surfaceHeight()};
+    if (AUTOMATION) Object.assign(picture, {at: frameAt || performance.timeOrigin + performance.now(), compare});
+    painter.send(picture, [ops.buffer, text.buffer, fit.buffer]);
   }
   // The records written go to storage, and the picture to the painter if it changed; the
   // game's name stands over the canvas until the painter has drawn the first picture.
@@ -45,7 +45,7 @@ export function makeFrameLoop({game, module, painter, canvasFit, records, splash
     if (n > 0) render(calls, n, compare);
     if (n > 0 && !splashGoes) {
       splashGoes = true;
-      painter.ask("times").then(() => splash.classList.add("gone"));  // answered once that picture is drawn
+      painter.ask("drawn").then(() => splash.classList.add("gone"));  // answered once that picture is drawn
     }
     return n > 0;
   }
@@ -74,7 +74,7 @@ export function makeFrameLoop({game, module, painter, canvasFit, records, splash
     frameAt = 0;
     speak();
     ++turns;
-    if (ran > 0) {
+    if (AUTOMATION && ran > 0) {
       frameMs.push(performance.now() - t0);
       if (frameMs.length > 2000) frameMs.shift();
       // The presses this frame answered are on screen now: how many turns after their event.
@@ -85,7 +85,7 @@ export function makeFrameLoop({game, module, painter, canvasFit, records, splash
     requestAnimationFrame(tick);
   }
 
-  return {
+  const loop = {
     fit,
     show,
     // The loop goes on (or starts), and the game resumes where it was: not while hidden.
@@ -101,9 +101,14 @@ export function makeFrameLoop({game, module, painter, canvasFit, records, splash
     // The next picture is drawn whole (the canvas lost its pixels, or was resized).
     drawWhole() { redraw = true; },
     // A press has reached the game: counted until a frame answers it.
-    pressed() { pressesWaiting.push(turns); },
-    frameTimes: () => frameMs.slice(),
-    tapTurns: () => tapTurns.slice(),
-    turns: () => turns,
+    pressed() { if (AUTOMATION) pressesWaiting.push(turns); },
   };
+  if (AUTOMATION) {
+    Object.assign(loop, {
+      frameTimes: () => frameMs.slice(),
+      tapTurns: () => tapTurns.slice(),
+      turns: () => turns,
+    });
+  }
+  return loop;
 }
