@@ -172,6 +172,11 @@ EMSCRIPTEN_KEEPALIVE int colour_reflex_card() {
 EMSCRIPTEN_KEEPALIVE int colour_reflex_advance(double seconds, double now) {
     return game ? game->advance(seconds, now) : 0;
 }
+// Seconds of game time until the next frame is due: the page runs a press's frame at once
+// by advancing at least this far.
+EMSCRIPTEN_KEEPALIVE double colour_reflex_until_next_frame() {
+    return game ? game->until_next_frame() : 0;
+}
 EMSCRIPTEN_KEEPALIVE void colour_reflex_resume() {
     if (game) game->resume();
 }

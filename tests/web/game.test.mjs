@@ -248,3 +248,35 @@ test("pictures drawn only where they changed are the pictures drawn whole", asyn
     }
   }
 });
+
+// A press's frame runs within the press's own event, so its picture is on its way to the
+// painter before the browser's next animation frame (drawn from that frame, a worker's
+// canvas shows it a display frame later); the frames run early are paid back, so over a run
+// the game has run as many frames as the time that passed.
+test("a tap is answered within its own event, and the game's clock keeps the display's", async () => {
+  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  const page = await context.newPage();
+  await page.goto(env.game + "seed=13&intro=0");
+  await waitForRoom(page, "Menu");
+  await touch(page, "object242");
+  await waitForRoom(page, "Play");
+  // Read after the game's own listener (on the canvas) has taken the press.
+  await page.evaluate(() => {
+    window.scoreInEvent = [];
+    window.addEventListener("pointerdown", () => window.scoreInEvent.push(window.colourReflex.run("print state").globals.score));
+  });
+  const from = await page.evaluate(() => [window.colourReflex.run("print state").frame, performance.now()]);
+  const taps = 12;
+  for (let score = 1; score <= taps; ++score) {
+    const face = (await state(page)).instances.find((i) => i.type === "object4").face;
+    await touch(page, buttonFor[face]);
+    await page.waitForFunction((n) => window.colourReflex.run("print state").globals.score === n, score);
+    await page.waitForTimeout(100);
+  }
+  assert.deepEqual(await page.evaluate(() => window.scoreInEvent), Array.from({length: taps}, (_, i) => i + 1));
+  await page.waitForTimeout(500);  // the last tap's frames paid back
+  const to = await page.evaluate(() => [window.colourReflex.run("print state").frame, performance.now()]);
+  const due = ((to[1] - from[1]) / 1000) * 60;
+  assert.ok(Math.abs(to[0] - from[0] - due) <= 1.5, `${to[0] - from[0]} frames in ${due.toFixed(1)} frames' time`);
+  await context.close();
+});

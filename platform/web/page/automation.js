@@ -68,8 +68,9 @@ export function installAutomation({game, module, canvasFit, records, notice, pai
     // start of the page's frame it was drawn (a promise).
     frameTimes: () => frames.frameTimes(),
     paintTimes: () => painter.ask("times").then(({draw, delay}) => ({draw, delay})),
-    // For each press lately, the display turns it took to be drawn (1: the first after it).
-    tapTurns: () => frames.tapTurns(),
+    // Animation frames so far. (When a press reaches the screen the benchmark reads from the
+    // browser's own trace: the painter marks each picture that answers a press with the
+    // user-timing mark "colour-reflex-answer" as it is drawn.)
     turns: () => frames.turns(),
   };
   window.colourReflex = automation;

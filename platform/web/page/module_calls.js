@@ -24,6 +24,7 @@ export function wrapCalls(module) {
     share: c("colour_reflex_share", "string", []),
     sharePicture: c("colour_reflex_share_picture", "number", []),
     advance: c("colour_reflex_advance", "number", ["number", "number"]),
+    untilNextFrame: c("colour_reflex_until_next_frame", "number", []),
     resume: c("colour_reflex_resume", null, []),
     picture: c("colour_reflex_picture", "number", ["number"]),
     numbers: c("colour_reflex_numbers", "number", []),
