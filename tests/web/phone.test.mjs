@@ -260,39 +260,41 @@ test("a new build reaches an installed game at its next launch, and it still sta
   // A phone's screen and touch, without the emulated pixel ratio: under that emulation this
   // Chromium never looks for a new service worker, as no phone does.
   const context = await env.browser.newContext({viewport: devices["Pixel 5"].viewport, hasTouch: true});
-  const page = await context.newPage();
-  await page.goto(own.base + "?intro=0");
-  await until(page, async () => (await navigator.serviceWorker.getRegistration())?.active?.state === "activated");
-  const first = await workerCaches(page);
-  assert.equal(first.length, 1);
+  try {
+    const page = await context.newPage();
+    await page.goto(own.base + "?intro=0");
+    await until(page, async () => (await navigator.serviceWorker.getRegistration())?.active?.state === "activated");
+    const first = await workerCaches(page);
+    assert.equal(first.length, 1);
 
-  // A new build: a page that says so, and the worker stamped from it as the build does.
-  const html = path.join(own.folder, "index.html");
-  fs.writeFileSync(html, fs.readFileSync(html, "utf8").replace("<title>", '<meta name="build" content="second">\n<title>'));
-  const version = stampWorker(path.join(path.dirname(new URL(import.meta.url).pathname), "../../platform/web/sw.js"), own.folder);
-  assert.ok(!first[0].endsWith(version));
+    // A new build: a page that says so, and the worker stamped from it as the build does.
+    const html = path.join(own.folder, "index.html");
+    fs.writeFileSync(html, fs.readFileSync(html, "utf8").replace("<title>", '<meta name="build" content="second">\n<title>'));
+    const version = stampWorker(path.join(path.dirname(new URL(import.meta.url).pathname), "../../platform/web/sw.js"), own.folder);
+    assert.ok(!first[0].endsWith(version));
 
-
-  // The launch after the deployment runs what was kept, and fetches the new build meanwhile;
-  // its old cache is gone once the new one is complete.
-  await page.reload();
-  await page.waitForFunction(() => document.getElementById("screen").textContent.startsWith("Welcome to Colour Reflex"));
-  await until(page, async (v) => (await caches.keys()).join() === `colour-reflex-${v}`, version);
-  assert.equal(await said(page), "", "nothing to say while the old build runs");
-  // The next launch runs the new build, offline too, and says so once, as it opens.
-  await context.setOffline(true);
-  await page.reload();
-  assert.equal(await page.evaluate(() => document.querySelector('meta[name="build"]')?.content), "second");
-  // The players' page opens on the first-launch card (nothing in its address skips it).
-  await page.waitForFunction(() => document.getElementById("screen").textContent.startsWith("Welcome to Colour Reflex"));
-  await page.waitForFunction(() => document.getElementById("notice").classList.contains("shown"));
-  assert.match(await said(page), /^Updated/);
-  await page.reload();
-  await page.waitForFunction(() => document.getElementById("screen").textContent.startsWith("Welcome to Colour Reflex"));
-  await page.waitForTimeout(300);
-  assert.equal(await said(page), "", "said once");
-  await context.close();
-  own.stop();
+    // The launch after the deployment runs what was kept, and fetches the new build meanwhile;
+    // its old cache is gone once the new one is complete.
+    await page.reload();
+    await page.waitForFunction(() => document.getElementById("screen").textContent.startsWith("Welcome to Colour Reflex"));
+    await until(page, async (v) => (await caches.keys()).join() === `colour-reflex-${v}`, version);
+    assert.equal(await said(page), "", "nothing to say while the old build runs");
+    // The next launch runs the new build, offline too, and says so once, as it opens.
+    await context.setOffline(true);
+    await page.reload();
+    assert.equal(await page.evaluate(() => document.querySelector('meta[name="build"]')?.content), "second");
+    // The players' page opens on the first-launch card (nothing in its address skips it).
+    await page.waitForFunction(() => document.getElementById("screen").textContent.startsWith("Welcome to Colour Reflex"));
+    await page.waitForFunction(() => document.getElementById("notice").classList.contains("shown"));
+    assert.match(await said(page), /^Updated/);
+    await page.reload();
+    await page.waitForFunction(() => document.getElementById("screen").textContent.startsWith("Welcome to Colour Reflex"));
+    await page.waitForTimeout(300);
+    assert.equal(await said(page), "", "said once");
+  } finally {
+    await context.close();
+    own.stop();  // a failure must not leave its server holding the test run open
+  }
 });
 
 test("a first visit downloads each file once", async () => {
