@@ -346,12 +346,21 @@ const ObjectType run_end_caption =
 // After an eight colours' run, Classic's result room (where the rules end it) says so, says
 // that its score counts toward Classic's best, and offers 8 Colours again (on the press, so
 // the finger that ended the run, lifting over it, does not start one).
+// It takes the "Again" place, and Classic's play-again button (which leads to Classic, as
+// its rule says) takes its own place and says "Classic", so what each button says is what
+// it starts.
 const ObjectType eight_again =
     ObjectType("eight_again")
         .with_face(art::button_eight)
         .on(Event::room_start,
             [](World& world, Instance& self) {
-                if (!engine::equal(game::globals(world).eight_run, 1)) world.remove(self);
+                if (!engine::equal(game::globals(world).eight_run, 1)) return world.remove(self);
+                engine::Instance* classic = world.first(colour::object10);
+                if (!classic) return;
+                std::swap(self.x, classic->x);
+                std::swap(self.y, classic->y);
+                self.face = &art::button_again;
+                classic->face = &art::button_classic;
             })
         .on(Event::primary_press, [](World& world, Instance&) { world.go_to_room(game::rooms::x2room); });
 const ObjectType eight_note =

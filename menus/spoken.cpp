@@ -10,7 +10,8 @@ namespace menus {
 std::string what_is_on_screen(engine::World& world) {
     const std::string_view room = world.room().name;
     const RoomRow* row = room_row(room);
-    const ModeRow* mode = mode_of_room(room);
+    const ModeRow* mode =
+        row && row->kind == RoomKind::result ? mode_of_result(world) : mode_of_room(room);
     if (!row) return std::string(room);
     if (!mode) return std::string(row->title.empty() ? room : row->title);
 

@@ -9,6 +9,7 @@
 #include "colour/colour_types.h"
 #include "menus/navigation.h"
 #include "menus/screens.h"
+#include "menus/spoken.h"
 #include "modes/timed/speed_steps.h"
 #include "modes/timed/timed_types.h"
 #include "tests/scenario.h"
@@ -655,11 +656,44 @@ TEST(EightColourRun, ItsResultRoomSaysSoAndOffersItAgain) {
         EXPECT_EQ(s.text("This run: 8 Colours").has_value(), eight) << run;
         EXPECT_EQ(s.text("8 Colours counts toward Classic's best.").has_value(), eight) << run;
         EXPECT_EQ(s.first(menus::eight_again) != nullptr, eight) << run;
+        // What stands in the "Again" place starts the run just played, and says "Again";
+        // the button that starts Classic says "Classic" whenever the run was not Classic's.
+        const engine::Instance* again_place = nullptr;
+        for (const auto& it : s.world().instances())
+            if (!it->removed && it->x == 110 && it->y == 560) again_place = it.get();
+        ASSERT_NE(again_place, nullptr) << run;
+        EXPECT_EQ(again_place->face, &art::button_again) << run;
+        EXPECT_EQ(again_place->type, eight ? &menus::eight_again : &colour::object10) << run;
+        EXPECT_EQ(s.first(colour::object10)->face,
+                  eight ? &art::button_classic : &art::button_again) << run;
+        EXPECT_EQ(menus::what_is_on_screen(s.world()).rfind(eight ? "8 Colours: " : "Classic: ", 0),
+                  0u) << menus::what_is_on_screen(s.world());
         if (eight) {
             s.tap(menus::eight_again);
             EXPECT_EQ(s.room(), "x2room");
         }
     }
+}
+
+// After an 8 Colours run the button that says "Classic" starts Classic (its release, after
+// a press on it, as every result button's).
+TEST(EightColourRun, TheButtonThatSaysClassicStartsClassic) {
+    Scenario s;
+    s.launch();
+    s.enter("x2room");
+    s.frames();
+    const Face* now = s.world().face_of(object169);
+    for (const EightCase& c : eight_cases)
+        if (c.own != now) {
+            s.tap(*c.button);
+            break;
+        }
+    ASSERT_EQ(s.room(), "EndMenu");
+    s.frames(2);
+    ASSERT_EQ(s.first(colour::object10)->face, &art::button_classic);
+    s.tap(colour::object10);
+    s.frames();
+    EXPECT_EQ(s.room(), "Play");
 }
 
 // Scores 5, 10, 15, 25, 40, 50 set the speed to 1, 2, 3, 5, 7, 10, written as the rule has them.
