@@ -168,7 +168,8 @@ constexpr void add_menu_looks(LookList& looks) {
     looks.push_back(button(button_mode_before, "<", paper, ink, 40));
     looks.push_back(button(button_mode_after, ">", paper, ink, 40));
     looks.push_back(button(button_watch, "Watch", paint_yellow, ink, 28));
-    looks.push_back(button(button_replay, "Replay", paint_yellow, ink, 30));
+    // Watch's way out: it leads back to where Watch was pressed.
+    looks.push_back(button(button_replay, "Done", paint_yellow, ink, 30));
     looks.push_back(button(button_daily, "Daily", paint_yellow, ink, 28));
     looks.push_back(button(button_show, "Show", paper, ink, 28));
     looks.push_back(button(button_small_menu, "Menu", paper, ink, 28));

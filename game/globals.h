@@ -55,6 +55,7 @@ struct Replay {
     engine::DrawList picture;
     engine::Colour ground{};
     int frames_after_end = -1;  // counts up once the run has ended; -1 while it plays
+    bool handed_back = false;   // the room it was watched from has been shown again
 };
 
 struct Globals;

@@ -29,7 +29,10 @@ void draw_into(engine::Canvas& canvas, const engine::DrawList& list) {
             canvas.set_font(t->font);
             canvas.set_colour(t->colour);
             canvas.set_alpha(t->alpha);
-            canvas.text(t->x, t->y, t->text);
+            if (t->centred)
+                canvas.text_centred(t->x, t->y, t->text);
+            else
+                canvas.text(t->x, t->y, t->text);
         } else if (const auto* r = std::get_if<engine::RectDraw>(&command)) {
             canvas.set_colour(r->colour);
             canvas.set_alpha(r->alpha);
@@ -41,6 +44,7 @@ void draw_into(engine::Canvas& canvas, const engine::DrawList& list) {
 void leave(World& world) {
     game::Replay& replay = game::globals(world).replay;
     replay.world.reset();
+    replay.handed_back = !replay.from.empty();
     world.go_to_room(replay.from.empty() ? game::rooms::Menu : replay.from);
 }
 
@@ -90,6 +94,8 @@ const ObjectType replay_screen =
                 const engine::Room* room = world.game().room(replay.recording->start.room);
                 if (!room || !replay.world->play(*replay.recording)) return leave(world);
                 replay.ground = room->background;
+                // The run's faces stand on its own ground, as they did in the run.
+                world.set_ground(replay.ground);
                 world.set_room_speed(replay.recording->start.room_speed);
             })
         .on(Event::step,

@@ -293,7 +293,13 @@ const ObjectType new_best =
             })
         .on(Event::draw, [](World& world, Instance& self) {
             const ModeRow* mode = mode_of_room(world.room().name);
-            if (mode && beats(*mode, mode->best.of(game::globals(world)), self.var("before")))
+            const game::Globals& g = game::globals(world);
+            // Back from Watch of the run that took it, the room says so again (the best is
+            // stored by then, so the run no longer beats it).
+            const bool watched = g.replay.handed_back && g.last_run_took_best &&
+                                 g.replay.from == world.room().name;
+            if (mode && (watched || beats(*mode, mode->best.of(game::globals(world)),
+                                          self.var("before"))))
                 write(world, art::text_heading, art::paint_yellow, self.x, self.y, "New best!");
         });
 

@@ -170,14 +170,16 @@ const Operations& Host::picture() {
     if (picture_changed()) {
         const engine::Room& room = world_.room();
         const bool ahead = shown_room_ != &room || ahead_for_ != images_generation_;
-        picture_ = lower_frame(world_.draw_list(), room, surface_w_, surface_h_, images_);
+        picture_ =
+            lower_frame(world_.draw_list(), room, surface_w_, surface_h_, images_, world_.ground());
         // A room's first picture (and the first at a new size) brings the images that may
         // take its faces' places too.
-        if (ahead) number_ahead(world_.draw_list(), room, surface_w_, surface_h_, images_);
+        if (ahead)
+            number_ahead(world_.draw_list(), room, surface_w_, surface_h_, images_, world_.ground());
         ahead_for_ = images_generation_;
         if (overlay_) {
             const std::optional<engine::Colour> ground = overlay_->ground();
-            lower_above(picture_, overlay_canvas_.list(), room, ground.value_or(room.background),
+            lower_above(picture_, overlay_canvas_.list(), room, ground.value_or(world_.ground()),
                         surface_w_, surface_h_, images_);
             // Beside the room (a screen of another shape) the colour of what is on top: an
             // overlay that covers the room covers its letterbox too.

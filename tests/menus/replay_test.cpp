@@ -155,6 +155,8 @@ TEST(Replay, WatchPlaysTheBestRunAgainWritingNothing) {
     }
     EXPECT_EQ(score, 3);
     EXPECT_EQ(s.room(), "EndMenu") << "back where it was watched from";
+    s.frames();
+    EXPECT_TRUE(s.text("New best!")) << "the room still says the run took the best";
     EXPECT_TRUE(s.haptics().empty());
     EXPECT_EQ(folder_files(s.folder()), before) << "a replay writes nothing";
 
