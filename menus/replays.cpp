@@ -29,7 +29,7 @@ void draw_into(engine::Canvas& canvas, const engine::DrawList& list) {
             canvas.set_font(t->font);
             canvas.set_colour(t->colour);
             canvas.set_alpha(t->alpha);
-            canvas.text(t->x, t->y, t->text);
+            canvas.text(t->x, t->y, t->text, t->scale);
         } else if (const auto* r = std::get_if<engine::RectDraw>(&command)) {
             canvas.set_colour(r->colour);
             canvas.set_alpha(r->alpha);
