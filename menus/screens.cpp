@@ -370,8 +370,8 @@ const ObjectType eight_note =
     });
 
 // Every result room's panel: one lighter box behind the run's value and the best, wherever
-// each room's rules draw them (x 155 to 500, y 150 to 495 among them all), so the result
-// rooms read as one family; drawn behind everything.
+// each room's rules draw them (x 155 to 500, y 146 to 494 among them all, as the typeface
+// sets them), so the result rooms read as one family; drawn behind everything.
 const ObjectType result_panel =
     ObjectType("result_panel").with_depth(100).on(Event::draw, [](World& world, Instance&) {
         engine::Canvas& canvas = world.canvas();
