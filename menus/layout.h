@@ -1,9 +1,9 @@
 // Lists placed from what they hold, against the room's size: how to play's rows (one a mode),
 // the statistics' lines (one a record) with the daily row and the buttons below them, the
-// level pickers' cards. A list keeps its own spacing while it fits and closes up as rows are
-// added; when its rows come closer than their texts stand, the texts are set smaller, so a
-// new mode never pushes a row off the room or onto what stands below. All of it is worked
-// out when the program is compiled: the room table places from it.
+// card of bests' lines, the level pickers' cards. A list keeps its own spacing while it fits
+// and closes up as rows are added; when its rows come closer than their texts stand, the
+// texts are set smaller, so a new mode never pushes a row off the room or onto what stands
+// below. All of it is worked out when the program is compiled: the room table places from it.
 #pragma once
 
 #include <algorithm>
@@ -77,6 +77,17 @@ struct StatisticsColumn {
           daily(lines.at(line_count)) {}
 };
 inline constexpr StatisticsColumn statistics_column{best_line_count()};
+
+// --- the card of bests ---
+
+// Its lines, one a record, under its heading: 48 apart, closer when more would reach the
+// stamp below them (its top at 590, 14 clear of the last line's foot); 32 apart they still
+// read as lines of their own.
+struct CardColumn {
+    static constexpr double stamp = 620, stamp_top = stamp - 30, line = 28;
+};
+inline constexpr Rows card_lines_at =
+    spread(best_line_count(), 260, 48, CardColumn::stamp_top - 14 - CardColumn::line, 32);
 
 // --- level pickers ---
 

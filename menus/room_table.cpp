@@ -367,7 +367,7 @@ constexpr auto runs = holds({
     label(art::title_runs, 270, 70), {&runs_mode_before, 80, 170}, {&runs_mode_after, 460, 170},
     {&runs_board}, {&watch_mode_best, 430, 365}, {&runs_back, 150, 1060}, {&homemenubuton, 390, 1060}, {&backbutton}});
 constexpr auto share = holds({
-    label(art::title_share, 270, 80), {&share_card, 0, 200}, {&object237, 270, 620},
+    label(art::title_share, 270, 80), {&share_card, 0, 200}, {&object237, 270, CardColumn::stamp},
     {&object126, 270, 720}, {&object148, 150, 1000}, {&homemenubuton, 390, 1000}, {&backbutton}});
 constexpr auto settings = holds({
     label(art::title_settings, 270, 80), {&vibration_switch, 430, 250}, {&sound_switch, 430, 450},

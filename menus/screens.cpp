@@ -238,10 +238,11 @@ const ObjectType share_card =
         .on(Event::room_start, read_bests)
         .on(Event::draw, [](World& world, Instance& self) {
             write(world, art::text_heading, text_colour, 60, self.y, "My bests in Colour Reflex");
+            const double scale = card_lines_at.text_scale;
             for (std::size_t i = 0; i < best_texts.size(); ++i) {
-                const double y = self.y + 60 + 48 * double(i);
-                write(world, art::text_body, quiet_colour, 60, y, best_lines()[i].label);
-                write(world, art::text_body, art::paper, 380, y, best_texts[i]);
+                const double y = card_lines_at.at(i);
+                write(world, art::text_body, quiet_colour, 60, y, best_lines()[i].label, scale);
+                write(world, art::text_body, art::paper, 380, y, best_texts[i], scale);
             }
         });
 
