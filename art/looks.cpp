@@ -208,7 +208,9 @@ constexpr void add_menu_looks(LookList& looks) {
                      .fill = placeholder_grey,
                      .label = "Tap to start",
                      .label_colour = paper,
-                     .label_size = 28,
+                     // Word's start shows it at three quarters of its size, and a label keeps
+                     // its own size: at 28 it ran past the disc.
+                     .label_size = 22,
                      .disc_size = 0.88});
     looks.push_back(badge_on_a_face(badge_unknown, "?", placeholder_grey, paper, 24));
     looks.push_back(badge_on_a_face(badge_right, "+1", paint_green, paper, 24));

@@ -30,9 +30,9 @@ void draw_into(engine::Canvas& canvas, const engine::DrawList& list) {
             canvas.set_colour(t->colour);
             canvas.set_alpha(t->alpha);
             if (t->centred)
-                canvas.text_centred(t->x, t->y, t->text);
+                canvas.text_centred(t->x, t->y, t->text, t->scale);
             else
-                canvas.text(t->x, t->y, t->text);
+                canvas.text(t->x, t->y, t->text, t->scale);
         } else if (const auto* r = std::get_if<engine::RectDraw>(&command)) {
             canvas.set_colour(r->colour);
             canvas.set_alpha(r->alpha);

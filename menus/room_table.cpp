@@ -34,6 +34,7 @@
 #include "menus/fades.h"
 #include "menus/daily_room.h"
 #include "menus/game.h"
+#include "menus/layout.h"
 #include "menus/menu_buttons.h"
 #include "menus/mode_table.h"
 #include "menus/navigation.h"
@@ -115,29 +116,63 @@ constexpr auto alternative_result(const Holds<P>& panel, const Holds<W>& ways_ou
     return join(holds({{&object220}}), panel, ways_out, holds({{&backbutton}}));
 }
 
-// A card a mode: its name and rule at the left, its best (where the best displays draw it,
-// x 256) under "BEST", its Play at the right, clear of the screen's edge; in Classic's card,
-// the eight-colour run and the button that, once the pointer has left it, leads to the
-// warm-up.
-constexpr auto level_picker = holds({
-    {&classic_card, 0, 180},
-    label(art::label_best, 256, 210),
-    {&ScoreForLPNormal},
-    {.type = &object44, .x = 445, .y = 270, .face = &art::button_go},
-    {&x2, 150, 440},
-    {&object141, 390, 440},
-    {&medium_card, 0, 564},
-    label(art::label_best, 256, 594),
-    {&ScoreForLPMedium},
-    {&object45, 445, 654},
-    {&extreme_card, 0, 964},
-    label(art::label_best, 256, 994),
-    {&ScoreForLPExtreme},
-    {&object46, 445, 1054},
-    menu_at_top_left,
-    {&backbutton},
-    {&fade},
-});
+// A card a mode: its name and rule at the left, its best (its display draws it at x 256, 76
+// below the card's top) under "BEST", its Play at the right, clear of the screen's edge; in
+// Classic's card, the eight-colour run and the button that, once the pointer has left it,
+// leads to the warm-up. Each card's places are from its top.
+struct LevelCard {
+    const ObjectType* frame;
+    double height;
+    const ObjectType* best;
+    Placement play;
+    std::array<Placement, 2> more{};
+};
+// clang-format off
+constexpr LevelCard level_cards[] = {
+    {&classic_card, classic_card_height, &ScoreForLPNormal,
+     {.type = &object44, .x = 445, .y = 90, .face = &art::button_go},
+     {{{&x2, 150, 260}, {&object141, 390, 260}}}},
+    {&medium_card, mode_card_height, &ScoreForLPMedium, {&object45, 445, 90}},
+    {&extreme_card, mode_card_height, &ScoreForLPExtreme, {&object46, 445, 90}},
+};
+// clang-format on
+// The cards from under Menu (at the top left) to 66 above the room's foot, evenly apart.
+constexpr auto level_card_tops = [] {
+    std::array<double, std::size(level_cards)> heights{};
+    for (std::size_t i = 0; i < heights.size(); ++i) heights[i] = level_cards[i].height;
+    return stack_down(heights, 180, room_height - 66);
+}();
+static_assert(level_card_tops.gap >= 16, "the level pickers hold no more cards of these heights");
+constexpr std::size_t level_picker_size = [] {
+    std::size_t n = 3;  // Menu, Back, the fade
+    for (const LevelCard& card : level_cards) {
+        n += 4;
+        for (const Placement& p : card.more) n += p.type != nullptr;
+    }
+    return n;
+}();
+constexpr auto level_picker = [] {
+    Holds<level_picker_size> all{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < std::size(level_cards); ++i) {
+        const LevelCard& card = level_cards[i];
+        const double top = level_card_tops.tops[i];
+        const auto from_top = [top](Placement p) {
+            p.y += top;
+            return p;
+        };
+        all[at++] = {card.frame, 0, top};
+        all[at++] = label(art::label_best, 256, top + 30);
+        all[at++] = {card.best, 0, top};
+        all[at++] = from_top(card.play);
+        for (const Placement& p : card.more)
+            if (p.type) all[at++] = from_top(p);
+    }
+    all[at++] = menu_at_top_left;
+    all[at++] = {&backbutton};
+    all[at++] = {&fade};
+    return all;
+}();
 
 // The four colour buttons of a run, in Play's grid: green, red / yellow, blue.
 template <std::size_t N>
@@ -262,7 +297,7 @@ std::vector<Placement> how_to_play() {
     for (std::size_t row = 0; row < modes.size(); ++row)
         room.push_back({.type = &try_button_of(modes[row]),
                         .x = 480,
-                        .y = howto_row_y(row),
+                        .y = howto_rows_at.at(row),
                         .face = &art::button_try});
     room.push_back({&backbutton});
     return room;
@@ -317,10 +352,10 @@ constexpr auto zen = with_grid(
     alternative::object174, alternative::object175, alternative::object173, alternative::object176);
 constexpr auto zen_done = alternative_result(
     holds({{&new_best, 40, 410}, {&alternative::ZenGame}, {&alternative::zensscore},
-              label(art::label_time, 168, 280), label(art::label_best, 289, 405)}),
+              label(art::label_time, 168, 280), label(art::label_best, 289, 397)}),
     result_row(object183));
 constexpr auto zen_failed = alternative_result(
-    holds({{&failed_at, 40, 230}, {&alternative::FailZenscore}, label(art::label_best, 289, 405)}),
+    holds({{&failed_at, 40, 230}, {&alternative::FailZenscore}, label(art::label_best, 289, 397)}),
     result_row(object183));
 constexpr auto word_start = start_screen(still(TapToStart, 270, 250, 0.75), art::title_word,
                                          art::hint_word, object192);
@@ -330,7 +365,7 @@ constexpr auto word = with_grid(
     alternative::object196, alternative::object198, alternative::object199, alternative::object197);
 constexpr auto word_done = alternative_result(
     holds({{&new_best, 40, 410}, {&alternative::WordGame}, {&alternative::wordscorek},
-              label(art::label_score, 155, 195), label(art::label_best, 289, 405)}),
+              label(art::label_score, 155, 195), label(art::label_best, 289, 397)}),
     result_row(object200));
 constexpr auto relay_start = start_under_veil(art::title_relay, art::hint_relay, object232);
 constexpr auto relay = with_grid(
@@ -339,17 +374,21 @@ constexpr auto relay = with_grid(
 constexpr auto relay_done = alternative_result(
     holds({{&new_best, 40, 410}, {&run_end_caption, 155, 146}, {&alternative::RelayGame},
               {&alternative::object223}, label(art::label_score, 155, 195),
-              label(art::label_best, 289, 405)}),
+              label(art::label_best, 289, 397)}),
     result_row(object232));
+// The lines, the daily row and the buttons stand where the statistics' column puts them.
+constexpr double daily_at = statistics_column.daily;
 constexpr auto statistics = holds({
-    label(art::title_stats, 270, 80), {&stats_board, 0, 180}, {&daily_row, 0, 720},
-    {&object125, 150, 910}, {&to_runs, 390, 910}, {&balc, 270, 1040}, {&backbutton}});
+    label(art::title_stats, 270, 80), {&stats_board}, {&daily_row, 0, daily_at},
+    {&object125, 150, daily_at + StatisticsColumn::buttons},
+    {&to_runs, 390, daily_at + StatisticsColumn::buttons},
+    {&balc, 270, daily_at + StatisticsColumn::menu}, {&backbutton}});
 constexpr auto replay = holds({{&replay_screen}, {&replay_badge, 440, 44}});
 constexpr auto runs = holds({
     label(art::title_runs, 270, 70), {&runs_mode_before, 80, 170}, {&runs_mode_after, 460, 170},
     {&runs_board}, {&watch_mode_best, 430, 365}, {&runs_back, 150, 1060}, {&homemenubuton, 390, 1060}, {&backbutton}});
 constexpr auto share = holds({
-    label(art::title_share, 270, 80), {&share_card, 0, 200}, {&object237, 270, 620},
+    label(art::title_share, 270, 80), {&share_card, 0, 200}, {&object237, 270, CardColumn::stamp},
     {&object126, 270, 720}, {&object148, 150, 1000}, {&homemenubuton, 390, 1000}, {&backbutton}});
 constexpr auto settings = holds({
     label(art::title_settings, 270, 80), {&vibration_switch, 430, 250}, {&sound_switch, 430, 450},

@@ -14,6 +14,7 @@
 #include "engine/world.h"
 #include "game/globals.h"
 #include "game/room_names.h"
+#include "menus/layout.h"
 #include "menus/mode_table.h"
 #include "menus/runs.h"
 #include "menus/text.h"
@@ -195,20 +196,26 @@ const ObjectType settings_keeper =
 const ObjectType vibration_switch = setting_switch(vibration_setting);
 const ObjectType sound_switch = setting_switch(sound_setting);
 
+// The lines stand where the statistics' column puts them (menus/layout.h), the room's
+// daily row and buttons below them.
 const ObjectType stats_board =
     ObjectType("stats_board")
         .on(Event::room_start, read_bests)
-        .on(Event::draw, [](World& world, Instance& self) {
+        .on(Event::draw, [](World& world, Instance&) {
+            const StatisticsColumn& column = statistics_column;
+            const double scale = column.lines.text_scale;
             for (std::size_t i = 0; i < best_texts.size(); ++i) {
-                const double y = self.y + 90 * double(i);
-                write(world, art::text_heading, text_colour, 40, y, best_lines()[i].label);
-                write(world, art::text_heading, art::paper, 400, y, best_texts[i]);
+                const double y = column.lines.at(i);
+                write(world, art::text_heading, text_colour, 40, y, best_lines()[i].label, scale);
+                write(world, art::text_heading, art::paper, 400, y, best_texts[i], scale);
                 if (best_lines()[i].shared)
-                    write(world, art::text_body, quiet_colour, 40, y + 36, eight_counts);
+                    write(world, art::text_body, quiet_colour, 40,
+                          y + StatisticsColumn::shared_note * scale, eight_counts, scale);
             }
             // A browser that gives the page no lasting storage: the bests last this visit.
+            // It is said at the column's foot, under Menu, where it covers nothing.
             if (!world.records().kept()) {
-                const double y = self.y + 90 * double(best_texts.size()) - 20;
+                const double y = column.daily + StatisticsColumn::not_kept;
                 write(world, art::text_body, quiet_colour, 40, y, "This browser does not keep");
                 write(world, art::text_body, quiet_colour, 40, y + 30,
                       "your bests: they last until you leave.");
@@ -232,10 +239,11 @@ const ObjectType share_card =
         .on(Event::room_start, read_bests)
         .on(Event::draw, [](World& world, Instance& self) {
             write(world, art::text_heading, text_colour, 60, self.y, "My bests in Colour Reflex");
+            const double scale = card_lines_at.text_scale;
             for (std::size_t i = 0; i < best_texts.size(); ++i) {
-                const double y = self.y + 60 + 48 * double(i);
-                write(world, art::text_body, quiet_colour, 60, y, best_lines()[i].label);
-                write(world, art::text_body, art::paper, 380, y, best_texts[i]);
+                const double y = card_lines_at.at(i);
+                write(world, art::text_body, quiet_colour, 60, y, best_lines()[i].label, scale);
+                write(world, art::text_body, art::paper, 380, y, best_texts[i], scale);
             }
         });
 
@@ -243,10 +251,13 @@ const ObjectType howto_rows =
     ObjectType("howto_rows").on(Event::draw, [](World& world, Instance&) {
         write(world, art::text_body, quiet_colour, 40, 130, "Tap the button of the target's");
         write(world, art::text_body, quiet_colour, 40, 160, "colour before the bar fills.");
+        const double scale = howto_rows_at.text_scale;
         for (std::size_t i = 0; i < mode_table().size(); ++i) {
-            const double y = howto_row_y(i) - 34;
-            write(world, art::text_heading, text_colour, 30, y, mode_table()[i].name);
-            write(world, art::text_body, quiet_colour, 30, y + 38, mode_table()[i].rule);
+            const double y = howto_rows_at.at(i);
+            write(world, art::text_heading, text_colour, 30, y + HowtoRow::name * scale,
+                  mode_table()[i].name, scale);
+            write(world, art::text_body, quiet_colour, 30, y + HowtoRow::rule * scale,
+                  mode_table()[i].rule, scale);
         }
     });
 
@@ -377,8 +388,8 @@ const ObjectType eight_note =
     });
 
 // Every result room's panel: one lighter box behind the run's value and the best, wherever
-// each room's rules draw them (x 155 to 500, y 150 to 495 among them all), so the result
-// rooms read as one family; drawn behind everything.
+// each room's rules draw them (x 155 to 500, y 146 to 494 among them all, as the typeface
+// sets them), so the result rooms read as one family; drawn behind everything.
 const ObjectType result_panel =
     ObjectType("result_panel").with_depth(100).on(Event::draw, [](World& world, Instance&) {
         engine::Canvas& canvas = world.canvas();
@@ -412,10 +423,11 @@ ObjectType level_card(std::string_view name, std::string_view mode, std::string_
 }  // namespace
 
 const ObjectType classic_card =
-    level_card("classic_card", "Classic", "Beat the bar", "as it fills", 330);
-const ObjectType medium_card = level_card("medium_card", "Medium", "A ring for", "a clock", 170);
+    level_card("classic_card", "Classic", "Beat the bar", "as it fills", classic_card_height);
+const ObjectType medium_card =
+    level_card("medium_card", "Medium", "A ring for", "a clock", mode_card_height);
 const ObjectType extreme_card =
-    level_card("extreme_card", "Extreme", "Buttons that", "trade places", 170);
+    level_card("extreme_card", "Extreme", "Buttons that", "trade places", mode_card_height);
 
 namespace {
 std::string failed_at_text;  // "Wrong colour at 4.52 s", made as Zen's fail room opens

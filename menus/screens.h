@@ -41,10 +41,9 @@ extern const ObjectType new_best;
 extern const ObjectType run_watch;
 extern const ObjectType run_end_caption;  // "Too slow" (a bar), "Time's up" (a countdown, the relay's time), "Wrong colour"
 
-// How to play's rows, one a mode from the top of the list: where the n-th stands.
-inline constexpr double howto_row_y(std::size_t row) {
-    return 520 + 95 * double(row);
-}
+// The level pickers' cards: Classic's holds the eight colours' run and the warm-up's button
+// under its best; the others, their best and Play.
+inline constexpr double classic_card_height = 330, mode_card_height = 170;
 
 // The game's version, as the about room shows it.
 std::string_view version();

@@ -313,7 +313,7 @@ void lower_face(Operations& out, const engine::FaceDraw& f, const engine::Room& 
 // A text is outlined only where it would not read on the room's ground by itself.
 void lower_text(Operations& out, const engine::TextDraw& t, const Fit& fit, Colour ground) {
     if (t.text.empty() || t.alpha <= 0) return;
-    const int size = pixels((t.font ? t.font->size : 32) * fit.scale);
+    const int size = pixels((t.font ? t.font->size : 32) * t.scale * fit.scale);
     const int outline = art::reads_on(t.colour, ground) ? 0 : art::outline_width(size);
     out.push_back(Text{t.text, size, t.font ? t.font->bold : false, t.colour,
                        art::outline_for(t.colour), outline, fit.out_x(t.x), fit.out_y(t.y),

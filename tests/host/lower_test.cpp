@@ -417,6 +417,24 @@ TEST(Lowering, TextsAreSizedPlacedAndOutlinedInTheOppositeLightness) {
     EXPECT_TRUE(lowered({empty, hidden}, 540, 1200, images).empty());
 }
 
+// A text set at a scale (a list that closed up to hold more rows) is its font's size times
+// the scale, at every surface; where it stands does not scale.
+TEST(Lowering, AScaledTextIsItsFontsSizeTimesItsScale) {
+    for (const Surface& s : surfaces)
+        for (const double scale : {1.0, 0.8, 0.5}) {
+            host::FaceImages images;
+            const engine::TextDraw t{"Relay", 30, 600, &art::text_heading, {}, 1, false, scale};
+            const Operations ops = lowered({t}, s.w, s.h, images);
+            ASSERT_EQ(ops.size(), 1u);
+            const Text& text = std::get<Text>(ops[0]);
+            EXPECT_EQ(text.size,
+                      std::max(1, int(std::lround(art::text_heading.size * scale * s.scale))))
+                << scale << " at " << s.w;
+            EXPECT_NEAR(text.x, s.x + 30 * s.scale, 1e-9);
+            EXPECT_NEAR(text.y, s.y + 600 * s.scale, 1e-9);
+        }
+}
+
 TEST(Lowering, RectanglesFillTheirAreaInTheirColourAndOpacity) {
     host::FaceImages images;
     const engine::RectDraw r{0, 0, 540, 1200, {255, 255, 255}, 0.4};
