@@ -229,7 +229,8 @@ constexpr auto extreme_clocks(const ObjectType& bar) {
 // mode table (its own or one made from its row) and the level pickers, in two columns, and
 // the rooms below them. Each opens under a veil of its own. The modes' rows share the band
 // from y 340 to 685 (today's eight buttons at 115 apart); more rows stand closer, and their
-// buttons shrink to keep a gap between them.
+// buttons grow shorter to keep a gap between them, never narrower: a face's word keeps its
+// size whatever the instance's scale, so a narrower button would let its word run off it.
 inline constexpr double menu_columns[] = {150, 390};
 inline constexpr double menu_first_row = 340, menu_last_row = 685, menu_row_pitch = 115;
 inline constexpr double menu_button_height = 95, menu_row_gap = 20;
@@ -249,7 +250,7 @@ std::vector<Placement> menu_room(const ObjectType& veil) {
         Placement p = grid[i];
         p.x = menu_columns[i % 2];
         p.y = menu_first_row + pitch * double(i / 2);
-        p.xscale = p.yscale = scale;
+        p.yscale = scale;
         room.push_back(p);
     }
     const Placement below[] = {{&simple, 150, 830},

@@ -10,6 +10,7 @@
 #include "art/colours.h"
 #include "colour/colour_types.h"
 #include "engine/number.h"
+#include "menus/mode_table.h"
 #include "tests/scenario.h"
 
 namespace {
@@ -200,10 +201,12 @@ TEST(Runs, AHistoryThatCannotBeReadIsLeftAloneAndTheGamePlaysOn) {
 // ones too), the last 50 values charted with the best in yellow, and the reaction times; the
 // arrows turn to the other modes.
 TEST(Runs, TheRoomOfRunsShowsAModeAtATimeFromAFullHistory) {
+    // Classic is the mode table's first: before it comes its last.
+    const std::string last_mode(menus::mode_table().back().name);
     history::History full;
     for (int i = 0; i < 1500; ++i) {
         history::Run run;
-        run.mode = i % 3 ? "Classic" : "Relay";
+        run.mode = i % 3 ? "Classic" : last_mode;
         run.date = *history::date_from_text("2026-12-20 18:00:00") + i * 60;
         run.value = i % 40;
         run.frames = 600;
@@ -235,7 +238,7 @@ TEST(Runs, TheRoomOfRunsShowsAModeAtATimeFromAFullHistory) {
     EXPECT_EQ(yellow, 1);
     s.tap(menus::runs_mode_before);  // Classic is first: before it, the last mode
     s.frames();
-    EXPECT_TRUE(s.text("Relay"));
+    EXPECT_TRUE(s.text(last_mode));
     EXPECT_TRUE(s.text("Runs played: 500"));
     s.tap(menus::runs_mode_after);
     s.tap(menus::runs_mode_after);
