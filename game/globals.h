@@ -42,6 +42,7 @@ struct RunNow {
     std::int64_t shown_since = 0;   // the frame the present target was first drawn in
     double shown_since_ms = 0;      // and that frame's time, where the platform gives one
     std::array<const engine::Face*, 2> shown{};  // what tells the player what to press
+    bool answered_once = false;     // its first right press, which no change of colour led to
     std::vector<int> reactions;     // milliseconds, one a right press; room kept between runs
     double best_before = 0;         // its mode's stored best as it began
 };

@@ -67,13 +67,15 @@ TEST(Runs, RightPressesAreTimedFromTheFrameTheirTargetFirstShowed) {
         const std::int64_t first = s.world().frame_count();
         std::int64_t shown = first;
         std::vector<int> expected;
-        for (int wait : c.waits) {
+        for (std::size_t i = 0; i < c.waits.size(); ++i) {
+            const int wait = c.waits[i];
             // Up to the frame before the press; a tap's release took one frame already.
             const std::int64_t already = s.world().frame_count() - shown;
             s.frames(static_cast<int>(wait - already - 1));
             const std::int64_t at = tap_button(s, true);
             ASSERT_EQ(at - shown, wait);
-            expected.push_back(static_cast<int>(std::lround(wait * 1000 / c.rate)));
+            // The first right press answers no change of colour: it is not a reaction time.
+            if (i > 0) expected.push_back(static_cast<int>(std::lround(wait * 1000 / c.rate)));
             shown = at;
         }
         EXPECT_EQ(s.g().run.reactions, expected);
@@ -104,9 +106,37 @@ TEST(Runs, RightPressesAreTimedFromTheFrameTheirTargetFirstShowed) {
         int bars = 0;
         for (const auto& d : s.world().draw_list())
             if (const auto* r = std::get_if<engine::RectDraw>(&d))
-                if (r->y > menus::chart_top && r->w < 100) ++bars;
+                if (r->y > menus::chart_top && r->w < 100 && r->y + r->h == 1170) ++bars;
         EXPECT_EQ(bars, static_cast<int>(expected.size()));
     }
+}
+
+// One slow tap does not flatten the chart: its scale stops at twice the median, the slow
+// bar stands at the top with a mark over it, and the others keep their heights.
+TEST(Runs, TheReactionChartIsNotScaledToOneSlowTap) {
+    Scenario s;
+    s.launch();
+    history::Run run;
+    run.mode = "Classic";
+    run.value = 5;
+    run.reactions = {300, 310, 290, 9500, 305};
+    s.g().last_run = run;
+    s.g().last_figures = history::reactions_of(run.reactions);
+    s.enter("EndMenu");
+    s.frames(2);
+    std::vector<double> heights;
+    int marks = 0;
+    for (const auto& d : s.world().draw_list())
+        if (const auto* r = std::get_if<engine::RectDraw>(&d); r && r->y > menus::chart_top) {
+            if (r->w < 100 && r->y + r->h == 1170) heights.push_back(r->h);
+            if (r->h == 3) ++marks;
+        }
+    ASSERT_EQ(heights.size(), 5u);
+    EXPECT_EQ(heights[3], 120) << "the slow tap stands at the top";
+    EXPECT_EQ(marks, 1) << "with a mark over it";
+    // 300 ms against a scale of 610 (twice the median of 305), not of 9500 ms.
+    EXPECT_NEAR(heights[0], 120 * 300 / 610.0, 1e-9);
+    EXPECT_GT(heights[0], 50);
 }
 
 TEST(Runs, HowARunEndedAndWhatItLeftIsKept) {
@@ -122,7 +152,7 @@ TEST(Runs, HowARunEndedAndWhatItLeftIsKept) {
         const history::Run& run = menus::history_of(s.world()).runs().back();
         EXPECT_EQ(run.end, history::End::too_slow);
         EXPECT_EQ(run.value, 1);
-        EXPECT_EQ(run.reactions.size(), 1u);
+        EXPECT_TRUE(run.reactions.empty()) << "its one right press answered the first target";
     }
     // Back in the middle of a run: left, no value; the menu shows no chart.
     {
