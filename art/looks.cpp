@@ -142,9 +142,9 @@ constexpr void add_overlay_looks(LookList& looks) {
     looks.push_back(text(overlay_menu, "Menu", ink, 34));
     // Share at a result room's top right: Watch's size and shape at the other corner.
     looks.push_back(button(overlay_share, "Share", paper, ink, 28));
-    looks.push_back(text(overlay_count_1, "1", paper, 160));
-    looks.push_back(text(overlay_count_2, "2", paper, 160));
-    looks.push_back(text(overlay_count_3, "3", paper, 160));
+    looks.push_back(text(overlay_count_1, "1", paper, 110));
+    looks.push_back(text(overlay_count_2, "2", paper, 110));
+    looks.push_back(text(overlay_count_3, "3", paper, 110));
     looks.push_back({.face = &press_flash, .shape = Shape::spot, .fill = ink});
 }
 
