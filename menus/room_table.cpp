@@ -353,10 +353,10 @@ constexpr auto zen = with_grid(
     alternative::object174, alternative::object175, alternative::object173, alternative::object176);
 constexpr auto zen_done = alternative_result(
     holds({{&new_best, 40, 410}, {&alternative::ZenGame}, {&alternative::zensscore},
-              label(art::label_time, 168, 280), label(art::label_best, 289, 397)}),
+              label(art::label_time, 168, 280), label(art::label_best, 289, 405)}),
     result_row(object183));
 constexpr auto zen_failed = alternative_result(
-    holds({{&failed_at, 40, 230}, {&alternative::FailZenscore}, label(art::label_best, 289, 397)}),
+    holds({{&failed_at, 40, 230}, {&alternative::FailZenscore}, label(art::label_best, 289, 405)}),
     result_row(object183));
 constexpr auto word_start = start_screen(still(TapToStart, 270, 250, 0.75), art::title_word,
                                          art::hint_word, object192);
@@ -365,17 +365,18 @@ constexpr auto word = with_grid(
               {&alternative::object238}, {&object4, 270, 260}, {&alternative::word_score}}),
     alternative::object196, alternative::object198, alternative::object199, alternative::object197);
 constexpr auto word_done = alternative_result(
-    holds({{&new_best, 40, 410}, {&alternative::WordGame}, {&alternative::wordscorek},
-              label(art::label_score, 155, 195), label(art::label_best, 289, 397)}),
+    holds({{&new_best, 40, 410}, {&run_end_caption, 155, 96}, {&alternative::WordGame},
+              {&alternative::wordscorek}, label(art::label_score, 155, 195),
+              label(art::label_best, 289, 405)}),
     result_row(object200));
 constexpr auto relay_start = start_under_veil(art::title_relay, art::hint_relay, object232);
 constexpr auto relay = with_grid(
     holds({{&alternative::object201}, {&alternative::relayscore}, {&object4, 270, 220}}),
     alternative::object204, alternative::object205, alternative::object206, alternative::object207);
 constexpr auto relay_done = alternative_result(
-    holds({{&new_best, 40, 410}, {&run_end_caption, 155, 146}, {&alternative::RelayGame},
+    holds({{&new_best, 40, 410}, {&run_end_caption, 155, 96}, {&alternative::RelayGame},
               {&alternative::object223}, label(art::label_score, 155, 195),
-              label(art::label_best, 289, 397)}),
+              label(art::label_best, 289, 405)}),
     result_row(object232));
 // The lines, the daily row and the buttons stand where the statistics' column puts them.
 constexpr double daily_at = statistics_column.daily;

@@ -388,14 +388,15 @@ const ObjectType eight_note =
     });
 
 // Every result room's panel: one lighter box behind the run's value and the best, wherever
-// each room's rules draw them (x 155 to 500, y 146 to 494 among them all, as the typeface
-// sets them), so the result rooms read as one family; drawn behind everything.
+// each room's rules draw them (x 155 to 500, y 146 to 502 among them all, as the typeface
+// sets them: the alternative modes' bests at y 450 reach 502), so the result rooms read as
+// one family; drawn behind everything, and clear of the result row's buttons from 505.
 const ObjectType result_panel =
     ObjectType("result_panel").with_depth(100).on(Event::draw, [](World& world, Instance&) {
         engine::Canvas& canvas = world.canvas();
         canvas.set_colour(engine::Colour{50, 54, 68});
         canvas.set_alpha(1);
-        canvas.rect(20, 136, 500, 361);
+        canvas.rect(20, 136, 500, 368);
     });
 
 // A level picker's card for one mode: a frame from the card's place down, the mode's name and

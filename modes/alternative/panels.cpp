@@ -34,19 +34,19 @@ const Routine zenss{      "zenss",       &Globals::score,   100, 226, 363, &art:
 const Routine endecnew{   "endecnew",    &Globals::score,   100, 168, 325, &art::font13};
 const Routine script21{   "script21",    &Globals::relay,   100, 215, 440, &art::font5};
 const Routine zenss_new{  "zenss_new",   &Globals::score,     1, 226, 363, &art::font3};
-const Routine relayscores{"relayscores", &Globals::relay,     1, 289, 442, &art::font12};
-const Routine wordscores{ "wordscores",  &Globals::word,      1, 289, 442, &art::font12};
-const Routine playscoress{"playscoress", &Globals::play,      1, 289, 442, &art::font12};
-const Routine comp{       "comp",        &Globals::complex,   1, 289, 442, &art::font12};
+const Routine relayscores{"relayscores", &Globals::relay,     1, 289, 450, &art::font12};
+const Routine wordscores{ "wordscores",  &Globals::word,      1, 289, 450, &art::font12};
+const Routine playscoress{"playscoress", &Globals::play,      1, 289, 450, &art::font12};
+const Routine comp{       "comp",        &Globals::complex,   1, 289, 450, &art::font12};
 // clang-format on
 
 void endec(World& world) {
     text_in_white(world, art::font12);
     const double zen = game::globals(world).zen;
     if (engine::equal(zen, empty_zen_best))
-        world.canvas().text(289, 442, "N/A");
+        world.canvas().text(289, 450, "N/A");
     else
-        world.canvas().number(289, 442, zen / 100);
+        world.canvas().number(289, 450, zen / 100);
 }
 
 void endmenus(World& world) {
@@ -62,7 +62,7 @@ ObjectType score_and_best(std::string_view name, game::Global best) {
     return ObjectType(name).on(Event::draw, [best](World& world, Instance&) {
         endmenus(world);
         text_in_white(world, art::font12);
-        world.canvas().number(289, 442, best.of(game::globals(world)));
+        world.canvas().number(289, 450, best.of(game::globals(world)));
     });
 }
 

@@ -31,19 +31,19 @@ extern const Routine zenss;        // score / 100 at (226, 363), font3
 extern const Routine endecnew;     // score / 100 at (168, 325), font13
 extern const Routine script21;     // relay / 100 at (215, 440), font5: the Relay countdown
 extern const Routine zenss_new;    // score at (226, 363), font3
-extern const Routine relayscores;  // relay at (289, 442), font12
-extern const Routine wordscores;   // word at (289, 442), font12
-extern const Routine playscoress;  // play at (289, 442), font12
-extern const Routine comp;         // complex at (289, 442), font12
+extern const Routine relayscores;  // relay at (289, 450), font12
+extern const Routine wordscores;   // word at (289, 450), font12
+extern const Routine playscoress;  // play at (289, 450), font12
+extern const Routine comp;         // complex at (289, 450), font12
 // clang-format on
 
-// zen / 100 at (289, 442) in font12, or "N/A" while zen holds the empty Zen best.
+// zen / 100 at (289, 450) in font12, or "N/A" while zen holds the empty Zen best.
 void endec(engine::World& world);
 // The run's score in font11: at (215, 245) below 10, at (155, 240) from 10 up.
 void endmenus(engine::World& world);
 
 // A result room's two numbers, as the alternative modes draw them: the run's score
-// (endmenus) and a best kept in `best` at (289, 442) in font12, under a "BEST" caption that
+// (endmenus) and a best kept in `best` at (289, 450) in font12, under a "BEST" caption that
 // the room places at (289, 405).
 engine::ObjectType score_and_best(std::string_view name, game::Global best);
 // A result room's "Again": leads into the mode on the press (the run's buttons stood below

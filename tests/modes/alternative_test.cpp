@@ -95,7 +95,7 @@ TEST_F(ZenRun, TwentyRightPressesFillTheBarAndTheFirstTimeBecomesTheBest) {
     EXPECT_NE(s.g().number1, 0);  // the colour the target showed
     s.frames();
     EXPECT_EQ(s.text_at(168, 325)->text, "0.40");  // this run's time
-    EXPECT_EQ(s.text_at(289, 442)->text, "0.40");  // and the best: the same
+    EXPECT_EQ(s.text_at(289, 450)->text, "0.40");  // and the best: the same
 }
 
 TEST_F(ZenRun, EveryPressScalesTheBarAndOnlyAPrimaryPressCounts) {
@@ -120,7 +120,7 @@ TEST_F(ZenRun, AWrongPressFailsEvenWhenItFillsTheBarAndShowsNA) {
     EXPECT_EQ(s.haptics(), (std::vector<double>{2, 53}));
     EXPECT_EQ(s.stored(records::zen), 999999);  // nothing compared or stored
     s.frames();
-    const auto na = s.text_at(289, 442);
+    const auto na = s.text_at(289, 450);
     ASSERT_TRUE(na);
     EXPECT_EQ(na->text, "N/A");
     EXPECT_EQ(na->font, &art::font12);
@@ -247,7 +247,7 @@ TEST(WordBest, AHigherScoreReplacesTheBestAndThePanelDrawsBoth) {
         s.frames();
         // endmenus: a one-digit score further right and lower.
         EXPECT_TRUE(c.score < 10 ? s.text_at(215, 245) : s.text_at(155, 240)) << c.score;
-        EXPECT_EQ(s.text_at(289, 442)->text, engine::number_text(c.best));
+        EXPECT_EQ(s.text_at(289, 450)->text, engine::number_text(c.best));
     }
 }
 
@@ -293,7 +293,7 @@ TEST_F(RelayRun, RightPressesScoreAndAWrongOneEndsTheRunWithTheBestKept) {
     EXPECT_EQ(s.haptics(), (std::vector<double>{2, 53}));
     EXPECT_EQ(s.g().relay, 6);  // the best, not the countdown
     EXPECT_EQ(s.stored(records::relay), 6);
-    EXPECT_EQ(s.text_at(289, 442)->text, "6");
+    EXPECT_EQ(s.text_at(289, 450)->text, "6");
 }
 
 // --- the routines and the further records ---
@@ -313,10 +313,10 @@ TEST(Routines, EachDrawsItsValueInWhiteAtItsPlaceInItsFont) {
                           {&endecnew, &G::score, 300, "3", 168, 325, &art::font13},
                           {&script21, &G::relay, 1000, "10", 215, 440, &art::font5},
                           {&zenss_new, &G::score, 12, "12", 226, 363, &art::font3},
-                          {&relayscores, &G::relay, 7, "7", 289, 442, &art::font12},
-                          {&wordscores, &G::word, 8, "8", 289, 442, &art::font12},
-                          {&playscoress, &G::play, 9, "9", 289, 442, &art::font12},
-                          {&comp, &G::complex, 11, "11", 289, 442, &art::font12}};
+                          {&relayscores, &G::relay, 7, "7", 289, 450, &art::font12},
+                          {&wordscores, &G::word, 8, "8", 289, 450, &art::font12},
+                          {&playscoress, &G::play, 9, "9", 289, 450, &art::font12},
+                          {&comp, &G::complex, 11, "11", 289, 450, &art::font12}};
     for (const Case& c : cases) {
         Scenario s;
         s.launch();
@@ -348,7 +348,7 @@ TEST(ModeRecords, PlayAndComplexKeepTheHigherScoreAndDrawIt) {
         EXPECT_EQ(s.stored(records::complex), c.best);
         s.frames();
         EXPECT_EQ(s.text_at(215, 245)->text, engine::number_text(c.score));
-        EXPECT_EQ(s.text_at(289, 442)->text, engine::number_text(c.best));
+        EXPECT_EQ(s.text_at(289, 450)->text, engine::number_text(c.best));
     }
 }
 

@@ -130,14 +130,14 @@ test("a phone plays Relay by touch from the menu to its result room, and its bes
   await touch(page, now === "sprite14" ? "object205" : "object204");
   await waitForRoom(page, "relayend");
   await page.waitForFunction(() =>
-    window.colourReflex.run("print draws").some((d) => d.kind === "text" && d.text === "4" && d.x === 289 && d.y === 442));
+    window.colourReflex.run("print draws").some((d) => d.kind === "text" && d.text === "4" && d.x === 289 && d.y === 450));
   await page.waitForFunction(() => window.colourReflex.storageSettled());
   await page.reload();
   await waitForRoom(page, "Menu");
   const best = await page.evaluate(() => {
     window.colourReflex.run("room relayend");
     window.colourReflex.run("frames 1");
-    return window.colourReflex.run("print draws").find((d) => d.kind === "text" && d.x === 289 && d.y === 442);
+    return window.colourReflex.run("print draws").find((d) => d.kind === "text" && d.x === 289 && d.y === 450);
   });
   assert.equal(best && best.text, "4");
   await context.close();
