@@ -404,8 +404,13 @@ const ObjectType result_panel =
 // "BEST" caption) and the mode's Play at the right. A frame, not a filled box: the buttons'
 // faces are drawn on the room's own ground.
 namespace {
+// Notes under a card: what its buttons do that no button says.
+struct CardNotes {
+    std::string_view first{}, second{};
+};
+
 ObjectType level_card(std::string_view name, std::string_view mode, std::string_view rule_1,
-                      std::string_view rule_2, double height) {
+                      std::string_view rule_2, double height, CardNotes notes = {}) {
     return ObjectType(name).with_depth(100).on(
         Event::draw, [=](World& world, Instance& self) {
             engine::Canvas& canvas = world.canvas();
@@ -419,12 +424,15 @@ ObjectType level_card(std::string_view name, std::string_view mode, std::string_
             write(world, art::text_heading, text_colour, 40, self.y + 28, mode);
             write(world, art::text_body, quiet_colour, 40, self.y + 72, rule_1);
             write(world, art::text_body, quiet_colour, 40, self.y + 102, rule_2);
+            write(world, art::text_body, quiet_colour, 40, self.y + height + 14, notes.first);
+            write(world, art::text_body, quiet_colour, 40, self.y + height + 44, notes.second);
         });
 }
 }  // namespace
 
 const ObjectType classic_card =
-    level_card("classic_card", "Classic", "Beat the bar", "as it fills", classic_card_height);
+    level_card("classic_card", "Classic", "Beat the bar", "as it fills", classic_card_height,
+               {eight_counts, "Slide off Surprise for Warm-up."});
 const ObjectType medium_card =
     level_card("medium_card", "Medium", "A ring for", "a clock", mode_card_height);
 const ObjectType extreme_card =
