@@ -331,6 +331,9 @@ const ObjectType run_watch =
                 begin_run(world);
             })
         .on(Event::draw, [](World& world, Instance&) { run_drawn(world); })
+        // A game that closes in the middle of a run (the window closed, the program ended)
+        // keeps the run in the history as one that was left, as Back does.
+        .on(Event::game_end, [](World& world, Instance&) { close_run(world); })
         .on(Event::step, [](World& world, Instance&) {
             time_right_presses(world);
             // A bar that filled or the relay's time that ran out asked for the result room

@@ -139,6 +139,22 @@ TEST(Runs, TheReactionChartIsNotScaledToOneSlowTap) {
     EXPECT_GT(heights[0], 50);
 }
 
+// A run that the game's end interrupts (the window closed) is kept as left, on storage.
+TEST(Runs, ARunInterruptedByTheGamesEndIsKeptAsLeft) {
+    Scenario s;
+    s.launch();
+    s.enter("Play");
+    s.frames();
+    tap_button(s, true);
+    s.frames(10);
+    s.world().quit();
+    const history::History stored = history::History::parse(file_text(s.folder() / "history.ini"));
+    ASSERT_EQ(stored.runs().size(), 1u);
+    EXPECT_EQ(stored.runs()[0].end, history::End::left);
+    EXPECT_EQ(stored.runs()[0].mode, "Classic");
+    EXPECT_FALSE(stored.runs()[0].value.has_value());
+}
+
 TEST(Runs, HowARunEndedAndWhatItLeftIsKept) {
     // A bar that fills: too slow, with its score.
     {
