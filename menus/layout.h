@@ -54,7 +54,9 @@ constexpr std::size_t best_line_count() {
     for (std::size_t m = 0; m < std::size(mode_rows); ++m) {
         bool first_of_its_record = true;
         for (std::size_t before = 0; before < m; ++before)
-            if (mode_rows[before].record == mode_rows[m].record) first_of_its_record = false;
+            // By value: a build with the sanitizers cannot compare two objects' addresses
+            // while it compiles.
+            if (*mode_rows[before].record == *mode_rows[m].record) first_of_its_record = false;
         lines += first_of_its_record;
     }
     return lines;

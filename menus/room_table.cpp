@@ -126,12 +126,14 @@ struct LevelCard {
     const ObjectType* best;
     Placement play;
     std::array<Placement, 2> more{};
+    std::size_t more_count = 0;  // of `more` (counted, not found by an empty type: a build
+                                 // with the sanitizers cannot test an address while compiling)
 };
 // clang-format off
 constexpr LevelCard level_cards[] = {
     {&classic_card, classic_card_height, &ScoreForLPNormal,
      {.type = &object44, .x = 445, .y = 90, .face = &art::button_go},
-     {{{&x2, 150, 260}, {&object141, 390, 260}}}},
+     {{{&x2, 150, 260}, {&object141, 390, 260}}}, 2},
     {&medium_card, mode_card_height, &ScoreForLPMedium, {&object45, 445, 90}},
     {&extreme_card, mode_card_height, &ScoreForLPExtreme, {&object46, 445, 90}},
 };
@@ -146,8 +148,7 @@ static_assert(level_card_tops.gap >= 16, "the level pickers hold no more cards o
 constexpr std::size_t level_picker_size = [] {
     std::size_t n = 3;  // Menu, Back, the fade
     for (const LevelCard& card : level_cards) {
-        n += 4;
-        for (const Placement& p : card.more) n += p.type != nullptr;
+        n += 4 + card.more_count;
     }
     return n;
 }();
@@ -165,8 +166,7 @@ constexpr auto level_picker = [] {
         all[at++] = label(art::label_best, 256, top + 30);
         all[at++] = {card.best, 0, top};
         all[at++] = from_top(card.play);
-        for (const Placement& p : card.more)
-            if (p.type) all[at++] = from_top(p);
+        for (std::size_t m = 0; m < card.more_count; ++m) all[at++] = from_top(card.more[m]);
     }
     all[at++] = menu_at_top_left;
     all[at++] = {&backbutton};
