@@ -88,8 +88,9 @@ inline constexpr StatisticsColumn statistics_column{best_line_count()};
 struct CardColumn {
     static constexpr double stamp = 620, stamp_top = stamp - 30, line = 28;
 };
+// The lines of the records, then the daily challenge's.
 inline constexpr Rows card_lines_at =
-    spread(best_line_count(), 260, 48, CardColumn::stamp_top - 14 - CardColumn::line, 32);
+    spread(best_line_count() + 1, 260, 48, CardColumn::stamp_top - 14 - CardColumn::line, 32);
 
 // --- level pickers ---
 

@@ -167,6 +167,12 @@ void Overlays::tick(double seconds) {
     if (count_left_ <= 0) pause_ = Pause::none;  // frames run again from the next turn on
 }
 
+// The card alone: the room's title, "Your card is ready" and its buttons are no part of it.
+std::optional<engine::Overlay::PictureArea> Overlays::share_picture_area() const {
+    if (!shared_card_) return std::nullopt;
+    return PictureArea{card_area.left, card_area.top, card_area.right, card_area.bottom};
+}
+
 std::optional<engine::Colour> Overlays::ground() const {
     // The card's tiles stand on its veil, the colour of the menus' own rooms; the card and
     // the pause cover the room, and the letterbox beside it takes the veil's colour. The

@@ -15,6 +15,7 @@
 #include "game/globals.h"
 #include "game/room_names.h"
 #include "menus/layout.h"
+#include "menus/daily_room.h"
 #include "menus/mode_table.h"
 #include "menus/runs.h"
 #include "menus/text.h"
@@ -222,6 +223,21 @@ const ObjectType stats_board =
             }
         });
 
+namespace {
+// The card's line of the daily challenge: its best daily score and the streak today.
+struct DailyLine {
+    std::string label, value;
+    bool played = false;
+};
+DailyLine daily_line_of(World& world) {
+    const daily::Record record = daily_record(world);
+    if (!record.days_played) return {"Daily", "-", false};
+    const std::int64_t streak = record.streak_on(daily::day_of(world.local_seconds()));
+    return {"Daily (streak " + std::to_string(streak) + ")", engine::number_text(record.best), true};
+}
+DailyLine card_daily;  // as the card's room read it at its start
+}  // namespace
+
 std::string bests_card_text(World& world) {
     std::string text = "My bests in Colour Reflex:";
     bool any = false;
@@ -231,13 +247,28 @@ std::string bests_card_text(World& world) {
         text += (any ? "; " : " ") + line.label + " " + value_text(*line.mode, best);
         any = true;
     }
+    if (const DailyLine daily = daily_line_of(world); daily.played) {
+        text += (any ? "; " : " ") + daily.label + " " + daily.value;
+        any = true;
+    }
     return any ? text : text + " none yet";
 }
 
+// The card: a panel of its own (what a shared picture of it shows), the heading, a line a
+// record and the daily challenge's.
 const ObjectType share_card =
     ObjectType("share_card")
-        .on(Event::room_start, read_bests)
+        .on(Event::room_start,
+            [](World& world, Instance& self) {
+                read_bests(world, self);
+                card_daily = daily_line_of(world);
+            })
         .on(Event::draw, [](World& world, Instance& self) {
+            engine::Canvas& canvas = world.canvas();
+            canvas.set_colour(engine::Colour{50, 54, 68});
+            canvas.set_alpha(1);
+            canvas.rect(card_area.left, card_area.top, card_area.right - card_area.left,
+                        card_area.bottom - card_area.top);
             write(world, art::text_heading, text_colour, 60, self.y, "My bests in Colour Reflex");
             const double scale = card_lines_at.text_scale;
             for (std::size_t i = 0; i < best_texts.size(); ++i) {
@@ -245,6 +276,9 @@ const ObjectType share_card =
                 write(world, art::text_body, quiet_colour, 60, y, best_lines()[i].label, scale);
                 write(world, art::text_body, art::paper, 380, y, best_texts[i], scale);
             }
+            const double y = card_lines_at.at(best_texts.size());
+            write(world, art::text_body, quiet_colour, 60, y, card_daily.label, scale);
+            write(world, art::text_body, art::paper, 380, y, card_daily.value, scale);
         });
 
 const ObjectType howto_rows =

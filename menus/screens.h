@@ -45,6 +45,12 @@ extern const ObjectType run_end_caption;  // "Too slow" (a bar), "Time's up" (a 
 // under its best; the others, their best and Play.
 inline constexpr double classic_card_height = 330, mode_card_height = 170;
 
+// The card of bests, in the room's units: its panel, and what a picture of it shares.
+struct CardArea {
+    double left, top, right, bottom;
+};
+inline constexpr CardArea card_area{20, 180, 520, 672};
+
 // The game's version, as the about room shows it.
 std::string_view version();
 // The card of bests as a text to share: each record that holds a best, with its value.

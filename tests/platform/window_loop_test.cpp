@@ -4,6 +4,7 @@
 // and the best is on disk afterwards.
 #include "platform/sdl/window_loop.h"
 
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "game/globals.h"
 #include "menus/game.h"
 #include "menus/overlays.h"
+#include "menus/screens.h"
 
 namespace {
 
@@ -143,6 +145,13 @@ TEST_F(WindowLoopTest, ShareSavesTheCardAsAPictureAndSaysWhatItDid) {
         if (std::string(room) == "Share") {
             EXPECT_TRUE(fs::exists(pictures / "colour-reflex-bests.png"));
             EXPECT_EQ(overlays.telling(), "Your card is saved as a picture:");
+            // The card alone, at the window's scale (half the room's here): not the room
+            // with its title, "Your card is ready", Share and its ways back.
+            SDL_Surface* saved = IMG_Load((pictures / "colour-reflex-bests.png").c_str());
+            ASSERT_NE(saved, nullptr);
+            EXPECT_EQ(saved->w, std::lround((menus::card_area.right - menus::card_area.left) / 2));
+            EXPECT_EQ(saved->h, std::lround((menus::card_area.bottom - menus::card_area.top) / 2));
+            SDL_FreeSurface(saved);
         } else {
             EXPECT_EQ(overlays.telling(), "Copied to the clipboard.");
         }
