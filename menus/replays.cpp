@@ -7,6 +7,7 @@
 #include "art/fonts.h"
 #include "game/globals.h"
 #include "game/room_names.h"
+#include "menus/mode_table.h"
 #include "menus/text.h"
 
 namespace menus {
@@ -19,6 +20,7 @@ namespace {
 
 // How long the end of a replay stays on screen before the room it was watched from returns.
 constexpr double end_seconds = 2;
+std::string replay_end_text;  // kept between frames: a frame asks for no memory
 
 // The recorded picture, command by command, into this frame's canvas.
 void draw_into(engine::Canvas& canvas, const engine::DrawList& list) {
@@ -39,6 +41,19 @@ void draw_into(engine::Canvas& canvas, const engine::DrawList& list) {
             canvas.rect(r->x, r->y, r->w, r->h);
         }
     }
+}
+
+// What the run ended with, as its mode says it, once the run's world has left its room.
+void note_the_end(game::Replay& replay) {
+    replay.frames_after_end = 0;
+    replay_end_text.clear();
+    if (!replay.world || !replay.recording) return;
+    // The run's value is its score (Zen's: its time in frames), as its history keeps it; a
+    // run that ended in a room with nothing to show (Zen failed) says nothing.
+    const ModeRow* mode = mode_of_room(replay.recording->start.room);
+    const std::string_view now = replay.world->room().name;
+    if (mode && shows_a_value(*mode, now))
+        replay_end_text = "Ended: " + value_text(*mode, game::globals(*replay.world).score);
 }
 
 void leave(World& world) {
@@ -109,7 +124,7 @@ const ObjectType replay_screen =
                 // The world hands itself the recorded input of each frame until the last.
                 World& run = *replay.world;
                 if (!run.playing()) {
-                    replay.frames_after_end = 0;
+                    note_the_end(replay);
                     return;
                 }
                 run.frame({});
@@ -118,7 +133,7 @@ const ObjectType replay_screen =
                 if (run.room().name == replay.recording->start.room)
                     replay.picture = run.draw_list();
                 else
-                    replay.frames_after_end = 0;
+                    note_the_end(replay);
             })
         .on(Event::draw, [](World& world, Instance&) {
             const game::Replay& replay = game::globals(world).replay;
@@ -127,6 +142,13 @@ const ObjectType replay_screen =
             canvas.set_alpha(1);
             canvas.rect(0, 0, world.room().width, world.room().height);
             draw_into(canvas, replay.picture);
+            // Once the run is over, what it ended with: its last picture in its room may show
+            // the value a frame short of it (Zen's time when its bar filled), as the run did.
+            if (replay.frames_after_end < 0 || replay_end_text.empty()) return;
+            canvas.set_colour(art::ink);
+            canvas.set_alpha(0.85);
+            canvas.rect(12, 14, 300, 60);
+            write(world, art::text_heading, art::paper, 28, 30, replay_end_text);
         });
 
 const ObjectType replay_badge =

@@ -3,6 +3,7 @@
 // the same frame with the same score. The recording goes through its text, as a saved one does.
 #include "art/colours.h"
 #include "colour/colour_types.h"
+#include "menus/mode_table.h"
 #include "menus/replays.h"
 #include "engine/recording.h"
 
@@ -127,6 +128,39 @@ std::map<std::string, std::string> folder_files(const std::filesystem::path& fol
 
 // A run that takes the best is kept; Watch plays it again to the same score and end, writes
 // nothing and plays no effect, then comes back; Back, or the badge, leaves at once.
+// Zen's run ends in the frame its bar fills, so its last picture in its room shows its time
+// a frame short; at its end Watch says what the run ended with, as its result room did.
+TEST(Replay, WatchEndsSayingWhatTheRunEndedWith) {
+    Scenario s;
+    s.launch();
+    s.enter("Zen");
+    s.frames(2);
+    for (int tap = 0; tap < 40 && s.room() == "Zen"; ++tap) {
+        const auto [x, y] = a_place(s);
+        s.press_at(x, y);
+        s.frames();
+        s.release_at(x, y);
+        s.frames(8);
+    }
+    ASSERT_EQ(s.room(), "zenmenu");
+    ASSERT_TRUE(s.g().last_run && s.g().last_run->value);
+    const menus::ModeRow* zen = menus::mode_of_room("Zen");
+    ASSERT_NE(zen, nullptr);
+    const std::string ended = "Ended: " + menus::value_text(*zen, *s.g().last_run->value);
+    s.frames(2);
+    s.tap(menus::watch_new_best);
+    ASSERT_EQ(s.room(), "Replay");
+    bool said = false;
+    for (int i = 0; i < 3000 && s.room() == "Replay"; ++i) {
+        s.frames();
+        if (s.g().replay.frames_after_end >= 0) {
+            said = s.text(ended).has_value();
+            break;
+        }
+    }
+    EXPECT_TRUE(said) << ended;
+}
+
 TEST(Replay, WatchPlaysTheBestRunAgainWritingNothing) {
     Scenario s;
     s.launch();
