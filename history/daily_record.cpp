@@ -46,8 +46,9 @@ std::optional<std::int64_t> day_in(std::string_view text) {
 
 // The days first to last among the runs, joined to the runs they touch.
 void add_days(Runs& runs, std::int64_t first, std::int64_t last) {
-    auto from = std::lower_bound(runs.begin(), runs.end(), first - 1,
-                                 [](const auto& run, std::int64_t day) { return run.second < day; });
+    auto from =
+        std::lower_bound(runs.begin(), runs.end(), first - 1,
+                         [](const auto& run, std::int64_t day) { return run.second < day; });
     auto to = from;
     for (; to != runs.end() && to->first <= last + 1; ++to) {
         first = std::min(first, to->first);
@@ -191,8 +192,9 @@ bool count_run(Record& r, std::int64_t day, double score) {
     r.streak = run_up_to(r.counted, day);
     r.best = std::max(r.best, score);
     r.days_played += 1;
-    const auto at = std::lower_bound(r.recent.begin(), r.recent.end(), day,
-                                     [](const auto& entry, std::int64_t d) { return entry.first < d; });
+    const auto at =
+        std::lower_bound(r.recent.begin(), r.recent.end(), day,
+                         [](const auto& entry, std::int64_t d) { return entry.first < d; });
     r.recent.insert(at, {day, score});
     // A day far from today's (a visit with the clock years off) goes before the days around it.
     while (r.recent.size() > recent_days)
