@@ -51,6 +51,7 @@ extern const Face button_play;      // "Play"
 extern const Face button_again;     // "Again"
 extern const Face button_menu;      // "Menu"
 extern const Face button_levels;    // "Levels"
+extern const Face button_practice;  // "Practice": the day's run again, after the day's run
 extern const Face button_go;        // a small "Play" beside a best on the level pickers
 extern const Face button_eight;     // "8 Colours"
 extern const Face button_surprise;  // "Surprise": the button that turns into the warm-up

@@ -252,6 +252,7 @@ constexpr LookList make_looks() {
     looks.push_back(button(button_again, "Again", paper, ink, 34));
     looks.push_back(button(button_menu, "Menu", quiet_grey, ink, 34));
     looks.push_back(button(button_levels, "Levels", quiet_grey, ink, 34));
+    looks.push_back(button(button_practice, "Practice", paper, ink, 28));
     looks.push_back(button(button_go, "Play", paper, ink, 34));
     looks.push_back(button(button_zen, "Zen", slate, paper, 34));
     looks.push_back(button(button_word, "Word", slate, paper, 34));

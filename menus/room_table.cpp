@@ -12,7 +12,9 @@
 //   EndMenu  score (192, 192), best (192, 384), Again (110, 560), Menu (270, 560),
 //            Levels (430, 560): above where the colour buttons stood, so the finger that
 //            ended a run is lifted over no result button. Every result room has this row
-//            at this place: its mode again, the menu, the level picker.
+//            at this place: its mode again, the menu, the level picker. After 8 Colours
+//            or the day's run, that run's again takes the Again place and Classic's stands
+//            under the run's words (270, 780; 270, 800 under the day's three lines).
 //   Medium, Extreme, x39 (the Extreme warm-up)  as Play; Extreme's countdown is a ring
 //            around the target; x2room  the eight buttons in two columns from y 660.
 // The best reset object109 stands in no room, so bests survive launches. The pressed
@@ -319,7 +321,7 @@ constexpr auto end_menu = holds({
     {&object220}, {&new_best, 340, 400}, {&run_end_caption, 192, 96},
     label(art::label_score, 192, 150), {&obj_blue}, label(art::label_best, 192, 342),
     {&bestscoreblue1}, {&object10, 110, result_row_y}, {&object12, 270, result_row_y}, {&object94, 430, result_row_y},
-    {&eight_note, 40, 640}, {&eight_again, 270, 780}, {&daily_board, 40, 640}, {&backbutton}});
+    {&eight_note, 40, 640}, {&eight_again, 270, 780}, {&daily_board, 40, 640}, {&daily_again, 270, 800}, {&backbutton}});
 constexpr auto medium = with_grid(
     holds({{&object203}, {&timed::MediumTimer, 270, 260}, {&timed::MediumChange}}),
     timed::object77, timed::object78, timed::object76, timed::object79);

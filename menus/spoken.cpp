@@ -1,6 +1,7 @@
 #include "menus/spoken.h"
 
 #include "game/globals.h"
+#include "menus/daily_room.h"
 #include "menus/mode_table.h"
 #include "menus/room_table.h"
 #include "records/record_table.h"
@@ -31,6 +32,7 @@ std::string what_is_on_screen(engine::World& world) {
             with_best();
             break;
         case RoomKind::result:
+            if (const auto daily = daily_said(world)) return *daily;
             if (room == mode->failed_result) {
                 said += ": the run failed";
             } else {
