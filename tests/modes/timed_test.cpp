@@ -581,6 +581,16 @@ const EightCase eight_cases[] = {
      &object169},
 };
 
+// A tap on a button of the eight whose face the target does not show: the run ends.
+void tap_a_wrong_eight_button(Scenario& s) {
+    const Face* now = s.world().face_of(object169);
+    for (const EightCase& c : eight_cases)
+        if (c.own != now) {
+            s.tap(*c.button);
+            return;
+        }
+}
+
 TEST(EightColourRun, EachButtonAnswersItsOwnKindsOfPressOnly) {
     for (const EightCase& c : eight_cases) {
         for (Button b : engine::all_buttons) {
@@ -621,12 +631,7 @@ TEST(EightColourRun, NextFaceIsAnotherOfTheEightAndAWrongPressEndsInEndMenu) {
     }
     EXPECT_EQ(seen.size(), 8u);
     for (const auto& [face, n] : seen) EXPECT_NEAR(n, 700 / 8, 40) << face->name;
-    const Face* now = s.world().face_of(object169);
-    for (const EightCase& c : eight_cases)
-        if (c.own != now) {
-            s.tap(*c.button);
-            break;
-        }
+    tap_a_wrong_eight_button(s);
     EXPECT_EQ(s.room(), "EndMenu");
 }
 
@@ -640,12 +645,7 @@ TEST(EightColourRun, ItsResultRoomSaysSoAndOffersItAgain) {
         s.frames();
         // A wrong press ends either run in Classic's result room.
         if (std::string(run) == "x2room") {
-            const Face* now = s.world().face_of(object169);
-            for (const EightCase& c : eight_cases)
-                if (c.own != now) {
-                    s.tap(*c.button);
-                    break;
-                }
+            tap_a_wrong_eight_button(s);
         } else {
             s.tap(s.world().face_of(colour::object4) == green.target ? colour::object2
                                                                      : colour::object1);
@@ -682,12 +682,7 @@ TEST(EightColourRun, TheButtonThatSaysClassicStartsClassic) {
     s.launch();
     s.enter("x2room");
     s.frames();
-    const Face* now = s.world().face_of(object169);
-    for (const EightCase& c : eight_cases)
-        if (c.own != now) {
-            s.tap(*c.button);
-            break;
-        }
+    tap_a_wrong_eight_button(s);
     ASSERT_EQ(s.room(), "EndMenu");
     s.frames(2);
     ASSERT_EQ(s.first(colour::object10)->face, &art::button_classic);
