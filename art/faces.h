@@ -1,5 +1,5 @@
 // Every face of the game: its name, frame count and box. The frame counts and animation
-// speeds fix the game's timing (see README, "Timing"). How each face looks is in looks.h.
+// speeds fix the game's timing (see docs/choices.md, "Timing"). How each face looks is in looks.h.
 #pragma once
 
 #include <span>
