@@ -222,6 +222,39 @@ TEST_F(HostTest, ARunsFirstPictureBringsTheImagesItsTapsWillShow) {
     }
 }
 
+// A resize in the middle of a run makes every image anew; the first picture at the new size
+// brings the images ahead again, so still no right tap's frame makes one, whichever way the
+// size changed.
+TEST_F(HostTest, AfterAResizeInARunNoRightTapsFrameMakesAnImage) {
+    for (const auto& [w, h] : {std::pair{270, 600}, {1080, 2400}, {800, 600}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        host.set_output_size(540, 1200);
+        host.world().enter_room_now("Play");
+        host.driver().frames(1);
+        host.picture();
+        for (int tap = 0; tap < 3; ++tap) {
+            ASSERT_TRUE(testing_support::tap_right_button(host));
+            host.driver().frames(3);
+            host.picture();
+        }
+        ASSERT_EQ(host.world().room().name, "Play");
+        host.set_output_size(w, h);
+        host.driver().frames(1);
+        host.picture();
+        EXPECT_GE(host.new_images().size(), 1u + 4u + 3u + 4u) << "the new size's first picture";
+        for (int tap = 0; tap < 12; ++tap) {
+            ASSERT_TRUE(testing_support::tap_right_button(host));
+            for (int frame = 0; frame < 3; ++frame) {
+                host.driver().frames(1);
+                host.picture();
+                EXPECT_TRUE(host.new_images().empty()) << "tap " << tap << ", frame " << frame;
+            }
+            ASSERT_EQ(host.world().room().name, "Play");
+        }
+        host.world().enter_room_now("Menu");
+    }
+}
+
 TEST_F(HostTest, PictureIsLoweredWhenItChangesAndImagesStartAfreshAtANewSize) {
     host.world().enter_room_now("room34");
     host.driver().frames(1);

@@ -211,6 +211,34 @@ TEST(Runs, HowARunEndedAndWhatItLeftIsKept) {
     }
 }
 
+// A run of more right taps than an entry holds reaction times keeps the first ones up to the
+// limit, so its entry is one the next launch reads back.
+TEST(Runs, ARunPastTheReactionLimitKeepsTheLimitsWorthAndReadsBack) {
+    constexpr std::size_t limit = history::History::most_reactions;
+    Scenario s;
+    s.launch();
+    s.enter("Play");
+    s.frames();
+    // The first right tap answers no change of colour; each after it is timed.
+    for (std::size_t tap = 0; tap < limit + 3; ++tap) {
+        tap_button(s, true);
+        ASSERT_EQ(s.room(), "Play") << "tap " << tap;
+    }
+    tap_button(s, false);
+    ASSERT_EQ(s.room(), "EndMenu");
+    EXPECT_EQ(s.g().score, static_cast<double>(limit + 3));
+    EXPECT_EQ(menus::history_of(s.world()).runs().back().reactions.size(), limit);
+    const history::History stored = history::History::parse(file_text(s.folder() / "history.ini"));
+    ASSERT_EQ(stored.runs().size(), 1u) << "the run's entry reads back";
+    const history::Run& run = stored.runs()[0];
+    EXPECT_EQ(run.mode, "Classic");
+    EXPECT_EQ(run.value, static_cast<double>(limit + 3));
+    ASSERT_EQ(run.reactions.size(), limit);
+    // A tap every two frames: each kept time is two frames at 60 a second.
+    EXPECT_EQ(run.reactions.front(), 33);
+    EXPECT_EQ(run.reactions.back(), 33);
+}
+
 TEST(Runs, AHistoryThatCannotBeReadIsLeftAloneAndTheGamePlaysOn) {
     // A folder where the file should be: runs still play and are kept for the launch.
     Scenario s;
