@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 
 #include "art/colours.h"
@@ -514,6 +516,23 @@ TEST(Lowering, FirstFrameOfPlayMatchesItsGoldenList) {
             for (const auto& part : image_ops(*image))
                 text += "  " + describe(part) + "\n";
         }
+    // Image numbers are the process's (any test before this one that made images moves
+    // them on): the list numbers them in the order the picture first blits them.
+    {
+        std::map<std::string, int> ordinal;
+        std::string renumbered;
+        const std::regex numbered(R"((blit|image) (\d+))");
+        auto at = text.cbegin();
+        for (std::sregex_iterator m(text.cbegin(), text.cend(), numbered), end; m != end; ++m) {
+            renumbered.append(at, (*m)[0].first);
+            const auto [it, fresh] =
+                ordinal.try_emplace((*m)[2].str(), static_cast<int>(ordinal.size()) + 1);
+            renumbered += (*m)[1].str() + " " + std::to_string(it->second);
+            at = (*m)[0].second;
+        }
+        renumbered.append(at, text.cend());
+        text = std::move(renumbered);
+    }
     const std::string path =
         std::string(COLOUR_REFLEX_SOURCE_DIR) + "/tests/host/play_first_frame.txt";
     if (std::getenv("COLOUR_REFLEX_WRITE_GOLDEN")) std::ofstream(path) << text;
