@@ -3,7 +3,7 @@
 // passed; the host runs the frames and lowers the picture into operations, which the page
 // reads as one flat array straight out of the module's memory and executes on its canvas.
 // The runner's language is for automation only (window.colourReflex.run), never per frame,
-// and only in the automation build (colour-reflex-automation.js, loaded with ?automation=1).
+// and only in the tests' build of the module (build/web/test-site/colour-reflex.js).
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -171,6 +171,11 @@ EMSCRIPTEN_KEEPALIVE int colour_reflex_card() {
 // Runs the frames the time reached; how many.
 EMSCRIPTEN_KEEPALIVE int colour_reflex_advance(double seconds, double now) {
     return game ? game->advance(seconds, now) : 0;
+}
+// Seconds of game time until the next frame is due: the page runs a press's frame at once
+// by advancing at least this far.
+EMSCRIPTEN_KEEPALIVE double colour_reflex_until_next_frame() {
+    return game ? game->until_next_frame() : 0;
 }
 EMSCRIPTEN_KEEPALIVE void colour_reflex_resume() {
     if (game) game->resume();

@@ -10,12 +10,15 @@
 //
 // Messages to the painter:          its answers:
 //   {kind: "size", width, height}     (the canvas in device pixels; its pixels are cleared)
-//   {kind: "picture", ops, text, generation, width, height, fit, at, compare}
-//                                     {kind: "compared", ...} for a picture sent to compare
+//   {kind: "picture", ops, text, generation, width, height, fit}
+//   {kind: "drawn"}                   {kind: "drawn"}, once every picture sent before is drawn
 //   {kind: "png"}                     {kind: "png", blob}: the canvas as a PNG file
-//   {kind: "times"}                   {kind: "times", draw, delay}
 //                                     {kind: "restored"}: the canvas lost its pixels and is
 //                                     back, to be drawn whole
+// and in the tests' site (AUTOMATION, see game.js) only:
+//   a picture's {at, compare, answers}
+//                                     {kind: "compared", ...} for a picture sent to compare
+//   {kind: "times"}                   {kind: "times", draw, delay}
 // In a worker, first {kind: "hello"} (answered with what the worker can do), then
 // {kind: "canvas", canvas} and {kind: "fonts", faces} (answered {kind: "fonts"} once loaded).
 import {CLEAR, CLEAR_R, CLEAR_G, CLEAR_B, CLEAR_END, CLIP, CLIP_X, CLIP_Y, CLIP_W, CLIP_H, CLIP_END, UNCLIP,
@@ -29,7 +32,9 @@ import {CLEAR, CLEAR_R, CLEAR_G, CLEAR_B, CLEAR_END, CLIP, CLIP_X, CLIP_Y, CLIP_
 // A painter on `canvas`: its answers go to reply(message); makeCanvas(w, h) makes
 // a canvas for a face image or the game's surface. What it returns takes each message.
 function colourReflexPainter(canvas, reply, makeCanvas) {
-  const screen = canvas.getContext("2d");
+  // Opaque: every picture covers the whole canvas (the border's colour around the room), so
+  // the compositor copies it rather than blends it over the page.
+  const screen = canvas.getContext("2d", {alpha: false});
   const surface = makeCanvas(1, 1);
   const decoder = new TextDecoder();
   // Face images by number: those drawn (canvases), and those that came with a picture and
@@ -243,11 +248,17 @@ function colourReflexPainter(canvas, reply, makeCanvas) {
         canvas.height = m.height;
         break;
       case "picture": {
+        if (!AUTOMATION) {
+          draw(m);
+          makeOneLater();
+          break;
+        }
         // A picture sent to compare is drawn whole over what the canvas shows, which must be
         // the same picture: how many pixels differ (for the tests of drawing only what changed).
         const before = m.compare ? pixels() : null;
         const t0 = clock();
         draw(m);
+        if (m.answers) performance.mark("colour-reflex-answer");  // read from the browser's trace
         const t1 = clock();
         keep(drawMs, t1 - t0);
         keep(delayMs, t1 - m.at);
@@ -267,8 +278,11 @@ function colourReflexPainter(canvas, reply, makeCanvas) {
         made.then((blob) => reply({kind: "png", blob}), () => reply({kind: "png", blob: null}));
         break;
       }
+      case "drawn":
+        reply({kind: "drawn"});
+        break;
       case "times":
-        reply({kind: "times", draw: drawMs.slice(), delay: delayMs.slice()});
+        if (AUTOMATION) reply({kind: "times", draw: drawMs.slice(), delay: delayMs.slice()});
         break;
     }
   };

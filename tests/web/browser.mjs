@@ -1,5 +1,8 @@
-// Shared by the browser tests and the browser benchmark: serves the built site on
+// Shared by the browser tests and the browser benchmark: serves the two built sites on
 // 127.0.0.1 and starts Debian's Chromium through playwright-core (which downloads nothing).
+// The tests' site (build/web/test-site) is the page with window.colourReflex and the runner's
+// language, which most tests drive; the site players load (build/web/site) is served beside
+// it, on a port (an origin) of its own, for the tests of what players get.
 import {spawn} from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -10,8 +13,9 @@ import {chromium, devices} from "playwright-core";
 export {devices};
 import {serve} from "../../platform/web/serve.mjs";
 
-export const site = process.env.COLOUR_REFLEX_SITE ||
-  path.resolve(path.dirname(new URL(import.meta.url).pathname), "../../build/web/site");
+const built = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../../build/web");
+export const site = process.env.COLOUR_REFLEX_SITE || path.join(built, "site");
+export const testSite = process.env.COLOUR_REFLEX_TEST_SITE || path.join(built, "test-site");
 
 function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -22,16 +26,17 @@ function chromiumPath() {
 }
 
 export async function start() {
-  const server = await serve(site, 0);
+  const server = await serve(testSite, 0), players = await serve(site, 0);
   const base = `http://127.0.0.1:${server.address().port}/`;
   const browser = await chromium.launch({
     executablePath: chromiumPath(),
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
            "--disable-component-update", "--disable-sync"],
   });
-  // game: the page with the automation build (the runner's language), to which a test adds
-  // its own parameters ("seed=7&intro=0").
-  return {server, base, game: base + "?automation=1&", browser, async stop() { await browser.close(); server.close(); }};
+  // base: the tests' site; game: its page, to which a test adds its own parameters
+  // ("seed=7&intro=0"); shipped: the site players load.
+  return {server, base, game: base + "?", shipped: `http://127.0.0.1:${players.address().port}/`, browser,
+          async stop() { await browser.close(); server.close(); players.close(); }};
 }
 
 // The colour button that answers a target face.

@@ -15,12 +15,13 @@ export default [
   js.configs.recommended,
   {
     // What the browser runs: the syntax the build targets (esbuild --target=es2020).
+    // AUTOMATION: true in the tests' site, false in the players' (esbuild writes it in).
     files: ["platform/web/**/*.js"],
-    languageOptions: {ecmaVersion: 2020, sourceType: "module", globals: globals.browser},
+    languageOptions: {ecmaVersion: 2020, sourceType: "module", globals: {...globals.browser, AUTOMATION: "readonly"}},
   },
   {
     files: ["platform/web/paint.js"],  // a worker's script as well as the page's
-    languageOptions: {globals: {...globals.browser, ...globals.worker}},
+    languageOptions: {globals: {...globals.browser, ...globals.worker, AUTOMATION: "readonly"}},
     rules: {
       "no-restricted-syntax": ["error",
         {selector: "MemberExpression[computed=true][object.name='ops'] Literal", message: flatLayoutByName},

@@ -173,10 +173,8 @@ test("the page answers automation and refuses nothing a player needs", async () 
   assert.ok(await page.evaluate(() => !!document.querySelector('link[rel="apple-touch-icon"]')));
   await page.evaluate(() => navigator.serviceWorker.ready);
   await context.setOffline(true);
-  // The page players load (the automation build is not kept for offline play): its text
-  // alternative says which room is on screen.
-  await page.goto(env.base + "?intro=0");
-  await page.waitForFunction(() => document.getElementById("screen").textContent === "Menu");
+  await page.goto(env.game + "intro=0");
+  await waitForRoom(page, "Menu");
   await context.close();
 });
 
@@ -210,9 +208,9 @@ test("a tap plays the game's own samples through Web Audio, the numbers the desk
   await waitForRoom(page, "Play");
   const face = (await state(page)).instances.find((i) => i.type === "object4").face;
   await touch(page, buttonFor[face]);
-  await page.waitForFunction(() => window.Module.colourReflexSounds && window.Module.colourReflexSounds.has(2));
+  await page.waitForFunction(() => window.colourReflex.sounds && window.colourReflex.sounds.has(2));
   const tap = await page.evaluate(() => {
-    const buffer = window.Module.colourReflexSounds.get(2), samples = buffer.getChannelData(0);
+    const buffer = window.colourReflex.sounds.get(2), samples = buffer.getChannelData(0);
     return {rate: buffer.sampleRate, length: buffer.length, peak: Math.max(...samples.map(Math.abs))};
   });
   // 35 ms at 44 100 samples a second, at most the tap's volume of 0.25 (art/effects.h).
@@ -251,4 +249,36 @@ test("pictures drawn only where they changed are the pictures drawn whole", asyn
       await context.close();
     }
   }
+});
+
+// A press's frame runs within the press's own event, so its picture is on its way to the
+// painter before the browser's next animation frame (drawn from that frame, a worker's
+// canvas shows it a display frame later); the frames run early are paid back, so over a run
+// the game has run as many frames as the time that passed.
+test("a tap is answered within its own event, and the game's clock keeps the display's", async () => {
+  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  const page = await context.newPage();
+  await page.goto(env.game + "seed=13&intro=0");
+  await waitForRoom(page, "Menu");
+  await touch(page, "object242");
+  await waitForRoom(page, "Play");
+  // Read after the game's own listener (on the canvas) has taken the press.
+  await page.evaluate(() => {
+    window.scoreInEvent = [];
+    window.addEventListener("pointerdown", () => window.scoreInEvent.push(window.colourReflex.run("print state").globals.score));
+  });
+  const from = await page.evaluate(() => [window.colourReflex.run("print state").frame, performance.now()]);
+  const taps = 12;
+  for (let score = 1; score <= taps; ++score) {
+    const face = (await state(page)).instances.find((i) => i.type === "object4").face;
+    await touch(page, buttonFor[face]);
+    await page.waitForFunction((n) => window.colourReflex.run("print state").globals.score === n, score);
+    await page.waitForTimeout(100);
+  }
+  assert.deepEqual(await page.evaluate(() => window.scoreInEvent), Array.from({length: taps}, (_, i) => i + 1));
+  await page.waitForTimeout(500);  // the last tap's frames paid back
+  const to = await page.evaluate(() => [window.colourReflex.run("print state").frame, performance.now()]);
+  const due = ((to[1] - from[1]) / 1000) * 60;
+  assert.ok(Math.abs(to[0] - from[0] - due) <= 1.5, `${to[0] - from[0]} frames in ${due.toFixed(1)} frames' time`);
+  await context.close();
 });

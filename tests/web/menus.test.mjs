@@ -136,7 +136,7 @@ test("a first launch shows the card with the rule once, and never again after Go
 test("while the game loads its name is the page's first paint, and it goes with the game's first picture", async () => {
   const context = await env.browser.newContext(devices["Pixel 5"]);
   const page = await context.newPage();
-  await page.goto(env.base + "?seed=6&intro=0");  // the page players load
+  await page.goto(env.game + "seed=6&intro=0");
   await page.waitForFunction(() => window.colourReflex && window.colourReflex.frameTimes().length > 0);
   const paint = await page.evaluate(() => performance.getEntriesByType("paint").map((e) => [e.name, e.startTime]));
   const first = paint.find(([name]) => name === "first-contentful-paint");

@@ -248,7 +248,8 @@ test("a new build reaches an installed game at its next launch, and it still sta
   await context.setOffline(true);
   await page.reload();
   assert.equal(await page.evaluate(() => document.querySelector('meta[name="build"]')?.content), "second");
-  await page.waitForFunction(() => document.getElementById("screen").textContent === "Menu");
+  // The players' page opens on the first-launch card (nothing in its address skips it).
+  await page.waitForFunction(() => document.getElementById("screen").textContent.startsWith("Welcome to Colour Reflex"));
   await context.close();
   own.stop();
 });
@@ -266,7 +267,7 @@ test("a first visit downloads each file once", async () => {
   }
   const twice = [...sent].filter(([, n]) => n > 1);
   assert.deepEqual(twice, [], `sent more than once: ${JSON.stringify(twice)}`);
-  assert.ok(sent.get("/colour-reflex.wasm") === 1 && !sent.has("/colour-reflex-automation.wasm"), JSON.stringify([...sent]));
+  assert.equal(sent.get("/colour-reflex.wasm"), 1, JSON.stringify([...sent]));
   await context.close();
   own.stop();
 });
@@ -321,9 +322,9 @@ test("a first press held 150 ms leaves the console clean: sound and vibration wa
   await session.send("Input.dispatchTouchEvent", {type: "touchStart", touchPoints: [{x: at.x, y: at.y, id: 1}]});
   await page.waitForFunction(() => window.colourReflex.run("print state").globals.score === 1);
   await page.waitForTimeout(150);
-  assert.equal(await page.evaluate(() => !!window.Module.colourReflexAudio), false, "no sound before the gesture");
+  assert.equal(await page.evaluate(() => !!window.colourReflex.audio), false, "no sound before the gesture");
   await session.send("Input.dispatchTouchEvent", {type: "touchEnd", touchPoints: []});
-  await page.waitForFunction(() => !!window.Module.colourReflexAudio);  // started with the lift
+  await page.waitForFunction(() => !!window.colourReflex.audio);  // started with the lift
 
   for (let score = 2; score <= 3; ++score) {  // real touches: the gesture is there
     await touch(page, buttonFor[await faceOfTarget(page)]);

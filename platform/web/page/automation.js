@@ -1,7 +1,13 @@
-// What the tests and the benchmark reach the page by: window.colourReflex. With the
-// automation build (?automation=1) it speaks the runner's language: run(line), centreOf(type);
-// the rest (storage, notice, painter, the measurements) reads the page as it is.
+// What the tests and the benchmark reach the page by: window.colourReflex, in the tests' site
+// only (built with AUTOMATION true, with the module that has the runner's language; see
+// platform/web/CMakeLists.txt). The site players load has none of it: no window.colourReflex,
+// no runner, and nothing it reads from its address.
+//
+// The tests' address may ask, of a launch: ?seed=N fixes the seed; ?intro=0 skips the
+// first-launch card (for automation that starts from the menu); ?clock=2026-12-26T08:00:00
+// stops the game's clock there (the day of the daily run).
 export function installAutomation({game, module, canvasFit, records, notice, painter, frames, share}) {
+  const params = new URLSearchParams(location.search);
   const automation = {
     get ready() { return game() !== null; },
     // One command of the headless runner's language; the parsed answer of a print, else
@@ -42,6 +48,10 @@ export function installAutomation({game, module, canvasFit, records, notice, pai
     // The text of the last share, and the name of the last picture shared.
     get shared() { return share.last().text; },
     get sharedPicture() { return share.last().picture; },
+    // The game's audio context once a gesture has started it, and the sounds made so far
+    // (effect -> audio buffer), as main.cpp keeps them on the module.
+    get audio() { return module.colourReflexAudio || null; },
+    get sounds() { return module.colourReflexSounds || null; },
     // The canvas's pixels now, then drawn whole again at once, which must be the same picture
     // (for tests of the drawing of only what changed): how many pixels differ, and how many
     // pictures were drawn in part so far.
@@ -58,9 +68,20 @@ export function installAutomation({game, module, canvasFit, records, notice, pai
     // start of the page's frame it was drawn (a promise).
     frameTimes: () => frames.frameTimes(),
     paintTimes: () => painter.ask("times").then(({draw, delay}) => ({draw, delay})),
-    // For each press lately, the display turns it took to be drawn (1: the first after it).
-    tapTurns: () => frames.tapTurns(),
+    // Animation frames so far. (When a press reaches the screen the benchmark reads from the
+    // browser's own trace: the painter marks each picture that answers a press with the
+    // user-timing mark "colour-reflex-answer" as it is drawn.)
     turns: () => frames.turns(),
   };
   window.colourReflex = automation;
+  const seed = params.get("seed"), clock = params.get("clock");
+  return {
+    // The seed asked for, or null (the page then draws one).
+    seed: seed !== null ? Number(seed) : null,
+    card: params.get("intro") !== "0",
+    // Once the game has started.
+    started(calls) {
+      if (clock) calls.run("clock " + clock.replace("T", " "));
+    },
+  };
 }

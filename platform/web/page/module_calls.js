@@ -1,11 +1,13 @@
 // The game's module (colour-reflex.js, compiled from main.cpp): loading it, and its exported
 // functions as the page calls them.
 
-// The one players load, or for automation the one with the runner's language added.
-export function loadModule(automation) {
-  const script = document.createElement("script");
-  script.src = automation ? "colour-reflex-automation.js" : "colour-reflex.js";
-  document.body.appendChild(script);
+// The module is an ES module whose default export makes the game from its settings
+// (`module`), which then also carry its functions and memory: imported, not loaded as a
+// script, so none of Emscripten's names lands on the page's window. The address is worked out
+// here, so the bundler leaves the import to the browser. A site has one colour-reflex.js: in
+// the tests' site it is the build with the runner's language.
+export function loadModule(module) {
+  return import(new URL("colour-reflex.js", document.baseURI).href).then((made) => made.default(module));
 }
 
 // The module's functions, once its runtime is up.
@@ -22,6 +24,7 @@ export function wrapCalls(module) {
     share: c("colour_reflex_share", "string", []),
     sharePicture: c("colour_reflex_share_picture", "number", []),
     advance: c("colour_reflex_advance", "number", ["number", "number"]),
+    untilNextFrame: c("colour_reflex_until_next_frame", "number", []),
     resume: c("colour_reflex_resume", null, []),
     picture: c("colour_reflex_picture", "number", ["number"]),
     numbers: c("colour_reflex_numbers", "number", []),

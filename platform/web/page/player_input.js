@@ -31,13 +31,14 @@ export function listenToPlayer({canvas, game, canvasFit, frames, startAudio, sha
       const b = kind === move ? 0 : buttonOf(e);
       if (b === undefined) return;
       if (kind === press && e.pointerType !== "mouse") fingers.add(e.pointerId);
-      if (kind === press) frames.pressed();
       // The event's own time (on requestAnimationFrame's clock): a reaction time to the ms.
       calls.pointer(kind, b, x, y, e.timeStamp);
       // A finger's press is not yet a gesture (its lift is); a mouse button's press is.
       if (kind !== move) startAudio(kind === release || e.pointerType === "mouse");
       // "Share" on a result room is answered within the tap, as the share sheet asks.
       if (kind === press) share.afterPress();
+      // The press's (or release's) frame runs now, and its picture is on its way to the screen.
+      if (kind !== move) frames.pressed();
       if (kind === release && fingers.delete(e.pointerId) && fingers.size === 0)
         calls.pointer(lift, 0, x, y, e.timeStamp);
     };
