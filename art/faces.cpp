@@ -61,6 +61,7 @@ const Face button_play    = centred("button_play",    1, 300, 120);
 const Face button_again   = centred("button_again",   1, 150, 110);
 const Face button_menu    = centred("button_menu",    1, 150, 110);
 const Face button_levels  = centred("button_levels",  1, 150, 110);
+const Face button_practice = centred("button_practice", 1, 150, 110);
 const Face button_go      = centred("button_go",      1, 120, 100);
 const Face button_zen     = centred("button_zen",     1, 220, 95);
 const Face button_word    = centred("button_word",    1, 220, 95);
@@ -166,7 +167,7 @@ std::span<const Face* const> all_faces() {
         &button_green,  &button_red,    &button_yellow, &button_blue,
         &pressed_green, &pressed_red,   &pressed_yellow, &pressed_blue,
         &timer_bar,     &button_play,   &button_again,  &button_menu,
-        &button_levels, &sprite38,      &title,         &label_score,
+        &button_levels, &button_practice, &sprite38,      &title,         &label_score,
         &label_best,    &label_time,
         &timer_green,   &timer_red,     &timer_yellow,  &timer_blue,
         &countdown_ring, &button_go,    &button_eight,  &button_surprise,

@@ -1,5 +1,5 @@
 // Every face of the game: its name, frame count and box. The frame counts and animation
-// speeds fix the game's timing (see README, "Timing"). How each face looks is in looks.h.
+// speeds fix the game's timing (see docs/choices.md, "Timing"). How each face looks is in looks.h.
 #pragma once
 
 #include <span>
@@ -51,6 +51,7 @@ extern const Face button_play;      // "Play"
 extern const Face button_again;     // "Again"
 extern const Face button_menu;      // "Menu"
 extern const Face button_levels;    // "Levels"
+extern const Face button_practice;  // "Practice": the day's run again, after the day's run
 extern const Face button_go;        // a small "Play" beside a best on the level pickers
 extern const Face button_eight;     // "8 Colours"
 extern const Face button_surprise;  // "Surprise": the button that turns into the warm-up

@@ -142,9 +142,9 @@ constexpr void add_overlay_looks(LookList& looks) {
     looks.push_back(text(overlay_menu, "Menu", ink, 34));
     // Share at a result room's top right: Watch's size and shape at the other corner.
     looks.push_back(button(overlay_share, "Share", paper, ink, 28));
-    looks.push_back(text(overlay_count_1, "1", paper, 160));
-    looks.push_back(text(overlay_count_2, "2", paper, 160));
-    looks.push_back(text(overlay_count_3, "3", paper, 160));
+    looks.push_back(text(overlay_count_1, "1", paper, 110));
+    looks.push_back(text(overlay_count_2, "2", paper, 110));
+    looks.push_back(text(overlay_count_3, "3", paper, 110));
     looks.push_back({.face = &press_flash, .shape = Shape::spot, .fill = ink});
 }
 
@@ -168,7 +168,8 @@ constexpr void add_menu_looks(LookList& looks) {
     looks.push_back(button(button_mode_before, "<", paper, ink, 40));
     looks.push_back(button(button_mode_after, ">", paper, ink, 40));
     looks.push_back(button(button_watch, "Watch", paint_yellow, ink, 28));
-    looks.push_back(button(button_replay, "Replay", paint_yellow, ink, 30));
+    // Watch's way out: it leads back to where Watch was pressed.
+    looks.push_back(button(button_replay, "Done", paint_yellow, ink, 30));
     looks.push_back(button(button_daily, "Daily", paint_yellow, ink, 28));
     looks.push_back(button(button_show, "Show", paper, ink, 28));
     looks.push_back(button(button_small_menu, "Menu", paper, ink, 28));
@@ -207,7 +208,9 @@ constexpr void add_menu_looks(LookList& looks) {
                      .fill = placeholder_grey,
                      .label = "Tap to start",
                      .label_colour = paper,
-                     .label_size = 28,
+                     // Word's start shows it at three quarters of its size, and a label keeps
+                     // its own size: at 28 it ran past the disc.
+                     .label_size = 22,
                      .disc_size = 0.88});
     looks.push_back(badge_on_a_face(badge_unknown, "?", placeholder_grey, paper, 24));
     looks.push_back(badge_on_a_face(badge_right, "+1", paint_green, paper, 24));
@@ -249,6 +252,7 @@ constexpr LookList make_looks() {
     looks.push_back(button(button_again, "Again", paper, ink, 34));
     looks.push_back(button(button_menu, "Menu", quiet_grey, ink, 34));
     looks.push_back(button(button_levels, "Levels", quiet_grey, ink, 34));
+    looks.push_back(button(button_practice, "Practice", paper, ink, 28));
     looks.push_back(button(button_go, "Play", paper, ink, 34));
     looks.push_back(button(button_zen, "Zen", slate, paper, 34));
     looks.push_back(button(button_word, "Word", slate, paper, 34));

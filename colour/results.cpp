@@ -81,7 +81,9 @@ ObjectType level_picker_best(std::string_view name, double Globals::*best,
             [best, &record](World& world, Instance&) {
                 globals(world).*best = records::load(world, record);
             })
-        .on(Event::draw, [&style](World& world, Instance&) { apply(world, style); });
+        .on(Event::draw, [&style](World& world, Instance& self) {
+            apply(world, style, self.x, self.y);
+        });
 }
 
 }  // namespace

@@ -7,15 +7,15 @@ namespace colour {
 using art::font0;
 using art::font1;
 
-void apply(World& world, const Style& style) {
+void apply(World& world, const Style& style, double from_x, double from_y) {
     auto& canvas = world.canvas();
     canvas.set_colour(style.ink.colour);
     canvas.set_font(style.ink.font);
     const Style::Draws& d = style.draws;
     if (d.value)
-        canvas.number(d.x, d.y, globals(world).*d.value);
+        canvas.number(from_x + d.x, from_y + d.y, globals(world).*d.value);
     else
-        canvas.text(d.x, d.y, "");
+        canvas.text(from_x + d.x, from_y + d.y, "");
 }
 
 //                     name        ink                draws         at
@@ -37,9 +37,10 @@ const Style script13{"script13", {blue_text, &font0}, {&Globals::numberMbsb, 192
 const Style script14{"script14", {yellow_text, &font0}, {&Globals::numberMbsb, 192, 384}};
 const Style script15{"script15", {red_text, &font0}, {&Globals::numberMbsb, 192, 384}};
 const Style script16{"script16", {green_text, &font0}, {&Globals::numberMbsb, 192, 384}};
-const Style script17{"script17", {white, &font0}, {&Globals::number3, 256, 256}};
-const Style script18{"script18", {white, &font0}, {&Globals::numberMbsb, 256, 640}};
-const Style script19{"script19", {white, &font0}, {&Globals::numberbsb, 256, 1040}};
+// From the top left of the level picker's card the best stands on.
+const Style script17{"script17", {white, &font0}, {&Globals::number3, 256, 76}};
+const Style script18{"script18", {white, &font0}, {&Globals::numberMbsb, 256, 76}};
+const Style script19{"script19", {white, &font0}, {&Globals::numberbsb, 256, 76}};
 
 // clang-format on
 

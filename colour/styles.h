@@ -34,7 +34,9 @@ struct Style {
     Draws draws;
 };
 
-void apply(World& world, const Style& style);
+// The level-picker bests' places are from their display's place (their card's top left);
+// every other style's from the room's corner.
+void apply(World& world, const Style& style, double from_x = 0, double from_y = 0);
 
 extern const Style script0;                                 // in-run score panels
 extern const Style script1, script2, script3, script4;      // result colour displays

@@ -16,7 +16,7 @@ DrawCommand& Canvas::next() {
     return list_[used_++];
 }
 
-void Canvas::text(double x, double y, std::string_view text) {
+void Canvas::text(double x, double y, std::string_view text, double scale) {
     DrawCommand& slot = next();
     TextDraw* t = std::get_if<TextDraw>(&slot);
     if (!t) t = &slot.emplace<TextDraw>();
@@ -26,11 +26,12 @@ void Canvas::text(double x, double y, std::string_view text) {
     t->font = font_;
     t->colour = colour_;
     t->alpha = drawn_alpha(alpha_);
+    t->scale = scale;
     t->centred = false;
 }
 
-void Canvas::text_centred(double x, double y, std::string_view text) {
-    this->text(x, y, text);
+void Canvas::text_centred(double x, double y, std::string_view text, double scale) {
+    this->text(x, y, text, scale);
     std::get<TextDraw>(list_[used_ - 1]).centred = true;
 }
 

@@ -25,6 +25,7 @@ struct TextDraw {
     Colour colour;
     double alpha;
     bool centred = false;
+    double scale = 1;  // of the font's size: a list that must hold more rows sets it smaller
     friend bool operator==(const TextDraw&, const TextDraw&) = default;
 };
 struct RectDraw {
@@ -60,9 +61,9 @@ class Canvas {
     const Font* font() const { return font_; }
     double alpha() const { return alpha_; }
 
-    void text(double x, double y, std::string_view text);
+    void text(double x, double y, std::string_view text, double scale = 1);
     // A text whose top middle stands at (x, y): a label on a button of any width.
-    void text_centred(double x, double y, std::string_view text);
+    void text_centred(double x, double y, std::string_view text, double scale = 1);
     void number(double x, double y, double value);  // by the number rule: 3, 3.40, 3.45
     void face(const Face& f, double frame, double x, double y, double xscale = 1, double yscale = 1,
               double alpha = 1);

@@ -44,6 +44,12 @@ class Overlay {
     // Whether the share last taken is a card, best shared as a picture of the room where
     // the platform can make one (else its text).
     virtual bool share_as_picture() const { return false; }
+    // Where in the room that picture stands (room units), when it is a part of the room
+    // (the card alone, without the room's buttons); none for the whole room.
+    struct PictureArea {
+        double left, top, right, bottom;
+    };
+    virtual std::optional<PictureArea> share_picture_area() const { return std::nullopt; }
     // A short word from the platform to the player about what it did ("Copied to the
     // clipboard"), shown for a moment; a line break parts two lines.
     virtual void tell(std::string text) { (void)text; }

@@ -510,6 +510,7 @@ void World::enter_room(const Room& target, bool game_start) {
     instances_.clear();
     room_ = &target;
     room_speed_ = target.speed;
+    ground_.reset();
 
     PassList placed_list(*this);
     std::vector<Instance*>& placed = *placed_list;

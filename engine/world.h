@@ -86,6 +86,11 @@ class World {
     const Room& room() const { return *room_; }
     double room_speed() const { return room_speed_; }
     void set_room_speed(double fps) { room_speed_ = fps; }
+    // The colour the room's picture stands on: its background, unless a handler of the room
+    // gave it another (a room that shows another room's picture, as Watch does); until the
+    // room ends.
+    Colour ground() const { return ground_.value_or(room_->background); }
+    void set_ground(Colour colour) { ground_ = colour; }
     // A room change is recorded and takes effect once the running event is over.
     void go_to_room(std::string_view name);
     void go_to_previous_room();  // nothing happens in the first room of the order
@@ -217,6 +222,7 @@ class World {
     const Room* room_ = nullptr;
     const Room* pending_room_ = nullptr;
     double room_speed_ = 60;
+    std::optional<Colour> ground_;
     std::vector<std::unique_ptr<Instance>> instances_;
     std::vector<std::vector<Instance*>> pass_lists_;  // lists lent to no pass at the moment
     std::uint64_t next_id_ = 1;

@@ -42,6 +42,7 @@ struct RunNow {
     std::int64_t shown_since = 0;   // the frame the present target was first drawn in
     double shown_since_ms = 0;      // and that frame's time, where the platform gives one
     std::array<const engine::Face*, 2> shown{};  // what tells the player what to press
+    bool answered_once = false;     // its first right press, which no change of colour led to
     std::vector<int> reactions;     // milliseconds, one a right press; room kept between runs
     double best_before = 0;         // its mode's stored best as it began
 };
@@ -55,6 +56,7 @@ struct Replay {
     engine::DrawList picture;
     engine::Colour ground{};
     int frames_after_end = -1;  // counts up once the run has ended; -1 while it plays
+    bool handed_back = false;   // the room it was watched from has been shown again
 };
 
 struct Globals;

@@ -5,6 +5,7 @@
 #include "art/colours.h"
 #include "art/faces.h"
 #include "art/fonts.h"
+#include "colour/colour_types.h"
 #include "engine/number.h"
 #include "game/globals.h"
 #include "game/room_names.h"
@@ -21,12 +22,17 @@ namespace {
 
 // What the result room says of the day's run, made as it opens.
 struct DailyWords {
-    std::string title, line1, line2, share;
+    std::string title, line1, line2, share, said;
 };
 DailyWords words;
 
 bool after_the_days_run(World& world) {
     return engine::equal(game::globals(world).daily_run, 1);
+}
+
+// "1 day", "12 days".
+std::string days_text(std::int64_t days) {
+    return std::to_string(days) + (days == 1 ? " day" : " days");
 }
 
 }  // namespace
@@ -65,23 +71,43 @@ const ObjectType daily_board =
                 g.daily_run = 2;  // counted once: a second visit of the room counts nothing
                 words.title = daily::title_of(day);
                 const std::string score = engine::number_text(g.score);
-                if (counted)
-                    words.line1 = "Counted: " + score + ", streak " + std::to_string(record.streak);
-                else if (!readable)
+                const std::string streak = std::to_string(record.streak_on(day));
+                // A practice run is shared as practice, beside the run that counted that day
+                // (where the record still knows its score), never as the day's result.
+                const auto counted_score = record.score_on(day);
+                const std::string counted_text =
+                    counted_score ? engine::number_text(*counted_score) : std::string();
+                if (counted) {
+                    words.line1 = "Counted: " + score + ", streak " + streak;
+                    words.said = ", counted, streak " + streak;
+                } else if (!readable) {
                     words.line1 = "Your daily record cannot be read:";
-                else if (record.last_day && *record.last_day == day)
-                    words.line1 =
-                        "Practice: today counted " + engine::number_text(record.last_score);
-                else  // the clock stands before the last day counted
-                    words.line1 = "Practice: a later day is counted";
+                    words.said = ", counts nowhere";
+                } else if (counted_score) {
+                    words.line1 = "Practice: today counted " + counted_text;
+                    words.said = ", practice, today counted " + counted_text;
+                } else {  // counted so long ago that its score is no longer kept
+                    words.line1 = "Practice: today is counted";
+                    words.said = ", practice";
+                }
+                words.said = words.title + ": " + score + words.said;
                 words.line2 = !readable ? std::string("this run counts nowhere.")
                                         : "Best daily: " + engine::number_text(record.best) + ", " +
-                                              std::to_string(record.days_played) + " days";
-                const std::string median = std::to_string(g.last_run ? g.last_figures.median : 0);
+                                              days_text(record.days_played);
                 std::string named = words.title;  // "Daily #360" as "daily #360"
                 named.front() = 'd';
-                words.share = "Colour Reflex " + named + ": " + score + " (median " + median +
-                              " ms), streak " + std::to_string(record.streak_on(day));
+                if (counted) {
+                    const std::string median =
+                        std::to_string(g.last_run ? g.last_figures.median : 0);
+                    words.share = "Colour Reflex " + named + ": " + score + " (median " + median +
+                                  " ms), streak " + streak;
+                } else if (!readable) {
+                    words.share = "Colour Reflex " + named + " practice: " + score;
+                } else {
+                    words.share = "Colour Reflex " + named + " practice: " + score +
+                                  (counted_score ? " (counted: " + counted_text + ")" : "") +
+                                  ", streak " + streak;
+                }
             })
         .on(Event::draw, [](World& world, Instance& self) {
             if (engine::equal(game::globals(world).daily_run, 0)) return;
@@ -89,6 +115,25 @@ const ObjectType daily_board =
             write(world, art::text_body, quiet_colour, self.x, self.y + 40, words.line1);
             write(world, art::text_body, quiet_colour, self.x, self.y + 72, words.line2);
         });
+
+// After the day's run, "Again" would start a Classic run that counts for no day: the Again
+// place offers the day's run again, which is practice now, and says so; Classic's play-again
+// button (which leads to Classic, as its rule says) moves aside and says "Classic". On the
+// press, as 8 Colours' again: the finger that ended the run, lifting over it, starts nothing.
+const ObjectType daily_again =
+    ObjectType("daily_again")
+        .with_face(art::button_practice)
+        .on(Event::room_start,
+            [](World& world, Instance& self) {
+                if (engine::equal(game::globals(world).daily_run, 0)) return world.remove(self);
+                engine::Instance* classic = world.first(colour::object10);
+                if (!classic) return;
+                std::swap(self.x, classic->x);
+                std::swap(self.y, classic->y);
+                classic->face = &art::button_classic;
+            })
+        .on(Event::primary_press,
+            [](World& world, Instance&) { world.go_to_room(game::rooms::Daily); });
 
 namespace {
 // The statistics' daily row, read as the room opens.
@@ -111,8 +156,12 @@ const ObjectType daily_row =
                 row.today = daily::day_of(world.local_seconds());
                 row.best = record.days_played ? engine::number_text(record.best) : std::string("-");
                 row.line = "Streak " + std::to_string(record.streak_on(row.today)) + ", " +
-                           std::to_string(record.days_played) + " days played";
-                row.recent = record.recent;
+                           days_text(record.days_played) + " played";
+                // The bars of the days shown: the record may keep a day far from today's.
+                row.recent.clear();
+                for (const auto& entry : record.recent)
+                    if (entry.first <= row.today && entry.first > row.today - 30)
+                        row.recent.push_back(entry);
                 row.top = 1;
                 for (const auto& entry : row.recent) row.top = std::max(row.top, entry.second);
             })
@@ -127,7 +176,6 @@ const ObjectType daily_row =
             canvas.rect(left, self.y + floor_gap, step * 30 - 3, 1);
             for (const auto& [day, score] : row.recent) {
                 const std::int64_t back = row.today - day;  // 0 today, 29 the oldest shown
-                if (back < 0 || back > 29) continue;
                 draw_bar(canvas, left + step * double(29 - back), step, self.y + floor_gap,
                          tallest * score / row.top, day == row.today);
             }
@@ -139,8 +187,13 @@ std::string result_share_text(World& world) {
     return share_text(*mode_of_room(world.room().name), game::globals(world).score);
 }
 
+std::optional<std::string> daily_said(World& world) {
+    if (engine::equal(game::globals(world).daily_run, 0) || words.said.empty()) return std::nullopt;
+    return words.said;
+}
+
 std::span<const ObjectType* const> daily_types() {
-    static const ObjectType* const types[] = {&to_daily, &daily_board, &daily_row};
+    static const ObjectType* const types[] = {&to_daily, &daily_board, &daily_again, &daily_row};
     return types;
 }
 

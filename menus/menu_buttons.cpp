@@ -174,11 +174,16 @@ ObjectType dim_button(const DimButton& b) {
     if (!b.label.empty())
         std::move(t).on(Event::draw, [&b](World& world, Instance& self) {
             world.draw_self(self);
+            // Placed with a face of its own (how to play's "Try"), it shows that face's word.
+            if (self.face != b.face) return;
             engine::Canvas& canvas = world.canvas();
             canvas.set_font(&art::text_heading);
             canvas.set_colour(art::paper);
             canvas.set_alpha(self.alpha);
-            canvas.text_centred(self.x, self.y - art::text_heading.size / 2, b.label);
+            // At the size the other mode buttons' words have (34).
+            constexpr double word_size = 34;
+            canvas.text_centred(self.x, self.y - word_size / 2, b.label,
+                                word_size / art::text_heading.size);
         });
     return t;
 }

@@ -82,6 +82,16 @@ const ModeRow* mode_of_room(std::string_view room) {
     return nullptr;
 }
 
+const ModeRow* mode_of_result(engine::World& world) {
+    const std::string_view room = world.room().name;
+    const game::Globals& g = game::globals(world);
+    if (g.last_run)
+        for (const ModeRow& m : mode_rows)
+            if (m.name == g.last_run->mode && (among(m.results, room) || m.failed_result == room))
+                return &m;
+    return mode_of_room(room);
+}
+
 bool shows_a_value(const ModeRow& mode, std::string_view room) {
     return among(mode.results, room);
 }

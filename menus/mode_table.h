@@ -144,6 +144,9 @@ std::span<const std::string_view> own_global_names();
 
 // The mode whose run, start screen or result room this is; nullptr for the other rooms.
 const ModeRow* mode_of_room(std::string_view room);
+// The mode a result room speaks of: the mode whose run just ended there (8 Colours in the
+// result room it shares with Classic), else the room's own.
+const ModeRow* mode_of_result(engine::World& world);
 // Whether a room is a result room that shows a run's value (where Share stands).
 bool shows_a_value(const ModeRow& mode, std::string_view room);
 

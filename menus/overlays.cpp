@@ -167,10 +167,17 @@ void Overlays::tick(double seconds) {
     if (count_left_ <= 0) pause_ = Pause::none;  // frames run again from the next turn on
 }
 
+// The card alone: the room's title, "Your card is ready" and its buttons are no part of it.
+std::optional<engine::Overlay::PictureArea> Overlays::share_picture_area() const {
+    if (!shared_card_) return std::nullopt;
+    return PictureArea{card_area.left, card_area.top, card_area.right, card_area.bottom};
+}
+
 std::optional<engine::Colour> Overlays::ground() const {
     // The card's tiles stand on its veil, the colour of the menus' own rooms; the card and
-    // the pause cover the room, and the letterbox beside it takes the veil's colour.
-    if (card_ || pause_ != Pause::none) return veil;
+    // the pause cover the room, and the letterbox beside it takes the veil's colour. The
+    // 3-2-1's veil lets the run show through: the room keeps its own ground.
+    if (card_ || pause_ == Pause::paused) return veil;
     return std::nullopt;
 }
 
@@ -224,7 +231,8 @@ void Overlays::draw_pause(engine::Canvas& canvas) const {
             const engine::Face* counts[] = {&art::overlay_count_1, &art::overlay_count_2,
                                             &art::overlay_count_3};
             const int n = std::clamp(static_cast<int>(std::ceil(count_left_)), 1, 3);
-            canvas.face(*counts[n - 1], 0, 270, 560);
+            // Above the target, clear of the bar and the buttons the run goes on with.
+            canvas.face(*counts[n - 1], 0, 270, 78);
             return;
         }
     }

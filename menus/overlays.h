@@ -32,6 +32,7 @@ class Overlays final : public engine::Overlay {
     std::optional<engine::Colour> ground() const override;
     std::string take_share() override;
     bool share_as_picture() const override { return shared_card_; }
+    std::optional<PictureArea> share_picture_area() const override;
     void tell(std::string text) override;
     // What the overlay is telling the player now; empty when nothing.
     const std::string& telling() const { return told_; }

@@ -7,6 +7,7 @@
 #include "art/fonts.h"
 #include "game/globals.h"
 #include "game/room_names.h"
+#include "menus/mode_table.h"
 #include "menus/text.h"
 
 namespace menus {
@@ -19,6 +20,7 @@ namespace {
 
 // How long the end of a replay stays on screen before the room it was watched from returns.
 constexpr double end_seconds = 2;
+std::string replay_end_text;  // kept between frames: a frame asks for no memory
 
 // The recorded picture, command by command, into this frame's canvas.
 void draw_into(engine::Canvas& canvas, const engine::DrawList& list) {
@@ -29,7 +31,10 @@ void draw_into(engine::Canvas& canvas, const engine::DrawList& list) {
             canvas.set_font(t->font);
             canvas.set_colour(t->colour);
             canvas.set_alpha(t->alpha);
-            canvas.text(t->x, t->y, t->text);
+            if (t->centred)
+                canvas.text_centred(t->x, t->y, t->text, t->scale);
+            else
+                canvas.text(t->x, t->y, t->text, t->scale);
         } else if (const auto* r = std::get_if<engine::RectDraw>(&command)) {
             canvas.set_colour(r->colour);
             canvas.set_alpha(r->alpha);
@@ -38,9 +43,23 @@ void draw_into(engine::Canvas& canvas, const engine::DrawList& list) {
     }
 }
 
+// What the run ended with, as its mode says it, once the run's world has left its room.
+void note_the_end(game::Replay& replay) {
+    replay.frames_after_end = 0;
+    replay_end_text.clear();
+    if (!replay.world || !replay.recording) return;
+    // The run's value is its score (Zen's: its time in frames), as its history keeps it; a
+    // run that ended in a room with nothing to show (Zen failed) says nothing.
+    const ModeRow* mode = mode_of_room(replay.recording->start.room);
+    const std::string_view now = replay.world->room().name;
+    if (mode && shows_a_value(*mode, now))
+        replay_end_text = "Ended: " + value_text(*mode, game::globals(*replay.world).score);
+}
+
 void leave(World& world) {
     game::Replay& replay = game::globals(world).replay;
     replay.world.reset();
+    replay.handed_back = !replay.from.empty();
     world.go_to_room(replay.from.empty() ? game::rooms::Menu : replay.from);
 }
 
@@ -90,6 +109,8 @@ const ObjectType replay_screen =
                 const engine::Room* room = world.game().room(replay.recording->start.room);
                 if (!room || !replay.world->play(*replay.recording)) return leave(world);
                 replay.ground = room->background;
+                // The run's faces stand on its own ground, as they did in the run.
+                world.set_ground(replay.ground);
                 world.set_room_speed(replay.recording->start.room_speed);
             })
         .on(Event::step,
@@ -103,7 +124,7 @@ const ObjectType replay_screen =
                 // The world hands itself the recorded input of each frame until the last.
                 World& run = *replay.world;
                 if (!run.playing()) {
-                    replay.frames_after_end = 0;
+                    note_the_end(replay);
                     return;
                 }
                 run.frame({});
@@ -112,7 +133,7 @@ const ObjectType replay_screen =
                 if (run.room().name == replay.recording->start.room)
                     replay.picture = run.draw_list();
                 else
-                    replay.frames_after_end = 0;
+                    note_the_end(replay);
             })
         .on(Event::draw, [](World& world, Instance&) {
             const game::Replay& replay = game::globals(world).replay;
@@ -121,6 +142,13 @@ const ObjectType replay_screen =
             canvas.set_alpha(1);
             canvas.rect(0, 0, world.room().width, world.room().height);
             draw_into(canvas, replay.picture);
+            // Once the run is over, what it ended with: its last picture in its room may show
+            // the value a frame short of it (Zen's time when its bar filled), as the run did.
+            if (replay.frames_after_end < 0 || replay_end_text.empty()) return;
+            canvas.set_colour(art::ink);
+            canvas.set_alpha(0.85);
+            canvas.rect(12, 14, 300, 60);
+            write(world, art::text_heading, art::paper, 28, 30, replay_end_text);
         });
 
 const ObjectType replay_badge =

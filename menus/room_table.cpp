@@ -12,7 +12,9 @@
 //   EndMenu  score (192, 192), best (192, 384), Again (110, 560), Menu (270, 560),
 //            Levels (430, 560): above where the colour buttons stood, so the finger that
 //            ended a run is lifted over no result button. Every result room has this row
-//            at this place: its mode again, the menu, the level picker.
+//            at this place: its mode again, the menu, the level picker. After 8 Colours
+//            or the day's run, that run's again takes the Again place and Classic's stands
+//            under the run's words (270, 780; 270, 800 under the day's three lines).
 //   Medium, Extreme, x39 (the Extreme warm-up)  as Play; Extreme's countdown is a ring
 //            around the target; x2room  the eight buttons in two columns from y 660.
 // The best reset object109 stands in no room, so bests survive launches. The pressed
@@ -34,6 +36,7 @@
 #include "menus/fades.h"
 #include "menus/daily_room.h"
 #include "menus/game.h"
+#include "menus/layout.h"
 #include "menus/menu_buttons.h"
 #include "menus/mode_table.h"
 #include "menus/navigation.h"
@@ -115,29 +118,63 @@ constexpr auto alternative_result(const Holds<P>& panel, const Holds<W>& ways_ou
     return join(holds({{&object220}}), panel, ways_out, holds({{&backbutton}}));
 }
 
-// A card a mode: its name and rule at the left, its best (where the best displays draw it,
-// x 256) under "BEST", its Play at the right, clear of the screen's edge; in Classic's card,
-// the eight-colour run and the button that, once the pointer has left it, leads to the
-// warm-up.
-constexpr auto level_picker = holds({
-    {&classic_card, 0, 180},
-    label(art::label_best, 256, 210),
-    {&ScoreForLPNormal},
-    {.type = &object44, .x = 445, .y = 270, .face = &art::button_go},
-    {&x2, 150, 440},
-    {&object141, 390, 440},
-    {&medium_card, 0, 564},
-    label(art::label_best, 256, 594),
-    {&ScoreForLPMedium},
-    {&object45, 445, 654},
-    {&extreme_card, 0, 964},
-    label(art::label_best, 256, 994),
-    {&ScoreForLPExtreme},
-    {&object46, 445, 1054},
-    menu_at_top_left,
-    {&backbutton},
-    {&fade},
-});
+// A card a mode: its name and rule at the left, its best (its display draws it at x 256, 76
+// below the card's top) under "BEST", its Play at the right, clear of the screen's edge; in
+// Classic's card, the eight-colour run and the button that, once the pointer has left it,
+// leads to the warm-up. Each card's places are from its top.
+struct LevelCard {
+    const ObjectType* frame;
+    double height;
+    const ObjectType* best;
+    Placement play;
+    std::array<Placement, 2> more{};
+    std::size_t more_count = 0;  // of `more` (counted, not found by an empty type: a build
+                                 // with the sanitizers cannot test an address while compiling)
+};
+// clang-format off
+constexpr LevelCard level_cards[] = {
+    {&classic_card, classic_card_height, &ScoreForLPNormal,
+     {.type = &object44, .x = 445, .y = 90, .face = &art::button_go},
+     {{{&x2, 150, 260}, {&object141, 390, 260}}}, 2},
+    {&medium_card, mode_card_height, &ScoreForLPMedium, {&object45, 445, 90}},
+    {&extreme_card, mode_card_height, &ScoreForLPExtreme, {&object46, 445, 90}},
+};
+// clang-format on
+// The cards from under Menu (at the top left) to 66 above the room's foot, evenly apart.
+constexpr auto level_card_tops = [] {
+    std::array<double, std::size(level_cards)> heights{};
+    for (std::size_t i = 0; i < heights.size(); ++i) heights[i] = level_cards[i].height;
+    return stack_down(heights, 180, room_height - 66);
+}();
+static_assert(level_card_tops.gap >= 16, "the level pickers hold no more cards of these heights");
+constexpr std::size_t level_picker_size = [] {
+    std::size_t n = 3;  // Menu, Back, the fade
+    for (const LevelCard& card : level_cards) {
+        n += 4 + card.more_count;
+    }
+    return n;
+}();
+constexpr auto level_picker = [] {
+    Holds<level_picker_size> all{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < std::size(level_cards); ++i) {
+        const LevelCard& card = level_cards[i];
+        const double top = level_card_tops.tops[i];
+        const auto from_top = [top](Placement p) {
+            p.y += top;
+            return p;
+        };
+        all[at++] = {card.frame, 0, top};
+        all[at++] = label(art::label_best, 256, top + 30);
+        all[at++] = {card.best, 0, top};
+        all[at++] = from_top(card.play);
+        for (std::size_t m = 0; m < card.more_count; ++m) all[at++] = from_top(card.more[m]);
+    }
+    all[at++] = menu_at_top_left;
+    all[at++] = {&backbutton};
+    all[at++] = {&fade};
+    return all;
+}();
 
 // The four colour buttons of a run, in Play's grid: green, red / yellow, blue.
 template <std::size_t N>
@@ -194,7 +231,8 @@ constexpr auto extreme_clocks(const ObjectType& bar) {
 // mode table (its own or one made from its row) and the level pickers, in two columns, and
 // the rooms below them. Each opens under a veil of its own. The modes' rows share the band
 // from y 340 to 685 (today's eight buttons at 115 apart); more rows stand closer, and their
-// buttons shrink to keep a gap between them.
+// buttons grow shorter to keep a gap between them, never narrower: a face's word keeps its
+// size whatever the instance's scale, so a narrower button would let its word run off it.
 inline constexpr double menu_columns[] = {150, 390};
 inline constexpr double menu_first_row = 340, menu_last_row = 685, menu_row_pitch = 115;
 inline constexpr double menu_button_height = 95, menu_row_gap = 20;
@@ -214,7 +252,7 @@ std::vector<Placement> menu_room(const ObjectType& veil) {
         Placement p = grid[i];
         p.x = menu_columns[i % 2];
         p.y = menu_first_row + pitch * double(i / 2);
-        p.xscale = p.yscale = scale;
+        p.yscale = scale;
         room.push_back(p);
     }
     const Placement below[] = {{&simple, 150, 830},
@@ -262,7 +300,7 @@ std::vector<Placement> how_to_play() {
     for (std::size_t row = 0; row < modes.size(); ++row)
         room.push_back({.type = &try_button_of(modes[row]),
                         .x = 480,
-                        .y = howto_row_y(row),
+                        .y = howto_rows_at.at(row),
                         .face = &art::button_try});
     room.push_back({&backbutton});
     return room;
@@ -283,7 +321,7 @@ constexpr auto end_menu = holds({
     {&object220}, {&new_best, 340, 400}, {&run_end_caption, 192, 96},
     label(art::label_score, 192, 150), {&obj_blue}, label(art::label_best, 192, 342),
     {&bestscoreblue1}, {&object10, 110, result_row_y}, {&object12, 270, result_row_y}, {&object94, 430, result_row_y},
-    {&eight_note, 40, 640}, {&eight_again, 270, 780}, {&daily_board, 40, 640}, {&backbutton}});
+    {&eight_note, 40, 640}, {&eight_again, 270, 780}, {&daily_board, 40, 640}, {&daily_again, 270, 800}, {&backbutton}});
 constexpr auto medium = with_grid(
     holds({{&object203}, {&timed::MediumTimer, 270, 260}, {&timed::MediumChange}}),
     timed::object77, timed::object78, timed::object76, timed::object79);
@@ -329,27 +367,32 @@ constexpr auto word = with_grid(
               {&alternative::object238}, {&object4, 270, 260}, {&alternative::word_score}}),
     alternative::object196, alternative::object198, alternative::object199, alternative::object197);
 constexpr auto word_done = alternative_result(
-    holds({{&new_best, 40, 410}, {&alternative::WordGame}, {&alternative::wordscorek},
-              label(art::label_score, 155, 195), label(art::label_best, 289, 405)}),
+    holds({{&new_best, 40, 410}, {&run_end_caption, 155, 96}, {&alternative::WordGame},
+              {&alternative::wordscorek}, label(art::label_score, 155, 195),
+              label(art::label_best, 289, 405)}),
     result_row(object200));
 constexpr auto relay_start = start_under_veil(art::title_relay, art::hint_relay, object232);
 constexpr auto relay = with_grid(
     holds({{&alternative::object201}, {&alternative::relayscore}, {&object4, 270, 220}}),
     alternative::object204, alternative::object205, alternative::object206, alternative::object207);
 constexpr auto relay_done = alternative_result(
-    holds({{&new_best, 40, 410}, {&run_end_caption, 155, 146}, {&alternative::RelayGame},
+    holds({{&new_best, 40, 410}, {&run_end_caption, 155, 96}, {&alternative::RelayGame},
               {&alternative::object223}, label(art::label_score, 155, 195),
               label(art::label_best, 289, 405)}),
     result_row(object232));
+// The lines, the daily row and the buttons stand where the statistics' column puts them.
+constexpr double daily_at = statistics_column.daily;
 constexpr auto statistics = holds({
-    label(art::title_stats, 270, 80), {&stats_board, 0, 180}, {&daily_row, 0, 720},
-    {&object125, 150, 910}, {&to_runs, 390, 910}, {&balc, 270, 1040}, {&backbutton}});
+    label(art::title_stats, 270, 80), {&stats_board}, {&daily_row, 0, daily_at},
+    {&object125, 150, daily_at + StatisticsColumn::buttons},
+    {&to_runs, 390, daily_at + StatisticsColumn::buttons},
+    {&balc, 270, daily_at + StatisticsColumn::menu}, {&backbutton}});
 constexpr auto replay = holds({{&replay_screen}, {&replay_badge, 440, 44}});
 constexpr auto runs = holds({
     label(art::title_runs, 270, 70), {&runs_mode_before, 80, 170}, {&runs_mode_after, 460, 170},
     {&runs_board}, {&watch_mode_best, 430, 365}, {&runs_back, 150, 1060}, {&homemenubuton, 390, 1060}, {&backbutton}});
 constexpr auto share = holds({
-    label(art::title_share, 270, 80), {&share_card, 0, 200}, {&object237, 270, 620},
+    label(art::title_share, 270, 80), {&share_card, 0, 200}, {&object237, 270, CardColumn::stamp},
     {&object126, 270, 720}, {&object148, 150, 1000}, {&homemenubuton, 390, 1000}, {&backbutton}});
 constexpr auto settings = holds({
     label(art::title_settings, 270, 80), {&vibration_switch, 430, 250}, {&sound_switch, 430, 450},

@@ -66,6 +66,7 @@ void begin_run(World& world) {
     run.mode = mode ? mode->name : std::string_view();
     run.rate = world.room_speed();
     run.drawn = false;
+    run.answered_once = false;
     run.reactions.clear();
     run.reactions.reserve(history::History::most_reactions);  // no memory asked for in a run
     if (!mode) return;
@@ -100,7 +101,12 @@ void time_right_presses(World& world) {
         std::isfinite(press) && std::isfinite(run.shown_since_ms) && press >= run.shown_since_ms
             ? press - run.shown_since_ms
             : frames * 1000 / world.room_speed();
-    if (run.reactions.size() < history::History::most_reactions)
+    // The first target of a run is no change of colour: the player's hand comes from the
+    // menu or the Start, so its time says how far the hand travelled, not how fast it
+    // answered. The run's reaction times start with the second right press.
+    if (!run.answered_once)
+        run.answered_once = true;
+    else if (run.reactions.size() < history::History::most_reactions)
         run.reactions.push_back(static_cast<int>(std::lround(ms)));
     // The new face is drawn in this frame.
     run.shown_since = world.frame_count();
@@ -151,8 +157,8 @@ void close_run(World& world) {
 }
 
 // The bars: the last right presses that fit (92, 5 units apart), at most 40 units apart,
-// scaled to the slowest shown (at least 600 ms), the fastest in yellow, the median a line
-// across.
+// scaled to the slowest shown (at least 600 ms, at most twice the median: a bar past that
+// has a mark over it), the fastest in yellow, the median a line across.
 const ObjectType reaction_chart =
     ObjectType("reaction_chart").on(Event::draw, [](World& world, Instance&) {
         const Globals& g = game::globals(world);
@@ -168,15 +174,24 @@ const ObjectType reaction_chart =
         constexpr double left = 40, width = 460, floor = 1170, tallest = 120;
         const std::size_t fits = std::min<std::size_t>(ms.size(), 92);
         const std::size_t from = ms.size() - fits;
-        const double slowest =
-            std::max(600, *std::max_element(ms.begin() + static_cast<long>(from), ms.end()));
-        const double step = std::min(40.0, width / static_cast<double>(fits));
         const history::Reactions& figures = g.last_figures;
+        // The scale is the slowest bar shown, at least 600 ms, but no more than twice the
+        // median: one slow tap cannot flatten the rest. A bar past the top is drawn full with
+        // a mark over it.
+        const double slowest_shown =
+            *std::max_element(ms.begin() + static_cast<long>(from), ms.end());
+        const double slowest = std::max(600.0, std::min(slowest_shown, 2.0 * figures.median));
+        const double step = std::min(40.0, width / static_cast<double>(fits));
         engine::Canvas& canvas = world.canvas();
         for (std::size_t i = 0; i < fits; ++i) {
             const int t = ms[from + i];
-            draw_bar(canvas, left + step * static_cast<double>(i), step, floor,
-                     tallest * std::min(1.0, t / slowest), t == figures.fastest);
+            const double x = left + step * static_cast<double>(i);
+            draw_bar(canvas, x, step, floor, tallest * std::min(1.0, t / slowest),
+                     t == figures.fastest);
+            if (t > slowest) {
+                canvas.set_colour(text_colour);
+                canvas.rect(x + 1, floor - tallest - 8, std::max(2.0, step - 3), 3);
+            }
         }
         canvas.set_colour(text_colour);
         const double median_y = floor - tallest * std::min(1.0, figures.median / slowest);

@@ -14,6 +14,8 @@
 #include "engine/world.h"
 #include "game/globals.h"
 #include "game/room_names.h"
+#include "menus/layout.h"
+#include "menus/daily_room.h"
 #include "menus/mode_table.h"
 #include "menus/runs.h"
 #include "menus/text.h"
@@ -195,25 +197,46 @@ const ObjectType settings_keeper =
 const ObjectType vibration_switch = setting_switch(vibration_setting);
 const ObjectType sound_switch = setting_switch(sound_setting);
 
+// The lines stand where the statistics' column puts them (menus/layout.h), the room's
+// daily row and buttons below them.
 const ObjectType stats_board =
     ObjectType("stats_board")
         .on(Event::room_start, read_bests)
-        .on(Event::draw, [](World& world, Instance& self) {
+        .on(Event::draw, [](World& world, Instance&) {
+            const StatisticsColumn& column = statistics_column;
+            const double scale = column.lines.text_scale;
             for (std::size_t i = 0; i < best_texts.size(); ++i) {
-                const double y = self.y + 90 * double(i);
-                write(world, art::text_heading, text_colour, 40, y, best_lines()[i].label);
-                write(world, art::text_heading, art::paper, 400, y, best_texts[i]);
+                const double y = column.lines.at(i);
+                write(world, art::text_heading, text_colour, 40, y, best_lines()[i].label, scale);
+                write(world, art::text_heading, art::paper, 400, y, best_texts[i], scale);
                 if (best_lines()[i].shared)
-                    write(world, art::text_body, quiet_colour, 40, y + 36, eight_counts);
+                    write(world, art::text_body, quiet_colour, 40,
+                          y + StatisticsColumn::shared_note * scale, eight_counts, scale);
             }
             // A browser that gives the page no lasting storage: the bests last this visit.
+            // It is said at the column's foot, under Menu, where it covers nothing.
             if (!world.records().kept()) {
-                const double y = self.y + 90 * double(best_texts.size()) - 20;
+                const double y = column.daily + StatisticsColumn::not_kept;
                 write(world, art::text_body, quiet_colour, 40, y, "This browser does not keep");
                 write(world, art::text_body, quiet_colour, 40, y + 30,
                       "your bests: they last until you leave.");
             }
         });
+
+namespace {
+// The card's line of the daily challenge: its best daily score and the streak today.
+struct DailyLine {
+    std::string label, value;
+    bool played = false;
+};
+DailyLine daily_line_of(World& world) {
+    const daily::Record record = daily_record(world);
+    if (!record.days_played) return {"Daily", "-", false};
+    const std::int64_t streak = record.streak_on(daily::day_of(world.local_seconds()));
+    return {"Daily (streak " + std::to_string(streak) + ")", engine::number_text(record.best), true};
+}
+DailyLine card_daily;  // as the card's room read it at its start
+}  // namespace
 
 std::string bests_card_text(World& world) {
     std::string text = "My bests in Colour Reflex:";
@@ -224,29 +247,51 @@ std::string bests_card_text(World& world) {
         text += (any ? "; " : " ") + line.label + " " + value_text(*line.mode, best);
         any = true;
     }
+    if (const DailyLine daily = daily_line_of(world); daily.played) {
+        text += (any ? "; " : " ") + daily.label + " " + daily.value;
+        any = true;
+    }
     return any ? text : text + " none yet";
 }
 
+// The card: a panel of its own (what a shared picture of it shows), the heading, a line a
+// record and the daily challenge's.
 const ObjectType share_card =
     ObjectType("share_card")
-        .on(Event::room_start, read_bests)
+        .on(Event::room_start,
+            [](World& world, Instance& self) {
+                read_bests(world, self);
+                card_daily = daily_line_of(world);
+            })
         .on(Event::draw, [](World& world, Instance& self) {
+            engine::Canvas& canvas = world.canvas();
+            canvas.set_colour(engine::Colour{50, 54, 68});
+            canvas.set_alpha(1);
+            canvas.rect(card_area.left, card_area.top, card_area.right - card_area.left,
+                        card_area.bottom - card_area.top);
             write(world, art::text_heading, text_colour, 60, self.y, "My bests in Colour Reflex");
+            const double scale = card_lines_at.text_scale;
             for (std::size_t i = 0; i < best_texts.size(); ++i) {
-                const double y = self.y + 60 + 48 * double(i);
-                write(world, art::text_body, quiet_colour, 60, y, best_lines()[i].label);
-                write(world, art::text_body, art::paper, 380, y, best_texts[i]);
+                const double y = card_lines_at.at(i);
+                write(world, art::text_body, quiet_colour, 60, y, best_lines()[i].label, scale);
+                write(world, art::text_body, art::paper, 380, y, best_texts[i], scale);
             }
+            const double y = card_lines_at.at(best_texts.size());
+            write(world, art::text_body, quiet_colour, 60, y, card_daily.label, scale);
+            write(world, art::text_body, art::paper, 380, y, card_daily.value, scale);
         });
 
 const ObjectType howto_rows =
     ObjectType("howto_rows").on(Event::draw, [](World& world, Instance&) {
         write(world, art::text_body, quiet_colour, 40, 130, "Tap the button of the target's");
         write(world, art::text_body, quiet_colour, 40, 160, "colour before the bar fills.");
+        const double scale = howto_rows_at.text_scale;
         for (std::size_t i = 0; i < mode_table().size(); ++i) {
-            const double y = howto_row_y(i) - 34;
-            write(world, art::text_heading, text_colour, 30, y, mode_table()[i].name);
-            write(world, art::text_body, quiet_colour, 30, y + 38, mode_table()[i].rule);
+            const double y = howto_rows_at.at(i);
+            write(world, art::text_heading, text_colour, 30, y + HowtoRow::name * scale,
+                  mode_table()[i].name, scale);
+            write(world, art::text_body, quiet_colour, 30, y + HowtoRow::rule * scale,
+                  mode_table()[i].rule, scale);
         }
     });
 
@@ -293,7 +338,13 @@ const ObjectType new_best =
             })
         .on(Event::draw, [](World& world, Instance& self) {
             const ModeRow* mode = mode_of_room(world.room().name);
-            if (mode && beats(*mode, mode->best.of(game::globals(world)), self.var("before")))
+            const game::Globals& g = game::globals(world);
+            // Back from Watch of the run that took it, the room says so again (the best is
+            // stored by then, so the run no longer beats it).
+            const bool watched = g.replay.handed_back && g.last_run_took_best &&
+                                 g.replay.from == world.room().name;
+            if (mode && (watched || beats(*mode, mode->best.of(game::globals(world)),
+                                          self.var("before"))))
                 write(world, art::text_heading, art::paint_yellow, self.x, self.y, "New best!");
         });
 
@@ -314,6 +365,9 @@ const ObjectType run_watch =
                 begin_run(world);
             })
         .on(Event::draw, [](World& world, Instance&) { run_drawn(world); })
+        // A game that closes in the middle of a run (the window closed, the program ended)
+        // keeps the run in the history as one that was left, as Back does.
+        .on(Event::game_end, [](World& world, Instance&) { close_run(world); })
         .on(Event::step, [](World& world, Instance&) {
             time_right_presses(world);
             // A bar that filled or the relay's time that ran out asked for the result room
@@ -346,12 +400,21 @@ const ObjectType run_end_caption =
 // After an eight colours' run, Classic's result room (where the rules end it) says so, says
 // that its score counts toward Classic's best, and offers 8 Colours again (on the press, so
 // the finger that ended the run, lifting over it, does not start one).
+// It takes the "Again" place, and Classic's play-again button (which leads to Classic, as
+// its rule says) takes its own place and says "Classic", so what each button says is what
+// it starts.
 const ObjectType eight_again =
     ObjectType("eight_again")
         .with_face(art::button_eight)
         .on(Event::room_start,
             [](World& world, Instance& self) {
-                if (!engine::equal(game::globals(world).eight_run, 1)) world.remove(self);
+                if (!engine::equal(game::globals(world).eight_run, 1)) return world.remove(self);
+                engine::Instance* classic = world.first(colour::object10);
+                if (!classic) return;
+                std::swap(self.x, classic->x);
+                std::swap(self.y, classic->y);
+                self.face = &art::button_again;
+                classic->face = &art::button_classic;
             })
         .on(Event::primary_press, [](World& world, Instance&) { world.go_to_room(game::rooms::x2room); });
 const ObjectType eight_note =
@@ -362,14 +425,15 @@ const ObjectType eight_note =
     });
 
 // Every result room's panel: one lighter box behind the run's value and the best, wherever
-// each room's rules draw them (x 155 to 500, y 150 to 495 among them all), so the result
-// rooms read as one family; drawn behind everything.
+// each room's rules draw them (x 155 to 500, y 146 to 502 among them all, as the typeface
+// sets them: the alternative modes' bests at y 450 reach 502), so the result rooms read as
+// one family; drawn behind everything, and clear of the result row's buttons from 505.
 const ObjectType result_panel =
     ObjectType("result_panel").with_depth(100).on(Event::draw, [](World& world, Instance&) {
         engine::Canvas& canvas = world.canvas();
         canvas.set_colour(engine::Colour{50, 54, 68});
         canvas.set_alpha(1);
-        canvas.rect(20, 136, 500, 361);
+        canvas.rect(20, 136, 500, 368);
     });
 
 // A level picker's card for one mode: a frame from the card's place down, the mode's name and
@@ -377,8 +441,13 @@ const ObjectType result_panel =
 // "BEST" caption) and the mode's Play at the right. A frame, not a filled box: the buttons'
 // faces are drawn on the room's own ground.
 namespace {
+// Notes under a card: what its buttons do that no button says.
+struct CardNotes {
+    std::string_view first{}, second{};
+};
+
 ObjectType level_card(std::string_view name, std::string_view mode, std::string_view rule_1,
-                      std::string_view rule_2, double height) {
+                      std::string_view rule_2, double height, CardNotes notes = {}) {
     return ObjectType(name).with_depth(100).on(
         Event::draw, [=](World& world, Instance& self) {
             engine::Canvas& canvas = world.canvas();
@@ -392,15 +461,19 @@ ObjectType level_card(std::string_view name, std::string_view mode, std::string_
             write(world, art::text_heading, text_colour, 40, self.y + 28, mode);
             write(world, art::text_body, quiet_colour, 40, self.y + 72, rule_1);
             write(world, art::text_body, quiet_colour, 40, self.y + 102, rule_2);
+            write(world, art::text_body, quiet_colour, 40, self.y + height + 14, notes.first);
+            write(world, art::text_body, quiet_colour, 40, self.y + height + 44, notes.second);
         });
 }
 }  // namespace
 
 const ObjectType classic_card =
-    level_card("classic_card", "Classic", "Beat the bar", "as it fills", 330);
-const ObjectType medium_card = level_card("medium_card", "Medium", "A ring for", "a clock", 170);
+    level_card("classic_card", "Classic", "Beat the bar", "as it fills", classic_card_height,
+               {eight_counts, "Slide off Surprise for Warm-up."});
+const ObjectType medium_card =
+    level_card("medium_card", "Medium", "A ring for", "a clock", mode_card_height);
 const ObjectType extreme_card =
-    level_card("extreme_card", "Extreme", "Buttons that", "trade places", 170);
+    level_card("extreme_card", "Extreme", "Buttons that", "trade places", mode_card_height);
 
 namespace {
 std::string failed_at_text;  // "Wrong colour at 4.52 s", made as Zen's fail room opens

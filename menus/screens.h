@@ -41,10 +41,15 @@ extern const ObjectType new_best;
 extern const ObjectType run_watch;
 extern const ObjectType run_end_caption;  // "Too slow" (a bar), "Time's up" (a countdown, the relay's time), "Wrong colour"
 
-// How to play's rows, one a mode from the top of the list: where the n-th stands.
-inline constexpr double howto_row_y(std::size_t row) {
-    return 520 + 95 * double(row);
-}
+// The level pickers' cards: Classic's holds the eight colours' run and the warm-up's button
+// under its best; the others, their best and Play.
+inline constexpr double classic_card_height = 330, mode_card_height = 170;
+
+// The card of bests, in the room's units: its panel, and what a picture of it shares.
+struct CardArea {
+    double left, top, right, bottom;
+};
+inline constexpr CardArea card_area{20, 180, 520, 672};
 
 // The game's version, as the about room shows it.
 std::string_view version();

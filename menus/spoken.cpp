@@ -1,6 +1,7 @@
 #include "menus/spoken.h"
 
 #include "game/globals.h"
+#include "menus/daily_room.h"
 #include "menus/mode_table.h"
 #include "menus/room_table.h"
 #include "records/record_table.h"
@@ -10,7 +11,8 @@ namespace menus {
 std::string what_is_on_screen(engine::World& world) {
     const std::string_view room = world.room().name;
     const RoomRow* row = room_row(room);
-    const ModeRow* mode = mode_of_room(room);
+    const ModeRow* mode =
+        row && row->kind == RoomKind::result ? mode_of_result(world) : mode_of_room(room);
     if (!row) return std::string(room);
     if (!mode) return std::string(row->title.empty() ? room : row->title);
 
@@ -30,6 +32,7 @@ std::string what_is_on_screen(engine::World& world) {
             with_best();
             break;
         case RoomKind::result:
+            if (const auto daily = daily_said(world)) return *daily;
             if (room == mode->failed_result) {
                 said += ": the run failed";
             } else {

@@ -14,12 +14,12 @@ inline constexpr engine::Colour text_colour{236, 238, 244};
 inline constexpr engine::Colour quiet_colour{176, 180, 194};
 
 inline void write(engine::World& world, const engine::Font& font, engine::Colour colour, double x,
-                  double y, std::string_view text) {
+                  double y, std::string_view text, double scale = 1) {
     engine::Canvas& canvas = world.canvas();
     canvas.set_font(&font);
     canvas.set_colour(colour);
     canvas.set_alpha(1);
-    canvas.text(x, y, text);
+    canvas.text(x, y, text, scale);
 }
 
 // One bar of the menus' charts: in the place from `x`, `step` wide (the bar 3 units

@@ -1,5 +1,6 @@
 #include "modes/alternative/panels.h"
 
+#include "art/faces.h"
 #include "art/fonts.h"
 #include "engine/number.h"
 #include "modes/alternative/alternative_types.h"
@@ -22,7 +23,7 @@ void text_in_white(World& world, const engine::Font& font) {
 
 void draw(World& world, const Routine& r) {
     text_in_white(world, *r.font);
-    world.canvas().number(r.x, r.y, game::globals(world).*r.value / r.divisor);
+    world.canvas().number(r.x, r.y, r.value.of(game::globals(world)) / r.divisor);
 }
 
 // These are tables, laid out by hand.
@@ -55,6 +56,19 @@ void endmenus(World& world) {
         world.canvas().number(215, 245, score);
     else
         world.canvas().number(155, 240, score);
+}
+
+ObjectType score_and_best(std::string_view name, game::Global best) {
+    return ObjectType(name).on(Event::draw, [best](World& world, Instance&) {
+        endmenus(world);
+        text_in_white(world, art::font12);
+        world.canvas().number(289, 450, best.of(game::globals(world)));
+    });
+}
+
+ObjectType again_button(std::string_view name, std::string_view room) {
+    return ObjectType(name).with_face(art::button_again).on(
+        Event::primary_press, [room](World& world, Instance&) { world.go_to_room(room); });
 }
 
 ObjectType best_keeper(std::string_view name, game::Global best, const records::Record& record,

@@ -17,7 +17,7 @@ namespace alternative {
 struct Routine {
     std::string_view name;
     // What it draws: a global divided by `divisor` (1 for a plain number).
-    double game::Globals::*value;
+    game::Global value;
     double divisor;
     double x, y;
     const engine::Font* font;
@@ -41,6 +41,15 @@ extern const Routine comp;         // complex at (289, 450), font12
 void endec(engine::World& world);
 // The run's score in font11: at (215, 245) below 10, at (155, 240) from 10 up.
 void endmenus(engine::World& world);
+
+// A result room's two numbers, as the alternative modes draw them: the run's score
+// (endmenus) and a best kept in `best` at (289, 450) in font12, under a "BEST" caption that
+// the room places at (289, 405).
+engine::ObjectType score_and_best(std::string_view name, game::Global best);
+// A result room's "Again": leads into the mode on the press (the run's buttons stood below
+// the row it stands in, so no finger that ended the run is lifted over it), as the
+// alternative modes' do.
+engine::ObjectType again_button(std::string_view name, std::string_view room);
 
 // A best keeper's room start: read the best, keep the better of it and the run's score
 // (strictly), write it back whether or not it changed.

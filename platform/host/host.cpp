@@ -165,19 +165,34 @@ bool Host::picture_changed() const {
            overlay_canvas_.list() != shown_overlay_;
 }
 
+std::array<int, 4> Host::share_picture_pixels() const {
+    const auto area = overlay_ ? overlay_->share_picture_area() : std::nullopt;
+    if (!area) return {0, 0, surface_w_, surface_h_};
+    const engine::Room& room = world_.room();
+    const Fit fit = Fit::of(room.width, room.height, surface_w_, surface_h_);
+    const auto clamp = [](double v, int most) {
+        return std::clamp(static_cast<int>(std::lround(v)), 0, most);
+    };
+    const int x0 = clamp(fit.out_x(area->left), surface_w_), x1 = clamp(fit.out_x(area->right), surface_w_);
+    const int y0 = clamp(fit.out_y(area->top), surface_h_), y1 = clamp(fit.out_y(area->bottom), surface_h_);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 const Operations& Host::picture() {
     first_new_image_ = FaceImages::next_number();
     if (picture_changed()) {
         const engine::Room& room = world_.room();
         const bool ahead = shown_room_ != &room || ahead_for_ != images_generation_;
-        picture_ = lower_frame(world_.draw_list(), room, surface_w_, surface_h_, images_);
+        picture_ =
+            lower_frame(world_.draw_list(), room, surface_w_, surface_h_, images_, world_.ground());
         // A room's first picture (and the first at a new size) brings the images that may
         // take its faces' places too.
-        if (ahead) number_ahead(world_.draw_list(), room, surface_w_, surface_h_, images_);
+        if (ahead)
+            number_ahead(world_.draw_list(), room, surface_w_, surface_h_, images_, world_.ground());
         ahead_for_ = images_generation_;
         if (overlay_) {
             const std::optional<engine::Colour> ground = overlay_->ground();
-            lower_above(picture_, overlay_canvas_.list(), room, ground.value_or(room.background),
+            lower_above(picture_, overlay_canvas_.list(), room, ground.value_or(world_.ground()),
                         surface_w_, surface_h_, images_);
             // Beside the room (a screen of another shape) the colour of what is on top: an
             // overlay that covers the room covers its letterbox too.

@@ -14,6 +14,8 @@
 //              host.picture(), then present the surface into host.presentation().
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -79,6 +81,9 @@ class Host final : private engine::Display {
     // or clipboard; empty if none.
     std::string take_share() { return overlay_ ? overlay_->take_share() : std::string(); }
     bool share_as_picture() const { return overlay_ && overlay_->share_as_picture(); }
+    // The part of the render surface that picture is, in surface pixels: x, y, width,
+    // height (the whole surface when the overlay names no part).
+    std::array<int, 4> share_picture_pixels() const;
     // A word to the player about what the platform did with a share (engine::Overlay::tell).
     void tell(std::string text) {
         if (overlay_) overlay_->tell(std::move(text));

@@ -313,7 +313,7 @@ void lower_face(Operations& out, const engine::FaceDraw& f, const engine::Room& 
 // A text is outlined only where it would not read on the room's ground by itself.
 void lower_text(Operations& out, const engine::TextDraw& t, const Fit& fit, Colour ground) {
     if (t.text.empty() || t.alpha <= 0) return;
-    const int size = pixels((t.font ? t.font->size : 32) * fit.scale);
+    const int size = pixels((t.font ? t.font->size : 32) * t.scale * fit.scale);
     const int outline = art::reads_on(t.colour, ground) ? 0 : art::outline_width(size);
     out.push_back(Text{t.text, size, t.font ? t.font->bold : false, t.colour,
                        art::outline_for(t.colour), outline, fit.out_x(t.x), fit.out_y(t.y),
@@ -374,24 +374,25 @@ const FaceImage* FaceImages::find(std::uint32_t number) const {
 }
 
 Operations lower_frame(const engine::DrawList& list, const engine::Room& room, int surface_w,
-                       int surface_h, FaceImages& images) {
+                       int surface_h, FaceImages& images, std::optional<engine::Colour> ground) {
+    const engine::Colour on = ground.value_or(room.background);
     Operations out;
     out.reserve(list.size() + 4);
     const Fit fit = Fit::of(room.width, room.height, surface_w, surface_h);
     const double w = room.width * fit.scale, h = room.height * fit.scale;
     // One pass over the surface: the room's colour everywhere, the letterbox included, so a
     // screen of another shape shows the room widened in its own colour, not dark bars.
-    out.push_back(Clear{room.background});
+    out.push_back(Clear{on});
     // Nothing is drawn outside the room (the warm-up draws far to its left on purpose).
     out.push_back(Clip{static_cast<int>(std::lround(fit.x)), static_cast<int>(std::lround(fit.y)),
                        static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))});
-    lower_list(out, list, room, room.background, fit, images);
+    lower_list(out, list, room, on, fit, images);
     out.push_back(Unclip{});
     return out;
 }
 
 void number_ahead(const engine::DrawList& list, const engine::Room& room, int surface_w,
-                  int surface_h, FaceImages& images) {
+                  int surface_h, FaceImages& images, std::optional<engine::Colour> ground) {
     const Fit fit = Fit::of(room.width, room.height, surface_w, surface_h);
     Operations unused;
     for (const engine::DrawCommand& c : list)
@@ -401,7 +402,8 @@ void number_ahead(const engine::DrawList& list, const engine::Room& room, int su
                     engine::FaceDraw instead = *f;
                     instead.face = other;
                     instead.frame = 0;
-                    lower_face(unused, instead, room, room.background, fit, images);
+                    lower_face(unused, instead, room, ground.value_or(room.background), fit,
+                               images);
                 }
 }
 

@@ -6,6 +6,8 @@
 // outline live here and nowhere else.
 #pragma once
 
+#include <optional>
+
 #include <cstdint>
 #include <map>
 #include <tuple>
@@ -48,8 +50,10 @@ class FaceImages {
 };
 
 // A frame's picture on a surface of the given pixel size.
+// `ground`: what the picture stands on, when not the room's background (World::ground).
 Operations lower_frame(const engine::DrawList& list, const engine::Room& room, int surface_w,
-                       int surface_h, FaceImages& images);
+                       int surface_h, FaceImages& images,
+                       std::optional<engine::Colour> ground = std::nullopt);
 
 // The face images that may take the place of a frame's faces where they stand (the target's
 // other colours, a button's pressed form), numbered now so that they come with the picture
@@ -57,7 +61,8 @@ Operations lower_frame(const engine::DrawList& list, const engine::Room& room, i
 // picture on, to make then or in its spare time, rather than learning of one in the frame
 // of the tap that first shows it.
 void number_ahead(const engine::DrawList& list, const engine::Room& room, int surface_w,
-                  int surface_h, FaceImages& images);
+                  int surface_h, FaceImages& images,
+                  std::optional<engine::Colour> ground = std::nullopt);
 
 // Another draw list lowered above a frame's picture, inside the room's clip: an overlay's
 // drawing, whose faces stand on the ground given.

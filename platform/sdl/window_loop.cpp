@@ -108,14 +108,29 @@ std::optional<std::filesystem::path> pictures_folder() {
 }
 
 // "Share": a result room's line goes to the clipboard; the card of bests is saved as a
-// picture of the room in the pictures folder, and the player is told where (its text goes
+// picture of the card in the pictures folder, and the player is told where (its text goes
 // to the clipboard where no picture can be saved).
 void WindowLoop::share(const std::string& text) {
     if (host_.share_as_picture()) {
         if (const auto folder = pictures_folder()) {
             const std::filesystem::path file = *folder / "colour-reflex-bests.png";
             SDL_Surface* shot = renderer_.capture();
-            const bool saved = shot && IMG_SavePNG(shot, file.c_str()) == 0;
+            // The card alone, not the room's buttons around it.
+            const auto [x, y, w, h] = host_.share_picture_pixels();
+            SDL_Surface* card =
+                shot && w > 0 && h > 0
+                    ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, shot->format->format)
+                    : nullptr;
+            if (card) {
+                SDL_Rect part{x, y, w, h};
+                SDL_SetSurfaceBlendMode(shot, SDL_BLENDMODE_NONE);
+                if (SDL_BlitSurface(shot, &part, card, nullptr) != 0) {
+                    SDL_FreeSurface(card);
+                    card = nullptr;
+                }
+            }
+            const bool saved = card && IMG_SavePNG(card, file.c_str()) == 0;
+            if (card) SDL_FreeSurface(card);
             if (shot) SDL_FreeSurface(shot);
             if (saved) {
                 std::string where = file.string();

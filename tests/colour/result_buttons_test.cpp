@@ -7,6 +7,7 @@
 
 #include "art/faces.h"
 #include "colour/colour_types.h"
+#include "menus/screens.h"
 #include "tests/scenario.h"
 
 namespace {
@@ -221,7 +222,13 @@ TEST(BestReset, ZeroesTheThreeBestsAtGameStartInTheRoomThatHoldsIt) {
     EXPECT_EQ(s.stored(records::numberbsb), 0);
     s.enter("LevelPicker");
     s.frames();
-    for (double y : {256, 640, 1040}) EXPECT_EQ(s.text_at(256, y)->text, "0");
+    for (const engine::ObjectType* card :
+         {&menus::classic_card, &menus::medium_card, &menus::extreme_card}) {
+        ASSERT_TRUE(s.first(*card));
+        const auto best = s.text_at(256, s.first(*card)->y + 76);
+        ASSERT_TRUE(best) << card->name;
+        EXPECT_EQ(best->text, "0") << card->name;
+    }
 }
 
 TEST(BestReset, StandsInNoRoomOfTheGameSoBestsSurviveLaunches) {

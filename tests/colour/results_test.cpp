@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "colour/colour_types.h"
+#include "menus/screens.h"
 #include "engine/number.h"
 #include "tests/scenario.h"
 
@@ -223,7 +224,14 @@ TEST(LevelPicker, ShowsTheThreeStoredBestsOneBelowTheOther) {
         s.enter(room);
         s.frames();
         SCOPED_TRACE(room);
-        for (auto [text, y] : {std::pair{"31", 256}, {"32", 640}, {"33", 1040}}) {
+        // Each on its mode's card, 76 below the card's top; the cards one below the other.
+        double above = 0;
+        for (auto [text, card] : {std::pair{"31", &menus::classic_card},
+                                  {"32", &menus::medium_card}, {"33", &menus::extreme_card}}) {
+            ASSERT_TRUE(s.first(*card)) << text;
+            const double y = s.first(*card)->y + 76;
+            EXPECT_GT(y, above + 150) << text;
+            above = y;
             const auto drawn = s.text_at(256, y);
             ASSERT_TRUE(drawn) << text;
             EXPECT_EQ(drawn->text, text);

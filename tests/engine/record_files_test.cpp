@@ -614,6 +614,44 @@ TEST_F(RecordFilesTest, AFailedWriteIsTriedAgainUntilStorageHasRoom) {
     EXPECT_EQ(contents("inifile3.ini"), "[Number3]\nNumber one3=21\n");
 }
 
+// A game that writes the same record again and again while storage stays full (a new best
+// at every tap): each new write replaces the waiting value but keeps the wait it had reached,
+// so the tries between the writes still thin out instead of starting again at every flush.
+TEST_F(RecordFilesTest, ANewWriteOfAWaitingRecordKeepsItsBackOff) {
+    for (const bool deferred : {false, true}) {
+        SCOPED_TRACE(deferred ? "deferred" : "at once");
+        put("inifile3.ini", "[Number3]\nNumber one3=5\n");
+        FullDisk disk;
+        RecordFiles records(folder, &disk);
+        records.set_deferred(deferred);
+        int writes = 0;
+        const auto write = [&](double value) {
+            records.write("inifile3.ini", "Number3", "Number one3", value);
+            ++writes;
+        };
+        write(12);
+        for (int i = 0; i < 200; ++i) records.flush();  // the wait grows to its longest
+        // Now a write every 5 flushes for 640 flushes: 128 writes, each tried once as it is
+        // made; between them, at the longest wait, about one retry in 64 flushes.
+        const int tries_before = disk.tries, writes_before = writes;
+        for (int i = 0; i < 640; ++i) {
+            if (i % 5 == 0) write(13 + i);
+            records.flush();
+        }
+        const int own = writes - writes_before;
+        const int retries = disk.tries - tries_before - own;
+        EXPECT_EQ(own, 128);
+        EXPECT_GE(retries, 0);
+        EXPECT_LE(retries, 16) << "the waiting write started its back-off afresh";
+        EXPECT_EQ(records.pending(), 1u);
+        EXPECT_EQ(records.read("inifile3.ini", "Number3", "Number one3", 0), 13 + 635);
+        disk.full = false;
+        for (int i = 0; i < 65 && records.pending(); ++i) records.flush();
+        EXPECT_EQ(records.pending(), 0u);
+        EXPECT_EQ(contents("inifile3.ini"), "[Number3]\nNumber one3=648\n");
+    }
+}
+
 // A document (the history of runs) is read and written whole by the records' rules: read
 // back at once when deferred, replaced atomically, a failed write tried again, and one that
 // exists but cannot be read (too large, a folder in its place) never replaced that launch.

@@ -81,7 +81,7 @@ TEST(SteadyFrames, AResultRoomDrawingItsRunsChartAsksForNoMemory) {
     for (int i = 0; i < 3; ++i) tap_target_colour(true);
     tap_target_colour(false);
     ASSERT_EQ(s.room(), "EndMenu");
-    ASSERT_EQ(s.g().last_run->reactions.size(), 3u);
+    ASSERT_EQ(s.g().last_run->reactions.size(), 2u);  // the first right press is no reaction
     s.frames(30);
     const long before = allocations.load();
     s.frames(200);

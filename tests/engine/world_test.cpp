@@ -531,5 +531,24 @@ TEST_F(WorldTest, GlobalsStartAtZeroAndAreFoundByName) {
     EXPECT_EQ(w.globals().find("missing"), nullptr);
 }
 
+// A text's scale belongs to its call, unlike the colour, font and opacity: the next text is
+// at its font's size, and so is a number drawn next frame where a scaled text stood.
+TEST(CanvasTest, ATextsScaleIsItsCallsOwnAndStaysInForceForNothingElse) {
+    Canvas canvas;
+    canvas.begin();
+    canvas.text(0, 0, "Relay", 0.5);
+    canvas.text(0, 40, "Zen");
+    canvas.finish();
+    ASSERT_EQ(canvas.list().size(), 2u);
+    EXPECT_EQ(std::get<TextDraw>(canvas.list()[0]).scale, 0.5);
+    EXPECT_EQ(std::get<TextDraw>(canvas.list()[1]).scale, 1);
+    canvas.begin();
+    canvas.number(0, 0, 3);
+    canvas.finish();
+    ASSERT_EQ(canvas.list().size(), 1u);
+    EXPECT_EQ(std::get<TextDraw>(canvas.list()[0]).text, "3");
+    EXPECT_EQ(std::get<TextDraw>(canvas.list()[0]).scale, 1);
+}
+
 }  // namespace
 }  // namespace engine

@@ -40,9 +40,10 @@ TEST(Daily, TheFirstRunOfADayCountsLaterOnesAndEarlierDaysArePractice) {
           Step{10, 30, false, 1, 1, 12},  // practice the same day
           Step{11, 8, true, 2, 2, 12},    // the next day: the streak grows
           Step{12, 20, true, 3, 3, 20}, Step{11, 40, false, 3, 3, 20},  // the clock set back a day
-          Step{3, 40, false, 3, 3, 20},                                 // or far back
-          Step{14, 5, true, 1, 4, 20},  // a day missed: the streak starts again
-          Step{15, 25, true, 2, 5, 25}}) {
+          Step{3, 15, true, 1, 4, 20},  // far back, to a day never counted: it counts
+          Step{12, 40, false, 1, 4, 20},
+          Step{14, 5, true, 1, 5, 20},  // a day missed: the streak starts again
+          Step{15, 25, true, 2, 6, 25}}) {
         SCOPED_TRACE(s.day);
         EXPECT_EQ(count_run(r, s.day, s.score), s.counts);
         EXPECT_EQ(r.streak, s.streak);
@@ -56,7 +57,7 @@ TEST(Daily, TheFirstRunOfADayCountsLaterOnesAndEarlierDaysArePractice) {
     // Read back as written.
     const Record back = Record::parse(r.text());
     EXPECT_EQ(back.text(), r.text());
-    EXPECT_EQ(back.recent.size(), 5u);
+    EXPECT_EQ(back.recent.size(), 6u);
 }
 
 TEST(Daily, OnlyTheLast30DaysAreKeptAndADamagedRecordGivesWhatItCan) {
@@ -74,8 +75,78 @@ TEST(Daily, OnlyTheLast30DaysAreKeptAndADamagedRecordGivesWhatItCan) {
     EXPECT_EQ(damaged.days_played, 0);
     EXPECT_EQ(damaged.recent,
               (std::vector<std::pair<std::int64_t, double>>{{5, 10}, {6, 12}, {12, 9}}));
+    using Runs = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    EXPECT_EQ(damaged.counted, (Runs{{5, 6}, {12, 12}})) << "the recent days are counted";
+    const Record runs = Record::parse(
+        "[daily]\ncounted = 3..1 x 4..6 -2 9..y 1..2 7 99999999999999999999 -5..-3\n");
+    EXPECT_EQ(runs.counted, (Runs{{-5, -2}, {1, 2}, {4, 7}}));
     Record fresh = Record::parse("");
     EXPECT_TRUE(count_run(fresh, -500, 3)) << "a day before the first still plays and counts";
+}
+
+// A visit with the device's date years ahead counts that day; once the date is right again,
+// the real days count as they come, the streak joins the days before the visit, and only a
+// day already counted (the real ones, and the one ahead when it comes) gives practice.
+TEST(Daily, AClockOnceAheadLeavesTheRealDaysToCount) {
+    Record r;
+    for (int day = 355; day <= 360; ++day) ASSERT_TRUE(count_run(r, day, day - 350));
+    const std::int64_t ahead = day_of(at("2030-06-01 12:00:00"));
+    EXPECT_TRUE(count_run(r, ahead, 30));
+    EXPECT_EQ(r.streak, 1);
+    EXPECT_EQ(r.streak_on(360), 6) << "the days before the visit are still a streak";
+    for (int day = 361; day <= 400; ++day) {
+        SCOPED_TRACE(day);
+        EXPECT_TRUE(count_run(r, day, 4));
+        EXPECT_EQ(r.streak, day - 354);
+        EXPECT_EQ(r.streak_on(day), day - 354);
+        EXPECT_EQ(r.streak_on(day + 1), day - 354);
+        EXPECT_FALSE(count_run(r, day, 50)) << "counted already";
+        EXPECT_FALSE(count_run(r, day - 6, 50)) << "counted already";
+    }
+    EXPECT_FALSE(count_run(r, ahead, 50));
+    EXPECT_EQ(r.days_played, 47);
+    EXPECT_EQ(r.best, 30);
+    // The last 30 days' scores are the real ones; what was counted reads back as written.
+    ASSERT_EQ(r.recent.size(), 30u);
+    EXPECT_EQ(r.recent.front().first, 371);
+    EXPECT_EQ(r.recent.back().first, 400);
+    const Record back = Record::parse(r.text());
+    EXPECT_EQ(back.text(), r.text());
+    Record again = back;
+    EXPECT_FALSE(count_run(again, 356, 50)) << "an old day counted stays counted";
+    EXPECT_FALSE(count_run(again, ahead, 50));
+    EXPECT_TRUE(count_run(again, 354, 1)) << "a day never counted counts";
+    EXPECT_EQ(again.streak, 1) << "the streak up to the day counted";
+    EXPECT_EQ(again.streak_on(400), 47);
+}
+
+// Files as the game wrote them before it kept the days counted: what they say is taken, the
+// days they name as counted stay counted, and the rest count.
+TEST(Daily, AFileWithoutTheDaysCountedStillReads) {
+    Record before = Record::parse(
+        "; Colour Reflex: the daily challenge\n[daily]\nlast day = 360\nlast score = 7\n"
+        "streak = 3\nbest = 9\ndays played = 4\nrecent = 300:9 358:5 359:6 360:7\n");
+    EXPECT_EQ(before.streak_on(361), 3);
+    for (std::int64_t day : {300, 358, 359, 360}) {
+        Record r = before;
+        EXPECT_FALSE(count_run(r, day, 50)) << day;
+    }
+    Record r = before;
+    EXPECT_TRUE(count_run(r, 361, 8));
+    EXPECT_EQ(r.streak, 4);
+    EXPECT_EQ(r.days_played, 5);
+    EXPECT_TRUE(count_run(r, 357, 2)) << "never counted";
+    EXPECT_EQ(r.streak_on(361), 5);
+    // The file of a visit with the date ahead, written before: the real days count again.
+    Record visited = Record::parse(
+        "; Colour Reflex: the daily challenge\n[daily]\nlast day = 1613\nlast score = 30\n"
+        "streak = 1\nbest = 30\ndays played = 7\nrecent = 1613:30\n");
+    EXPECT_TRUE(count_run(visited, 361, 8));
+    EXPECT_EQ(visited.streak, 1);
+    EXPECT_TRUE(count_run(visited, 362, 8));
+    EXPECT_EQ(visited.streak_on(362), 2);
+    EXPECT_FALSE(count_run(visited, 1613, 8));
+    EXPECT_EQ(visited.days_played, 9);
 }
 
 }  // namespace

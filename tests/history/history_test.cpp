@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+
 namespace history {
 namespace {
 
@@ -117,6 +121,103 @@ TEST(History, BrokenDuplicateAndOversizedEntriesAreSkippedTheGoodOnesKept) {
     // Nothing at all, or nothing of ours, is an empty history.
     for (std::string_view nothing : {"", "\n\n", "[Number3]\nNumber one3=5\n", "\0\0\0"})
         EXPECT_TRUE(History::parse(nothing).runs().empty());
+}
+
+// A run's entry as the file holds it.
+std::string entry(std::uint64_t number, std::string_view mode, std::int64_t frames,
+                  std::string_view reactions) {
+    return "[run " + std::to_string(number) + "]\nmode = " + std::string(mode) +
+           "\ndate = 2026-12-26 10:30:15\nvalue = 4\nframes = " + std::to_string(frames) +
+           "\nrate = 60\nend = too slow\nreactions = " + std::string(reactions) + "\n";
+}
+
+// A file that holds more runs than are kept whole (written by hand, or by a launch that kept
+// more) reads back as the newest 1,000 whole, the older ones in their modes' totals, whatever
+// order the entries stand in.
+TEST(History, AFileOf1500RunsReadsBackAsTheLast1000AndTotals) {
+    std::vector<std::uint64_t> order;
+    for (std::uint64_t n = 1; n <= 1500; ++n) order.push_back(n);
+    std::mt19937 shuffled(5);
+    std::shuffle(order.begin(), order.end(), shuffled);
+    std::string text;
+    Totals classic_old{"Classic"}, zen_old{"Zen"};
+    std::uint64_t all_presses = 0;
+    for (std::uint64_t n : order) {
+        const bool zen = n % 3 == 0;
+        const std::int64_t frames = 60 * static_cast<std::int64_t>(n % 7 + 1);
+        const std::size_t presses = n % 4;
+        std::string reactions;
+        for (std::size_t i = 0; i < presses; ++i) reactions += " 3" + std::to_string(i) + "0";
+        text += entry(n, zen ? "Zen" : "Classic", frames, reactions);
+        all_presses += presses;
+        if (n <= 500) {
+            Totals& t = zen ? zen_old : classic_old;
+            t.runs += 1;
+            t.seconds += static_cast<double>(frames) / 60;
+            t.presses += presses;
+        }
+    }
+    const History h = History::parse(text);
+    ASSERT_EQ(h.runs().size(), History::kept_whole);
+    for (std::size_t i = 0; i < h.runs().size(); ++i)
+        ASSERT_EQ(h.runs()[i].number, 501 + i) << "the newest, oldest first";
+    EXPECT_EQ(h.last_number(), 1500u);
+    ASSERT_EQ(h.folded().size(), 2u);
+    for (const Totals& want : {classic_old, zen_old}) {
+        const auto it = std::find_if(h.folded().begin(), h.folded().end(),
+                                     [&](const Totals& t) { return t.mode == want.mode; });
+        ASSERT_NE(it, h.folded().end()) << want.mode;
+        EXPECT_EQ(it->runs, want.runs) << want.mode;
+        EXPECT_DOUBLE_EQ(it->seconds, want.seconds) << want.mode;
+        EXPECT_EQ(it->presses, want.presses) << want.mode;
+    }
+    EXPECT_EQ(h.totals_of("Classic").runs + h.totals_of("Zen").runs, 1500u);
+    EXPECT_EQ(h.totals_of("Classic").presses + h.totals_of("Zen").presses, all_presses);
+    // Written again, it holds the same.
+    const History back = History::parse(h.text());
+    EXPECT_EQ(back.text(), h.text());
+}
+
+// The next run is numbered after the highest number the file holds, not after the entry
+// that stands last in it.
+TEST(History, RunsStoredOutOfOrderNumberTheNextAfterTheHighest) {
+    for (const std::string& text :
+         {entry(14, "Classic", 60, "300") + entry(5, "Zen", 60, ""),
+          entry(5, "Zen", 60, "") + entry(14, "Classic", 60, "300"),
+          entry(14, "Classic", 60, "300") + entry(5, "Zen", 60, "") + entry(9, "Word", 60, "")}) {
+        History h = History::parse(text);
+        ASSERT_GE(h.runs().size(), 2u);
+        EXPECT_EQ(h.runs().front().number, 5u);
+        EXPECT_EQ(h.runs().back().number, 14u);
+        EXPECT_EQ(h.last_number(), 14u);
+        h.add(classic(1, {}));
+        EXPECT_EQ(h.runs().back().number, 15u) << text;
+    }
+}
+
+// An entry holds at most most_reactions reaction times: one with more is no run of ours and
+// is skipped, one at the limit reads whole; the entries around it read either way.
+TEST(History, AnEntryPastTheReactionLimitIsSkippedOneAtTheLimitRead) {
+    struct Case {
+        std::size_t count;
+        bool read;
+    };
+    for (const Case c : {Case{History::most_reactions - 1, true}, Case{History::most_reactions, true},
+                         Case{History::most_reactions + 1, false}}) {
+        SCOPED_TRACE(c.count);
+        std::string reactions;
+        for (std::size_t i = 0; i < c.count; ++i) reactions += " 599999";
+        const std::string text = entry(1, "Classic", 60, "300") +
+                                 entry(2, "Relay", 6000, reactions) + entry(3, "Zen", 60, "");
+        ASSERT_LT(reactions.size() + 200, History::longest_entry) << "the count, not the size";
+        const History h = History::parse(text);
+        ASSERT_EQ(h.runs().size(), c.read ? 3u : 2u);
+        EXPECT_EQ(h.runs().front().number, 1u);
+        EXPECT_EQ(h.runs().back().number, 3u);
+        if (c.read) {
+            EXPECT_EQ(h.runs()[1].reactions, std::vector<int>(c.count, 599999));
+        }
+    }
 }
 
 TEST(History, MedianAndFastest) {

@@ -83,6 +83,8 @@ TEST_F(HostTest, APressIsAnsweredAtTheNextTurnAndTheRateStaysExact) {
 
 // Where the platform gives its events' times and its turns' (one clock), a right press's
 // reaction time is to the millisecond: from the turn that showed the target to the press.
+// The first right press of a run answers no change of colour and is not timed; the second
+// is timed from the turn that showed its own target, the one the first press brought.
 TEST_F(HostTest, AReactionTimeIsToTheMillisecondWhereThePlatformGivesTimes) {
     host.world().enter_room_now("Play");
     double now = 1000;  // the platform's clock, ms
@@ -90,26 +92,33 @@ TEST_F(HostTest, AReactionTimeIsToTheMillisecondWhereThePlatformGivesTimes) {
         now += ms;
         return host.advance(ms / 1000, now);
     };
+    const auto press_right = [&](double after_ms) {
+        const engine::Face* face = host.world().face_of(colour::object4);
+        const art::ColourRow* row = art::row_of_target(face);
+        ASSERT_NE(row, nullptr);
+        double x = 0, y = 0;
+        for (const auto& it : host.world().instances())
+            if (!it->removed && it->face == row->button) it->centre(x, y);
+        const auto [px, py] = host.to_output(x, y);
+        host.pointer(host::PointerKind::press, engine::Button::primary, px, py, now + after_ms);
+        turn(1000.0 / 60);  // the press's turn: the next target is shown in it
+        host.pointer(host::PointerKind::release, engine::Button::primary, px, py, now + 3);
+        turn(1000.0 / 60);
+    };
     turn(1000.0 / 60);  // the target first shown at this turn
     turn(1000.0 / 60);
-    turn(1000.0 / 60);
-    // The button of the target's colour, pressed 7 ms after that third turn.
-    const engine::Face* face = host.world().face_of(colour::object4);
-    const art::ColourRow* row = art::row_of_target(face);
-    ASSERT_NE(row, nullptr);
-    double x = 0, y = 0;
-    for (const auto& it : host.world().instances())
-        if (!it->removed && it->face == row->button) it->centre(x, y);
-    const auto [px, py] = host.to_output(x, y);
-    host.pointer(host::PointerKind::press, engine::Button::primary, px, py, now + 7);
-    turn(1000.0 / 60);
-    host.pointer(host::PointerKind::release, engine::Button::primary, px, py, now + 3);
-    turn(1000.0 / 60);
+    press_right(5);
     ASSERT_EQ(game::globals(host.world()).score, 1);
     const auto& reactions = game::globals(host.world()).run.reactions;
+    EXPECT_TRUE(reactions.empty());
+    // The second target was shown at the first press's turn; one more turn, and the press
+    // comes 7 ms after it.
+    turn(1000.0 / 60);
+    press_right(7);
+    ASSERT_EQ(game::globals(host.world()).score, 2);
     ASSERT_EQ(reactions.size(), 1u);
-    // Two turns and 7 ms after the turn that showed it (40 ms), not the three frames between
-    // the two pictures (50 ms).
+    // Two turns and 7 ms after the turn that showed it (40 ms), not the frames between the
+    // two pictures (50 ms), nor the time since the first target (90 ms and more).
     EXPECT_EQ(reactions[0], static_cast<int>(std::lround(2 * 1000.0 / 60 + 7)));
     EXPECT_EQ(reactions[0], 40);
 }
@@ -210,6 +219,39 @@ TEST_F(HostTest, ARunsFirstPictureBringsTheImagesItsTapsWillShow) {
             EXPECT_TRUE(host.new_images().empty()) << "tap " << tap << ", frame " << frame;
         }
         ASSERT_EQ(host.world().room().name, "Play");
+    }
+}
+
+// A resize in the middle of a run makes every image anew; the first picture at the new size
+// brings the images ahead again, so still no right tap's frame makes one, whichever way the
+// size changed.
+TEST_F(HostTest, AfterAResizeInARunNoRightTapsFrameMakesAnImage) {
+    for (const auto& [w, h] : {std::pair{270, 600}, {1080, 2400}, {800, 600}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        host.set_output_size(540, 1200);
+        host.world().enter_room_now("Play");
+        host.driver().frames(1);
+        host.picture();
+        for (int tap = 0; tap < 3; ++tap) {
+            ASSERT_TRUE(testing_support::tap_right_button(host));
+            host.driver().frames(3);
+            host.picture();
+        }
+        ASSERT_EQ(host.world().room().name, "Play");
+        host.set_output_size(w, h);
+        host.driver().frames(1);
+        host.picture();
+        EXPECT_GE(host.new_images().size(), 1u + 4u + 3u + 4u) << "the new size's first picture";
+        for (int tap = 0; tap < 12; ++tap) {
+            ASSERT_TRUE(testing_support::tap_right_button(host));
+            for (int frame = 0; frame < 3; ++frame) {
+                host.driver().frames(1);
+                host.picture();
+                EXPECT_TRUE(host.new_images().empty()) << "tap " << tap << ", frame " << frame;
+            }
+            ASSERT_EQ(host.world().room().name, "Play");
+        }
+        host.world().enter_room_now("Menu");
     }
 }
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 
 #include "art/colours.h"
@@ -417,6 +419,24 @@ TEST(Lowering, TextsAreSizedPlacedAndOutlinedInTheOppositeLightness) {
     EXPECT_TRUE(lowered({empty, hidden}, 540, 1200, images).empty());
 }
 
+// A text set at a scale (a list that closed up to hold more rows) is its font's size times
+// the scale, at every surface; where it stands does not scale.
+TEST(Lowering, AScaledTextIsItsFontsSizeTimesItsScale) {
+    for (const Surface& s : surfaces)
+        for (const double scale : {1.0, 0.8, 0.5}) {
+            host::FaceImages images;
+            const engine::TextDraw t{"Relay", 30, 600, &art::text_heading, {}, 1, false, scale};
+            const Operations ops = lowered({t}, s.w, s.h, images);
+            ASSERT_EQ(ops.size(), 1u);
+            const Text& text = std::get<Text>(ops[0]);
+            EXPECT_EQ(text.size,
+                      std::max(1, int(std::lround(art::text_heading.size * scale * s.scale))))
+                << scale << " at " << s.w;
+            EXPECT_NEAR(text.x, s.x + 30 * s.scale, 1e-9);
+            EXPECT_NEAR(text.y, s.y + 600 * s.scale, 1e-9);
+        }
+}
+
 TEST(Lowering, RectanglesFillTheirAreaInTheirColourAndOpacity) {
     host::FaceImages images;
     const engine::RectDraw r{0, 0, 540, 1200, {255, 255, 255}, 0.4};
@@ -496,6 +516,23 @@ TEST(Lowering, FirstFrameOfPlayMatchesItsGoldenList) {
             for (const auto& part : image_ops(*image))
                 text += "  " + describe(part) + "\n";
         }
+    // Image numbers are the process's (any test before this one that made images moves
+    // them on): the list numbers them in the order the picture first blits them.
+    {
+        std::map<std::string, int> ordinal;
+        std::string renumbered;
+        const std::regex numbered(R"((blit|image) (\d+))");
+        auto at = text.cbegin();
+        for (std::sregex_iterator m(text.cbegin(), text.cend(), numbered), end; m != end; ++m) {
+            renumbered.append(at, (*m)[0].first);
+            const auto [it, fresh] =
+                ordinal.try_emplace((*m)[2].str(), static_cast<int>(ordinal.size()) + 1);
+            renumbered += (*m)[1].str() + " " + std::to_string(it->second);
+            at = (*m)[0].second;
+        }
+        renumbered.append(at, text.cend());
+        text = std::move(renumbered);
+    }
     const std::string path =
         std::string(COLOUR_REFLEX_SOURCE_DIR) + "/tests/host/play_first_frame.txt";
     if (std::getenv("COLOUR_REFLEX_WRITE_GOLDEN")) std::ofstream(path) << text;

@@ -7,8 +7,11 @@
 #include <fstream>
 
 #include "art/colours.h"
+#include "art/faces.h"
 #include "colour/colour_types.h"
 #include "history/history.h"
+#include "menus/screens.h"
+#include "menus/spoken.h"
 #include "tests/scenario.h"
 
 namespace {
@@ -68,16 +71,12 @@ TEST(DailyRun, EveryPlayerMeetsTheSameTargetsOnADay) {
 }
 
 struct Played {
-    std::string line1, line2, title, share;
+    std::string line1, line2, title, share, said;
 };
 
-// A day's run of `right` right taps and a wrong one, on that date; what its result room says.
-Played play_the_day(Scenario& s, std::string_view date, int right) {
-    s.world().set_local_seconds(at(date));
-    s.enter("Menu");
-    s.frames(40);
-    s.tap(menus::to_daily);
-    s.frames();
+// The day's run already entered played: `right` right taps and a wrong one; what its result
+// room says.
+Played finish_the_run(Scenario& s, int right) {
     EXPECT_EQ(s.room(), "Daily");
     for (int i = 0; i < right; ++i) {
         tap_colour(s, true);
@@ -90,7 +89,28 @@ Played play_the_day(Scenario& s, std::string_view date, int right) {
         const auto t = s.text_at(40, 640 + dy);
         return t ? t->text : std::string();
     };
-    return {line(40), line(72), line(0), menus::result_share_text(s.world())};
+    return {line(40), line(72), line(0), menus::result_share_text(s.world()),
+            menus::what_is_on_screen(s.world())};
+}
+
+// A day's run from the menu, on that date.
+Played play_the_day(Scenario& s, std::string_view date, int right) {
+    s.world().set_local_seconds(at(date));
+    s.enter("Menu");
+    s.frames(40);
+    s.tap(menus::to_daily);
+    s.frames();
+    return finish_the_run(s, right);
+}
+
+// The statistics' daily line, on that date.
+std::string statistics_line(Scenario& s, std::string_view date) {
+    s.world().set_local_seconds(at(date));
+    s.enter("room34");
+    s.frames();
+    for (const auto& t : s.texts())
+        if (t.text.starts_with("Streak ")) return t.text;
+    return "";
 }
 
 TEST(DailyRun, TheFirstRunOfADayCountsTheRestArePracticeAndTheStreakGrows) {
@@ -99,32 +119,144 @@ TEST(DailyRun, TheFirstRunOfADayCountsTheRestArePracticeAndTheStreakGrows) {
     Played p = play_the_day(s, "2026-12-26 09:00:00", 3);
     EXPECT_EQ(p.title, "Daily #360");
     EXPECT_EQ(p.line1, "Counted: 3, streak 1");
-    EXPECT_EQ(p.line2, "Best daily: 3, 1 days");
+    EXPECT_EQ(p.line2, "Best daily: 3, 1 day");
     EXPECT_TRUE(p.share.starts_with("Colour Reflex daily #360: 3 (median ")) << p.share;
     EXPECT_TRUE(p.share.ends_with(" ms), streak 1")) << p.share;
     EXPECT_TRUE(std::filesystem::exists(s.folder() / "daily.ini"));
+    EXPECT_EQ(statistics_line(s, "2026-12-26 10:00:00"), "Streak 1, 1 day played");
 
+    // Practice shares as practice, beside the run that counted.
     p = play_the_day(s, "2026-12-26 21:00:00", 5);
     EXPECT_EQ(p.line1, "Practice: today counted 3");
-    EXPECT_EQ(p.line2, "Best daily: 3, 1 days");
+    EXPECT_EQ(p.line2, "Best daily: 3, 1 day");
+    EXPECT_EQ(p.share, "Colour Reflex daily #360 practice: 5 (counted: 3), streak 1");
 
     p = play_the_day(s, "2026-12-27 07:00:00", 4);
     EXPECT_EQ(p.title, "Daily #361");
     EXPECT_EQ(p.line1, "Counted: 4, streak 2");
+    EXPECT_EQ(p.line2, "Best daily: 4, 2 days");
     EXPECT_TRUE(p.share.ends_with(" ms), streak 2")) << p.share;
+    EXPECT_EQ(statistics_line(s, "2026-12-27 10:00:00"), "Streak 2, 2 days played");
 
-    p = play_the_day(s, "2026-12-20 07:00:00", 9);  // the clock set back
-    EXPECT_EQ(p.line1, "Practice: a later day is counted");
+    // The clock set back: to a day counted, practice that says that day's run; to a day never
+    // counted, the day's run.
+    p = play_the_day(s, "2026-12-26 07:00:00", 6);
+    EXPECT_EQ(p.title, "Daily #360");
+    EXPECT_EQ(p.line1, "Practice: today counted 3");
+    EXPECT_EQ(p.share, "Colour Reflex daily #360 practice: 6 (counted: 3), streak 1");
+    p = play_the_day(s, "2026-12-20 07:00:00", 2);
+    EXPECT_EQ(p.title, "Daily #354");
+    EXPECT_EQ(p.line1, "Counted: 2, streak 1");
+    EXPECT_TRUE(p.share.starts_with("Colour Reflex daily #354: 2 (median ")) << p.share;
 
     p = play_the_day(s, "2026-12-29 07:00:00", 2);  // the 28th missed
     EXPECT_EQ(p.line1, "Counted: 2, streak 1");
-    EXPECT_EQ(p.line2, "Best daily: 4, 3 days");
+    EXPECT_EQ(p.line2, "Best daily: 4, 4 days");
     // A Classic run after it is no day's run.
     s.enter("Play");
     s.frames();
     tap_colour(s, false);
     EXPECT_EQ(s.room(), "EndMenu");
     EXPECT_FALSE(s.text_at(40, 640));
+}
+
+// A visit with the device's date years ahead counts that day, and leaves the real days, once
+// the date is right, to count as they come, the streak joining the days before the visit.
+TEST(DailyRun, AClockOnceAheadLeavesTheRealDaysToCount) {
+    Scenario s;
+    s.launch();
+    play_the_day(s, "2026-12-24 08:00:00", 3);
+    play_the_day(s, "2026-12-25 08:00:00", 4);
+    Played p = play_the_day(s, "2030-06-01 08:00:00", 5);
+    EXPECT_EQ(p.line1, "Counted: 5, streak 1");
+    p = play_the_day(s, "2026-12-26 08:00:00", 6);
+    EXPECT_EQ(p.line1, "Counted: 6, streak 3");
+    EXPECT_EQ(p.line2, "Best daily: 6, 4 days");
+    EXPECT_TRUE(p.share.ends_with(" ms), streak 3")) << p.share;
+    EXPECT_EQ(statistics_line(s, "2026-12-26 20:00:00"), "Streak 3, 4 days played");
+    p = play_the_day(s, "2026-12-26 21:00:00", 2);
+    EXPECT_EQ(p.line1, "Practice: today counted 6");
+    p = play_the_day(s, "2026-12-27 08:00:00", 1);
+    EXPECT_EQ(p.line1, "Counted: 1, streak 4");
+    p = play_the_day(s, "2030-06-01 09:00:00", 2);
+    EXPECT_EQ(p.line1, "Practice: today counted 5");
+}
+
+// A record file as the game wrote it before it kept the days counted, after such a visit:
+// the real day counts.
+TEST(DailyRun, ARecordWrittenBeforeStillReads) {
+    Scenario s;
+    {
+        std::ofstream(s.folder() / "daily.ini")
+            << "; Colour Reflex: the daily challenge\n[daily]\nlast day = 1613\n"
+               "last score = 5\nstreak = 1\nbest = 5\ndays played = 3\nrecent = 1613:5\n";
+    }
+    s.launch();
+    Played p = play_the_day(s, "2026-12-26 08:00:00", 2);
+    EXPECT_EQ(p.line1, "Counted: 2, streak 1");
+    EXPECT_EQ(p.line2, "Best daily: 5, 4 days");
+    p = play_the_day(s, "2030-06-01 08:00:00", 2);
+    EXPECT_EQ(p.line1, "Practice: today counted 5");
+}
+
+// A day counted so long ago that the record keeps no score for it is practice all the same,
+// and shared as practice.
+TEST(DailyRun, ADayCountedLongAgoIsPracticeWithoutItsScore) {
+    Scenario s;
+    {
+        std::ofstream(s.folder() / "daily.ini")
+            << "[daily]\nbest = 9\ndays played = 2\ncounted = 300..301\n";
+    }
+    s.launch();
+    const Played p = play_the_day(s, "2026-10-27 08:00:00", 2);
+    EXPECT_EQ(p.title, "Daily #300");
+    EXPECT_EQ(p.line1, "Practice: today is counted");
+    EXPECT_EQ(p.share, "Colour Reflex daily #300 practice: 2, streak 1");
+    EXPECT_EQ(p.said, "Daily #300: 2, practice");
+}
+
+// After the day's run the "Again" place offers the day's practice and says so, and the button
+// that leads to Classic says "Classic"; the screen reader hears which day's run it was.
+TEST(DailyRun, AfterTheDaysRunTheAgainPlaceOffersPractice) {
+    Scenario s;
+    s.launch();
+    const auto again_place = [&]() -> const engine::Instance* {
+        for (const auto& it : s.world().instances())
+            if (!it->removed && it->x == 110 && it->y == 560) return it.get();
+        return nullptr;
+    };
+    Played p = play_the_day(s, "2026-12-26 09:00:00", 3);
+    EXPECT_EQ(p.said, "Daily #360: 3, counted, streak 1");
+    ASSERT_NE(again_place(), nullptr);
+    EXPECT_EQ(again_place()->type, &menus::daily_again);
+    EXPECT_EQ(again_place()->face, &art::button_practice);
+    ASSERT_NE(s.first(colour::object10), nullptr);
+    EXPECT_EQ(s.first(colour::object10)->face, &art::button_classic);
+    EXPECT_EQ(s.first(menus::eight_again), nullptr);
+
+    s.frames(30);
+    s.tap(menus::daily_again);
+    s.frames();
+    p = finish_the_run(s, 2);
+    EXPECT_EQ(p.line1, "Practice: today counted 3");
+    EXPECT_EQ(p.said, "Daily #360: 2, practice, today counted 3");
+    ASSERT_NE(again_place(), nullptr);
+    EXPECT_EQ(again_place()->type, &menus::daily_again);
+
+    // "Classic" starts Classic, and after it "Again" is Classic's again.
+    s.frames(30);
+    s.tap(colour::object10);
+    s.frames();
+    ASSERT_EQ(s.room(), "Play");
+    tap_colour(s, false);
+    s.frames();
+    ASSERT_EQ(s.room(), "EndMenu");
+    ASSERT_NE(again_place(), nullptr);
+    EXPECT_EQ(again_place()->type, &colour::object10);
+    EXPECT_EQ(again_place()->face, &art::button_again);
+    EXPECT_EQ(s.first(menus::daily_again), nullptr);
+    EXPECT_TRUE(menus::what_is_on_screen(s.world()).starts_with("Classic: "))
+        << menus::what_is_on_screen(s.world());
 }
 
 TEST(DailyRun, ARecordThatCannotBeReadIsLeftAloneAndTheRunStillPlays) {
@@ -134,6 +266,8 @@ TEST(DailyRun, ARecordThatCannotBeReadIsLeftAloneAndTheRunStillPlays) {
     const Played p = play_the_day(s, "2026-12-26 09:00:00", 2);
     EXPECT_EQ(p.line1, "Your daily record cannot be read:");
     EXPECT_EQ(p.line2, "this run counts nowhere.");
+    EXPECT_EQ(p.share, "Colour Reflex daily #360 practice: 2");
+    EXPECT_EQ(p.said, "Daily #360: 2, counts nowhere");
     EXPECT_TRUE(std::filesystem::is_directory(s.folder() / "daily.ini"));
 }
 

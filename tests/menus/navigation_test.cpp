@@ -5,6 +5,7 @@
 #include "menus/fades.h"
 #include "menus/menu_buttons.h"
 #include "menus/navigation.h"
+#include "menus/screens.h"
 #include "tests/scenario.h"
 
 namespace {
@@ -395,10 +396,15 @@ TEST(Navigation, ThePickersButtonsStandClearOfTheEdgeAndEachModeIsNamedBesideIts
             EXPECT_GE(box.left, 10) << room << ": " << it->type->name;
             EXPECT_LE(box.right, 530) << room << ": " << it->type->name;
         }
-        // The bests stand at x 256, y 256, 640 and 1040; each name a line above its best.
-        for (const auto& [name, best_y] : {std::pair{"Classic", 256}, {"Medium", 640}, {"Extreme", 1040}}) {
+        // The bests stand at x 256, 76 below their card's top; each name a line above its best.
+        for (const auto& [name, card] : {std::pair{"Classic", &menus::classic_card},
+                                         {"Medium", &menus::medium_card},
+                                         {"Extreme", &menus::extreme_card}}) {
             const auto text = s.text(name);
             ASSERT_TRUE(text) << room << " does not name " << name;
+            ASSERT_TRUE(s.first(*card)) << room << ": " << name;
+            const double best_y = s.first(*card)->y + 76;
+            EXPECT_TRUE(s.text_at(256, best_y)) << name;
             EXPECT_LT(text->x + 120, 256) << name;
             EXPECT_NEAR(text->y, best_y - 28, 20) << name;
         }

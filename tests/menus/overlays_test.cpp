@@ -12,6 +12,7 @@
 #include <random>
 
 #include "art/colours.h"
+#include "colour/colour_types.h"
 #include "game/globals.h"
 #include "menus/game.h"
 #include "platform/host/host.h"
@@ -135,6 +136,32 @@ TEST_F(Pause, TheLetterboxTakesTheColourOfWhatIsOnTop) {
     host.pause();
     host.advance(1.0 / 60);
     EXPECT_EQ(clear(), art::night);
+}
+
+// The 3-2-1 lets the run show through its veil: the room keeps its own ground (its faces
+// were drawn on it, so a ground of the veil's colour would show a light square round each),
+// and the digit stands above the target, clear of the bar the player is about to race.
+TEST_F(Pause, TheCountShowsTheRunOnItsGroundWithItsDigitClearOfTheBar) {
+    const auto clear = [&] { return std::get<host::Clear>(host.picture().front()).colour; };
+    host.pause();
+    host.advance(1.0 / 60);
+    tap_room(270, 570);  // Resume
+    host.advance(0.5);
+    ASSERT_TRUE(shows("3"));
+    EXPECT_EQ(clear(), host.world().room().background);
+    const engine::Instance* bar = host.world().first(colour::object227);
+    ASSERT_NE(bar, nullptr);
+    const double bar_top = bar->y - bar->face->height * bar->yscale / 2;
+    const double target_top = host.world().first(colour::object4)->y -
+                              host.world().first(colour::object4)->face->height / 2;
+    for (const host::Operation& op : host.picture())
+        if (const auto* t = std::get_if<host::Text>(&op); t && t->text == "3") {
+            const double top = host.to_room(0, t->y - t->align_y * t->size).second;
+            const double bottom = host.to_room(0, t->y + (1 - t->align_y) * t->size).second;
+            EXPECT_LE(bottom, bar_top) << "the digit reaches the bar";
+            EXPECT_LE(bottom, target_top + 20) << "the digit covers the target";
+            EXPECT_GE(top, 0);
+        }
 }
 
 TEST_F(Pause, BackPausesARunFirstThenLeavesIt) {

@@ -10,6 +10,7 @@
 #include "art/colours.h"
 #include "colour/colour_types.h"
 #include "engine/number.h"
+#include "menus/mode_table.h"
 #include "tests/scenario.h"
 
 namespace {
@@ -66,13 +67,15 @@ TEST(Runs, RightPressesAreTimedFromTheFrameTheirTargetFirstShowed) {
         const std::int64_t first = s.world().frame_count();
         std::int64_t shown = first;
         std::vector<int> expected;
-        for (int wait : c.waits) {
+        for (std::size_t i = 0; i < c.waits.size(); ++i) {
+            const int wait = c.waits[i];
             // Up to the frame before the press; a tap's release took one frame already.
             const std::int64_t already = s.world().frame_count() - shown;
             s.frames(static_cast<int>(wait - already - 1));
             const std::int64_t at = tap_button(s, true);
             ASSERT_EQ(at - shown, wait);
-            expected.push_back(static_cast<int>(std::lround(wait * 1000 / c.rate)));
+            // The first right press answers no change of colour: it is not a reaction time.
+            if (i > 0) expected.push_back(static_cast<int>(std::lround(wait * 1000 / c.rate)));
             shown = at;
         }
         EXPECT_EQ(s.g().run.reactions, expected);
@@ -103,9 +106,53 @@ TEST(Runs, RightPressesAreTimedFromTheFrameTheirTargetFirstShowed) {
         int bars = 0;
         for (const auto& d : s.world().draw_list())
             if (const auto* r = std::get_if<engine::RectDraw>(&d))
-                if (r->y > menus::chart_top && r->w < 100) ++bars;
+                if (r->y > menus::chart_top && r->w < 100 && r->y + r->h == 1170) ++bars;
         EXPECT_EQ(bars, static_cast<int>(expected.size()));
     }
+}
+
+// One slow tap does not flatten the chart: its scale stops at twice the median, the slow
+// bar stands at the top with a mark over it, and the others keep their heights.
+TEST(Runs, TheReactionChartIsNotScaledToOneSlowTap) {
+    Scenario s;
+    s.launch();
+    history::Run run;
+    run.mode = "Classic";
+    run.value = 5;
+    run.reactions = {300, 310, 290, 9500, 305};
+    s.g().last_run = run;
+    s.g().last_figures = history::reactions_of(run.reactions);
+    s.enter("EndMenu");
+    s.frames(2);
+    std::vector<double> heights;
+    int marks = 0;
+    for (const auto& d : s.world().draw_list())
+        if (const auto* r = std::get_if<engine::RectDraw>(&d); r && r->y > menus::chart_top) {
+            if (r->w < 100 && r->y + r->h == 1170) heights.push_back(r->h);
+            if (r->h == 3) ++marks;
+        }
+    ASSERT_EQ(heights.size(), 5u);
+    EXPECT_EQ(heights[3], 120) << "the slow tap stands at the top";
+    EXPECT_EQ(marks, 1) << "with a mark over it";
+    // 300 ms against a scale of 610 (twice the median of 305), not of 9500 ms.
+    EXPECT_NEAR(heights[0], 120 * 300 / 610.0, 1e-9);
+    EXPECT_GT(heights[0], 50);
+}
+
+// A run that the game's end interrupts (the window closed) is kept as left, on storage.
+TEST(Runs, ARunInterruptedByTheGamesEndIsKeptAsLeft) {
+    Scenario s;
+    s.launch();
+    s.enter("Play");
+    s.frames();
+    tap_button(s, true);
+    s.frames(10);
+    s.world().quit();
+    const history::History stored = history::History::parse(file_text(s.folder() / "history.ini"));
+    ASSERT_EQ(stored.runs().size(), 1u);
+    EXPECT_EQ(stored.runs()[0].end, history::End::left);
+    EXPECT_EQ(stored.runs()[0].mode, "Classic");
+    EXPECT_FALSE(stored.runs()[0].value.has_value());
 }
 
 TEST(Runs, HowARunEndedAndWhatItLeftIsKept) {
@@ -121,7 +168,7 @@ TEST(Runs, HowARunEndedAndWhatItLeftIsKept) {
         const history::Run& run = menus::history_of(s.world()).runs().back();
         EXPECT_EQ(run.end, history::End::too_slow);
         EXPECT_EQ(run.value, 1);
-        EXPECT_EQ(run.reactions.size(), 1u);
+        EXPECT_TRUE(run.reactions.empty()) << "its one right press answered the first target";
     }
     // Back in the middle of a run: left, no value; the menu shows no chart.
     {
@@ -164,6 +211,34 @@ TEST(Runs, HowARunEndedAndWhatItLeftIsKept) {
     }
 }
 
+// A run of more right taps than an entry holds reaction times keeps the first ones up to the
+// limit, so its entry is one the next launch reads back.
+TEST(Runs, ARunPastTheReactionLimitKeepsTheLimitsWorthAndReadsBack) {
+    constexpr std::size_t limit = history::History::most_reactions;
+    Scenario s;
+    s.launch();
+    s.enter("Play");
+    s.frames();
+    // The first right tap answers no change of colour; each after it is timed.
+    for (std::size_t tap = 0; tap < limit + 3; ++tap) {
+        tap_button(s, true);
+        ASSERT_EQ(s.room(), "Play") << "tap " << tap;
+    }
+    tap_button(s, false);
+    ASSERT_EQ(s.room(), "EndMenu");
+    EXPECT_EQ(s.g().score, static_cast<double>(limit + 3));
+    EXPECT_EQ(menus::history_of(s.world()).runs().back().reactions.size(), limit);
+    const history::History stored = history::History::parse(file_text(s.folder() / "history.ini"));
+    ASSERT_EQ(stored.runs().size(), 1u) << "the run's entry reads back";
+    const history::Run& run = stored.runs()[0];
+    EXPECT_EQ(run.mode, "Classic");
+    EXPECT_EQ(run.value, static_cast<double>(limit + 3));
+    ASSERT_EQ(run.reactions.size(), limit);
+    // A tap every two frames: each kept time is two frames at 60 a second.
+    EXPECT_EQ(run.reactions.front(), 33);
+    EXPECT_EQ(run.reactions.back(), 33);
+}
+
 TEST(Runs, AHistoryThatCannotBeReadIsLeftAloneAndTheGamePlaysOn) {
     // A folder where the file should be: runs still play and are kept for the launch.
     Scenario s;
@@ -200,10 +275,12 @@ TEST(Runs, AHistoryThatCannotBeReadIsLeftAloneAndTheGamePlaysOn) {
 // ones too), the last 50 values charted with the best in yellow, and the reaction times; the
 // arrows turn to the other modes.
 TEST(Runs, TheRoomOfRunsShowsAModeAtATimeFromAFullHistory) {
+    // Classic is the mode table's first: before it comes its last.
+    const std::string last_mode(menus::mode_table().back().name);
     history::History full;
     for (int i = 0; i < 1500; ++i) {
         history::Run run;
-        run.mode = i % 3 ? "Classic" : "Relay";
+        run.mode = i % 3 ? "Classic" : last_mode;
         run.date = *history::date_from_text("2026-12-20 18:00:00") + i * 60;
         run.value = i % 40;
         run.frames = 600;
@@ -235,7 +312,7 @@ TEST(Runs, TheRoomOfRunsShowsAModeAtATimeFromAFullHistory) {
     EXPECT_EQ(yellow, 1);
     s.tap(menus::runs_mode_before);  // Classic is first: before it, the last mode
     s.frames();
-    EXPECT_TRUE(s.text("Relay"));
+    EXPECT_TRUE(s.text(last_mode));
     EXPECT_TRUE(s.text("Runs played: 500"));
     s.tap(menus::runs_mode_after);
     s.tap(menus::runs_mode_after);

@@ -9,6 +9,7 @@
 #include "colour/colour_types.h"
 #include "menus/navigation.h"
 #include "menus/screens.h"
+#include "menus/spoken.h"
 #include "modes/timed/speed_steps.h"
 #include "modes/timed/timed_types.h"
 #include "tests/scenario.h"
@@ -475,6 +476,83 @@ std::vector<int> colours_shown(Scenario& s) {
     return out;
 }
 
+// A warm-up button that shows the colour asked for keeps it as the room is drawn, when the
+// plan lets it answer that colour; no other button takes the colour, and the four still show
+// the four colours, also when two of the others showed one colour. On the room's first board
+// the plan lets object30 and object33 answer any colour and neither object43 nor object31
+// (each would leave a board that cannot be won): the colour then goes to one of the first two.
+TEST(WarmUp, AButtonShowingTheAskedColourKeepsItAndNoOtherTakesIt) {
+    const ObjectType* const buttons[] = {&object30, &object43, &object33, &object31};
+    for (const ObjectType* shower : buttons)
+        for (int asked = 0; asked < 4; ++asked)
+            for (const bool others_clash : {false, true}) {
+                SCOPED_TRACE(std::string(shower->name) + " shows " +
+                             std::string(art::colour_rows[asked].name) +
+                             (others_clash ? ", two others one colour" : ""));
+                Scenario s;
+                s.launch();
+                s.enter("x39");
+                s.frames();
+                // One button shows the asked colour; the others the rest (or two of them the
+                // same one).
+                std::vector<int> rest;
+                for (int c = 0; c < 4; ++c)
+                    if (c != asked) rest.push_back(c);
+                if (others_clash) rest[2] = rest[1];
+                std::size_t next = 0;
+                for (const ObjectType* b : buttons)
+                    s.first(*b)->face =
+                        art::colour_rows[b == shower ? asked : rest[next++]].button;
+                s.world().set_face(colour::object4, *art::colour_rows[asked].target);
+                s.frames();
+                ASSERT_EQ(s.room(), "x39");
+                std::vector<const ObjectType*> showing_asked;
+                for (const ObjectType* b : buttons)
+                    if (s.first(*b)->face == art::colour_rows[asked].button)
+                        showing_asked.push_back(b);
+                ASSERT_EQ(showing_asked.size(), 1u) << "one button shows the asked colour";
+                if (shower == &object30 || shower == &object33)
+                    EXPECT_EQ(showing_asked[0], shower) << "it keeps it";
+                else
+                    EXPECT_TRUE(showing_asked[0] == &object30 || showing_asked[0] == &object33)
+                        << showing_asked[0]->name;
+                std::vector<int> sorted = colours_shown(s);
+                std::sort(sorted.begin(), sorted.end());
+                EXPECT_EQ(sorted, (std::vector<int>{0, 1, 2, 3}));
+            }
+    // Through a played warm-up, on every board it passes: a frame without a press changes no
+    // button's colour, the one that shows the asked colour above all.
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        Scenario s({.seed = seed});
+        s.launch();
+        s.enter("x39");
+        s.frames();
+        for (int press = 1; press <= 6 && s.world().count(object30) + s.world().count(object43) +
+                                                  s.world().count(object33) +
+                                                  s.world().count(object31) >
+                                              0;
+             ++press) {
+            const std::vector<int> shown = colours_shown(s);
+            for (int idle = 0; idle < 3; ++idle) {
+                s.frames();
+                ASSERT_EQ(colours_shown(s), shown) << "seed " << seed << ", press " << press;
+            }
+            const art::ColourRow* asked = art::row_of_target(s.world().face_of(colour::object4));
+            ASSERT_NE(asked, nullptr);
+            const auto place = std::find(shown.begin(), shown.end(),
+                                         static_cast<int>(asked - art::colour_rows.data()));
+            ASSERT_NE(place, shown.end()) << "seed " << seed;
+            const double x = (place - shown.begin()) % 2 ? 390 : 150;
+            const double y = (place - shown.begin()) / 2 ? 960 : 720;
+            s.press_at(x, y);
+            s.frames();
+            s.release_at(x, y);
+            s.frames();
+            ASSERT_EQ(s.room(), "x39") << "seed " << seed;
+        }
+    }
+}
+
 // A player who always presses the button that shows the target's colour never loses the
 // warm-up: at every frame the four buttons show the four colours, and each answers its own.
 TEST(WarmUp, PressingTheColourShownAlwaysScoresOnEverySeed) {
@@ -580,6 +658,16 @@ const EightCase eight_cases[] = {
      &object169},
 };
 
+// A tap on a button of the eight whose face the target does not show: the run ends.
+void tap_a_wrong_eight_button(Scenario& s) {
+    const Face* now = s.world().face_of(object169);
+    for (const EightCase& c : eight_cases)
+        if (c.own != now) {
+            s.tap(*c.button);
+            return;
+        }
+}
+
 TEST(EightColourRun, EachButtonAnswersItsOwnKindsOfPressOnly) {
     for (const EightCase& c : eight_cases) {
         for (Button b : engine::all_buttons) {
@@ -620,12 +708,7 @@ TEST(EightColourRun, NextFaceIsAnotherOfTheEightAndAWrongPressEndsInEndMenu) {
     }
     EXPECT_EQ(seen.size(), 8u);
     for (const auto& [face, n] : seen) EXPECT_NEAR(n, 700 / 8, 40) << face->name;
-    const Face* now = s.world().face_of(object169);
-    for (const EightCase& c : eight_cases)
-        if (c.own != now) {
-            s.tap(*c.button);
-            break;
-        }
+    tap_a_wrong_eight_button(s);
     EXPECT_EQ(s.room(), "EndMenu");
 }
 
@@ -639,12 +722,7 @@ TEST(EightColourRun, ItsResultRoomSaysSoAndOffersItAgain) {
         s.frames();
         // A wrong press ends either run in Classic's result room.
         if (std::string(run) == "x2room") {
-            const Face* now = s.world().face_of(object169);
-            for (const EightCase& c : eight_cases)
-                if (c.own != now) {
-                    s.tap(*c.button);
-                    break;
-                }
+            tap_a_wrong_eight_button(s);
         } else {
             s.tap(s.world().face_of(colour::object4) == green.target ? colour::object2
                                                                      : colour::object1);
@@ -655,11 +733,39 @@ TEST(EightColourRun, ItsResultRoomSaysSoAndOffersItAgain) {
         EXPECT_EQ(s.text("This run: 8 Colours").has_value(), eight) << run;
         EXPECT_EQ(s.text("8 Colours counts toward Classic's best.").has_value(), eight) << run;
         EXPECT_EQ(s.first(menus::eight_again) != nullptr, eight) << run;
+        // What stands in the "Again" place starts the run just played, and says "Again";
+        // the button that starts Classic says "Classic" whenever the run was not Classic's.
+        const engine::Instance* again_place = nullptr;
+        for (const auto& it : s.world().instances())
+            if (!it->removed && it->x == 110 && it->y == 560) again_place = it.get();
+        ASSERT_NE(again_place, nullptr) << run;
+        EXPECT_EQ(again_place->face, &art::button_again) << run;
+        EXPECT_EQ(again_place->type, eight ? &menus::eight_again : &colour::object10) << run;
+        EXPECT_EQ(s.first(colour::object10)->face,
+                  eight ? &art::button_classic : &art::button_again) << run;
+        EXPECT_EQ(menus::what_is_on_screen(s.world()).rfind(eight ? "8 Colours: " : "Classic: ", 0),
+                  0u) << menus::what_is_on_screen(s.world());
         if (eight) {
             s.tap(menus::eight_again);
             EXPECT_EQ(s.room(), "x2room");
         }
     }
+}
+
+// After an 8 Colours run the button that says "Classic" starts Classic (its release, after
+// a press on it, as every result button's).
+TEST(EightColourRun, TheButtonThatSaysClassicStartsClassic) {
+    Scenario s;
+    s.launch();
+    s.enter("x2room");
+    s.frames();
+    tap_a_wrong_eight_button(s);
+    ASSERT_EQ(s.room(), "EndMenu");
+    s.frames(2);
+    ASSERT_EQ(s.first(colour::object10)->face, &art::button_classic);
+    s.tap(colour::object10);
+    s.frames();
+    EXPECT_EQ(s.room(), "Play");
 }
 
 // Scores 5, 10, 15, 25, 40, 50 set the speed to 1, 2, 3, 5, 7, 10, written as the rule has them.

@@ -23,6 +23,7 @@
 #include "menus/game.h"
 #include "menus/overlays.h"
 #include "platform/host/damage.h"
+#include "tests/platform/typefaces.h"
 #include "tests/right_button.h"
 
 namespace {
@@ -75,6 +76,7 @@ class SoftwareRenderer : public ::testing::Test {
             if (sdl[i]) SDL_DestroyRenderer(sdl[i]);
             if (windows[i]) SDL_DestroyWindow(windows[i]);
         }
+        typefaces.reset();  // its fonts close before the font library goes
         TTF_Quit();
         SDL_Quit();
     }
@@ -92,17 +94,14 @@ class SoftwareRenderer : public ::testing::Test {
     }
     // A text's width and height as SDL_ttf sets it in the game's typeface; -1 when the
     // typeface cannot be opened or the text set.
-    std::pair<int, int> measured(const std::string& text, int size, bool bold) const {
-        TTF_Font* font = TTF_OpenFont(bold ? fonts.bold.c_str() : fonts.regular.c_str(), size);
-        int w = -1, h = -1;
-        if (font && TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) w = h = -1;
-        if (font) TTF_CloseFont(font);
-        return {w, h};
+    std::pair<int, int> measured(const std::string& text, int size, bool bold) {
+        return typefaces->measure(text, size, bold);
     }
     SDL_Window* windows[2] = {};
     SDL_Renderer* sdl[2] = {};
     const platform::FontFiles fonts{COLOUR_REFLEX_FONT_DIR "/DejaVuSans.ttf",
                                     COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"};
+    std::optional<testing_support::Typefaces> typefaces{std::in_place, fonts};
 };
 
 // The browser knows no text's size before it draws it: its damage holds a text by an estimate

@@ -4,20 +4,28 @@
 // and the best is on disk afterwards.
 #include "platform/sdl/window_loop.h"
 
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
+#include "engine/overlay.h"
 #include "engine/record_files.h"
 #include "game/globals.h"
 #include "menus/game.h"
 #include "menus/overlays.h"
+#include "menus/screens.h"
 
 namespace {
 
@@ -143,12 +151,133 @@ TEST_F(WindowLoopTest, ShareSavesTheCardAsAPictureAndSaysWhatItDid) {
         if (std::string(room) == "Share") {
             EXPECT_TRUE(fs::exists(pictures / "colour-reflex-bests.png"));
             EXPECT_EQ(overlays.telling(), "Your card is saved as a picture:");
+            // The card alone, at the window's scale (half the room's here): not the room
+            // with its title, "Your card is ready", Share and its ways back.
+            SDL_Surface* saved = IMG_Load((pictures / "colour-reflex-bests.png").c_str());
+            ASSERT_NE(saved, nullptr);
+            EXPECT_EQ(saved->w, std::lround((menus::card_area.right - menus::card_area.left) / 2));
+            EXPECT_EQ(saved->h, std::lround((menus::card_area.bottom - menus::card_area.top) / 2));
+            SDL_FreeSurface(saved);
         } else {
             EXPECT_EQ(overlays.telling(), "Copied to the clipboard.");
         }
     }
     unsetenv("XDG_PICTURES_DIR");
     fs::remove_all(folder);
+}
+
+// A best standing in a result room with its write queued, as in the test above.
+struct BestWaiting {
+    fs::path folder =
+        fs::temp_directory_path() / ("window-loop-" + std::to_string(std::random_device{}()));
+    BestWaiting() {
+        fs::create_directories(folder);
+        std::ofstream(folder / "inifile3.ini") << "[Number3]\nNumber one3=5\n";
+    }
+    ~BestWaiting() { fs::remove_all(folder); }
+    double on_disk() const {
+        return engine::RecordFiles(folder).read("inifile3.ini", "Number3", "Number one3", 0);
+    }
+    bool start(host::Host& host, engine::Overlay* overlay = nullptr) {
+        if (!host.start({.launch = {.calls = engine::Launch::Calls::off,
+                                    .defer_record_writes = true},
+                         .overlay = overlay}))
+            return false;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        game::globals(host.world()).score = 42;
+        return host.world().enter_room_now("EndMenu") && on_disk() == 5;
+    }
+};
+
+// A window hidden or minimised waits for events a frame at a time, so a signal that comes
+// while it waits still closes the game, with the best on disk. The signal comes from a
+// timer while the loop waits; a second timer, much later, shows the window again, so a loop
+// that missed the signal ends (and the test says so) instead of waiting for ever.
+TEST_F(WindowLoopTest, AHiddenWindowStillClosesOnASignalWithItsBestOnDisk) {
+    static std::atomic<int> signal_to_raise{0};
+    static std::atomic<bool> shown_again{false};
+    static Uint32 window_id = 0;
+    window_id = SDL_GetWindowID(window);
+    for (const Uint8 how : {Uint8{SDL_WINDOWEVENT_MINIMIZED}, Uint8{SDL_WINDOWEVENT_HIDDEN}})
+        for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE(std::string(how == SDL_WINDOWEVENT_HIDDEN ? "hidden" : "minimised") +
+                         ", signal " + std::to_string(sig));
+            BestWaiting best;
+            platform::Renderer renderer(sdl, fonts);
+            ASSERT_TRUE(renderer.error().empty()) << renderer.error();
+            host::Host host(menus::game(), {best.folder.string(), 1, nullptr, nullptr, 270, 600});
+            ASSERT_TRUE(best.start(host));
+            platform::WindowLoop loop(window, sdl, renderer, host);
+            SDL_Event e{.type = SDL_WINDOWEVENT};
+            e.window.event = how;
+            e.window.windowID = window_id;
+            ASSERT_EQ(SDL_PushEvent(&e), 1);
+            signal_to_raise = sig;
+            shown_again = false;
+            const SDL_TimerID raise_it = SDL_AddTimer(
+                200, [](Uint32, void*) -> Uint32 {
+                    // SDL's timer thread blocks signals: the process is sent it, as by kill.
+                    kill(getpid(), signal_to_raise.load());
+                    return 0;
+                },
+                nullptr);
+            const SDL_TimerID show_it = SDL_AddTimer(
+                5000, [](Uint32, void*) -> Uint32 {
+                    shown_again = true;
+                    SDL_Event shown{.type = SDL_WINDOWEVENT};
+                    shown.window.event = SDL_WINDOWEVENT_SHOWN;
+                    shown.window.windowID = window_id;
+                    SDL_PushEvent(&shown);
+                    return 0;
+                },
+                nullptr);
+            const std::int64_t before = host.world().frame_count();
+            EXPECT_EQ(loop.run(before + 100000), 0);
+            SDL_RemoveTimer(raise_it);
+            SDL_RemoveTimer(show_it);
+            EXPECT_FALSE(shown_again) << "the signal did not close the hidden window";
+            EXPECT_LT(host.world().frame_count(), before + 100) << "frames ran while hidden";
+            EXPECT_EQ(best.on_disk(), 42) << "the best was lost";
+        }
+}
+
+// While the loop runs, a new best reaches the disk within a few frames of its picture (the
+// writes follow the present each turn), not only when the game is left. An overlay of the
+// test's own looks at the disk at every turn of the loop.
+class DiskWatch final : public engine::Overlay {
+  public:
+    DiskWatch(const BestWaiting& best, host::Host& host) : best_(best), host_(host) {}
+    std::optional<std::int64_t> written_at;  // the frame count at the turn it was first seen
+    bool pointer(engine::PointerKind, double, double) override { return false; }
+    bool back() override { return false; }
+    void attention_lost() override {}
+    void tick(double) override {}
+    bool holds_frames() const override { return false; }
+    void draw(engine::Canvas&) const override {}
+    std::optional<engine::Colour> ground() const override { return std::nullopt; }
+    std::string take_share() override {  // asked once a turn, after the turn's events
+        if (!written_at && best_.on_disk() == 42) written_at = host_.world().frame_count();
+        return {};
+    }
+
+  private:
+    const BestWaiting& best_;
+    host::Host& host_;
+};
+
+TEST_F(WindowLoopTest, ANewBestIsOnDiskWithinAFewFramesOfItsPictureWhileTheLoopRuns) {
+    BestWaiting best;
+    platform::Renderer renderer(sdl, fonts);
+    ASSERT_TRUE(renderer.error().empty()) << renderer.error();
+    host::Host host(menus::game(), {best.folder.string(), 1, nullptr, nullptr, 270, 600});
+    DiskWatch watch(best, host);
+    ASSERT_TRUE(best.start(host, &watch));
+    const std::int64_t entered = host.world().frame_count();
+    platform::WindowLoop loop(window, sdl, renderer, host);
+    EXPECT_EQ(loop.run(entered + 30), 0);
+    ASSERT_TRUE(watch.written_at) << "on disk only once the game was left";
+    EXPECT_LE(*watch.written_at, entered + 5);
+    EXPECT_EQ(host.world().room().name, "EndMenu") << "the game was not left";
 }
 
 }  // namespace

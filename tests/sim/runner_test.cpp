@@ -154,12 +154,12 @@ TEST_F(RunnerTest, BadCommandsAnswerAnErrorAndTheRunnerGoesOn) {
 }
 
 // The language prints its own usage from its table of commands, every command there is
-// answered as a command (not as an unknown one), and the README documents each.
+// answered as a command (not as an unknown one), and docs/runner.md documents each.
 TEST_F(RunnerTest, HelpListsEveryCommandOfTheTableAndTheREADMEDocumentsEach) {
     const json help = ask("help");
     ASSERT_EQ(help["usage"].size(), sim::commands().size());
-    // The rows of the README's tables that name commands.
-    std::ifstream in(COLOUR_REFLEX_SOURCE_DIR "/README.md");
+    // The rows of docs/runner.md's tables that name commands.
+    std::ifstream in(COLOUR_REFLEX_SOURCE_DIR "/docs/runner.md");
     std::string rows;
     for (std::string line; std::getline(in, line);)
         if (line.rfind("| `", 0) == 0) rows += line.substr(0, line.find(" | ")) + "\n";
@@ -167,7 +167,7 @@ TEST_F(RunnerTest, HelpListsEveryCommandOfTheTableAndTheREADMEDocumentsEach) {
         const sim::Command& command = sim::commands()[i];
         EXPECT_EQ(help["usage"][i], sim::command_usage(command));
         EXPECT_NE(rows.find("`" + std::string(command.name)), std::string::npos)
-            << command.name << " is not in the README's table";
+            << command.name << " is not in docs/runner.md's table";
         // Too many words: the command's own complaint, never "unknown command".
         const auto answer = runner->run(std::string(command.name) + " x y z w v");
         ASSERT_TRUE(answer) << command.name;

@@ -102,7 +102,9 @@ test("a phone reaches Medium from the level picker and plays it by touch to its 
   const best = await page.evaluate(() => {
     window.colourReflex.run("room LevelPicker");
     window.colourReflex.run("frames 1");
-    return window.colourReflex.run("print draws").find((d) => d.kind === "text" && d.x === 256 && d.y === 640);
+    // The cards' bests, from the top: Classic's, Medium's, Extreme's.
+    const bests = window.colourReflex.run("print draws").filter((d) => d.kind === "text" && d.x === 256);
+    return bests.sort((a, b) => a.y - b.y)[1];
   });
   assert.equal(best && best.text, "3");
   await context.close();

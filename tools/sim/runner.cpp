@@ -248,7 +248,8 @@ json draws_json(const engine::World& world) {
                             {"y", num(t->y)},
                             {"font", t->font ? json(std::string(t->font->name)) : json(nullptr)},
                             {"colour", colour_json(t->colour)},
-                            {"alpha", num(t->alpha)}});
+                            {"alpha", num(t->alpha)},
+                            {"scale", num(t->scale)}});
         } else if (const auto* f = std::get_if<engine::FaceDraw>(&command)) {
             list.push_back({{"kind", "face"},
                             {"face", std::string(f->face->name)},

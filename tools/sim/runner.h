@@ -1,6 +1,6 @@
 // The headless runner's command language, one command a line, over a real world of the
 // game. Other programs drive it (tests, replays, screenshots, the browser build's
-// automation hook), so its commands and answers are a stable interface; the README
+// automation hook), so its commands and answers are a stable interface; docs/runner.md
 // documents them. It drives the world through a Driver, so input it queues and input a
 // platform queues reach the same next frame.
 #pragma once

@@ -1,0 +1,73 @@
+# Fails when a link or a picture of README.md or of a page in docs/ points at a file that is
+# not there, or at a heading its page does not have: the README leads players and newcomers
+# to the pages in docs/, and a page that moves must take its links with it.
+# Run with: cmake -DDIR=<source tree> -P doc_links.cmake
+cmake_minimum_required(VERSION 3.22)  # IN_LIST
+file(GLOB pages RELATIVE "${DIR}" "${DIR}/README.md" "${DIR}/docs/*.md")
+if(NOT pages)
+    message(FATAL_ERROR "no README.md or docs/*.md under ${DIR}")
+endif()
+
+# The anchors of a page's headings, as the page is shown: lower case, letters, digits,
+# spaces, hyphens and underscores kept, spaces as hyphens.
+function(anchors_of page out)
+    file(STRINGS "${DIR}/${page}" headings REGEX "^#+ ")
+    set(found "")
+    foreach(h ${headings})
+        string(REGEX REPLACE "^#+ +" "" h "${h}")
+        string(TOLOWER "${h}" h)
+        string(REGEX REPLACE "[^a-z0-9 _-]" "" h "${h}")
+        string(REPLACE " " "-" h "${h}")
+        list(APPEND found "${h}")
+    endforeach()
+    set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+set(broken "")
+set(count 0)
+foreach(page ${pages})
+    file(READ "${DIR}/${page}" text)
+    # Code blocks and code spans hold no links.
+    string(REGEX REPLACE "```[^`]*```" "" text "${text}")
+    string(REGEX REPLACE "`[^`\n]*`" "" text "${text}")
+    # Square brackets group a CMake list's items, so they are set aside first.
+    string(REPLACE "[" "<" text "${text}")
+    string(REPLACE "]" ">" text "${text}")
+    string(REGEX MATCHALL ">\\([^)]*\\)" links "${text}")
+    get_filename_component(here "${page}" DIRECTORY)
+    foreach(link ${links})
+        string(REGEX REPLACE "^>\\(([^)]*)\\)$" "\\1" target "${link}")
+        string(REGEX REPLACE " +\"[^\"]*\"$" "" target "${target}")  # a title after the path
+        if(target MATCHES "^[a-z]+:")
+            continue()  # https:, mailto: ...
+        endif()
+        math(EXPR count "${count} + 1")
+        set(path "${target}")
+        set(anchor "")
+        if(target MATCHES "^([^#]*)#(.*)$")
+            set(path "${CMAKE_MATCH_1}")
+            set(anchor "${CMAKE_MATCH_2}")
+        endif()
+        if(path STREQUAL "")
+            set(file "${page}")
+        elseif(here STREQUAL "")
+            set(file "${path}")
+        else()
+            set(file "${here}/${path}")
+        endif()
+        if(NOT EXISTS "${DIR}/${file}")
+            list(APPEND broken "${page}: ${target} (no ${file})")
+        elseif(NOT anchor STREQUAL "")
+            anchors_of("${file}" anchors)
+            if(NOT anchor IN_LIST anchors)
+                list(APPEND broken "${page}: ${target} (no such heading in ${file})")
+            endif()
+        endif()
+    endforeach()
+endforeach()
+if(broken)
+    list(JOIN broken "\n  " shown)
+    message(FATAL_ERROR "links that lead nowhere:\n  ${shown}")
+endif()
+list(LENGTH pages n)
+message(STATUS "${count} links and pictures in ${n} pages, each leading to what is there")
