@@ -1,5 +1,6 @@
 // The page in WebKit (WebKitGTK, driven through its WebDriver, WebKitWebDriver): fifty loads
-// in a row, each to the game's first picture, and no page process lost. With the canvas in
+// in a row, each to the game's first picture, all in the one page process (WebKit keeps an
+// address's pages in one WebKitWebProcess, which a crash would end), and no crash's words. With the canvas in
 // the painter's worker about one load in four crashed WebKit's page process ("malloc():
 // unaligned tcache chunk detected"); WebKit's page draws itself (painter_client.js).
 // Skipped where WebKitGTK's driver, its MiniBrowser or an X server to show it are not
@@ -29,7 +30,36 @@ const freePort = () => new Promise((done) => {
 });
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
-let children = [], servers = [], webdriver = null, session = null;
+let children = [], servers = [], webdriver = null, session = null, driverProcess = null;
+let said = "";  // what the driver and the browser it starts wrote: a crash's words land here
+
+// The page processes of the browser the driver started (Linux's /proc): WebKit runs a page in
+// a WebKitWebProcess, which a crash ends and the next load replaces.
+function pageProcesses() {
+  const childrenOf = (pid) => {
+    try {
+      return fs.readdirSync(`/proc/${pid}/task`).flatMap((t) =>
+        fs.readFileSync(`/proc/${pid}/task/${t}/children`, "utf8").split(" ").filter(Boolean).map(Number));
+    } catch {
+      return [];
+    }
+  };
+  const all = [], todo = [driverProcess.pid];
+  while (todo.length) {
+    const pid = todo.pop();
+    for (const child of childrenOf(pid)) {
+      all.push(child);
+      todo.push(child);
+    }
+  }
+  return all.filter((pid) => {
+    try {
+      return fs.readFileSync(`/proc/${pid}/comm`, "utf8").startsWith("WebKitWebProces");
+    } catch {
+      return false;
+    }
+  });
+}
 async function call(method, route, body) {
   const response = await fetch(`${webdriver}${route}`, {method, headers: {"Content-Type": "application/json"},
                                                       body: body === undefined ? undefined : JSON.stringify(body)});
@@ -49,7 +79,9 @@ before(async () => {
     await pause(1000);
   }
   const port = await freePort();
-  children.push(spawn(driver, [`--port=${port}`], {env, stdio: "ignore"}));
+  driverProcess = spawn(driver, [`--port=${port}`], {env, stdio: ["ignore", "pipe", "pipe"]});
+  for (const stream of [driverProcess.stdout, driverProcess.stderr]) stream.on("data", (d) => { said += d; });
+  children.push(driverProcess);
   webdriver = `http://127.0.0.1:${port}`;
   for (let tries = 0; tries < 50; ++tries, await pause(100)) {
     try {
@@ -83,14 +115,20 @@ async function loads(url) {
   return false;
 }
 
-test("WebKit loads the players' page fifty times in a row and its page process never crashes", {skip: missing && `no ${missing}`}, async () => {
+test("WebKit loads the players' page fifty times in a row and its page process never crashes", {skip: missing ? `no ${missing}` : false}, async () => {
   const shipped = await serve(site, 0), tests = await serve(testSite, 0);
   servers.push(shipped, tests);
   // The tests' page says where its painter draws.
   assert.ok(await loads(`http://127.0.0.1:${tests.address().port}/?intro=0`));
   assert.equal(await run("return window.colourReflex.painter();"), "page");
-  const failed = [];
-  for (let n = 1; n <= 50; ++n)
+  const failed = [], processes = new Set();
+  for (let n = 1; n <= 50; ++n) {
     if (!(await loads(`http://127.0.0.1:${shipped.address().port}/?load=${n}`))) failed.push(n);
+    for (const pid of pageProcesses()) processes.add(pid);
+  }
   assert.deepEqual(failed, [], `loads that never reached the first picture: ${failed.join(", ")}`);
+  // One page process served every load of the one address: a crash would have ended it, and
+  // the next load started another.
+  assert.equal(processes.size, 1, `page processes: ${[...processes].join(", ")}`);
+  assert.doesNotMatch(said, /malloc\(\)|crash/i);
 });

@@ -1,19 +1,17 @@
 // The loop: at each of the display's frames (painter.nextFrame: the painter's worker's
 // animation frame where it draws in a worker, else the page's) the host runs whole frames
 // from the time that passed (at the room's rate, at most four after a stall; none while
-// hidden), and each changed
-// picture goes to the painter, read as one flat array out of the module's memory. Beside it,
-// the text alternative to the canvas for screen readers, the game's name until the first
-// picture, and in the tests' site the measurements the benchmark reads (automation.js).
+// hidden), and each changed picture goes to the painter, read as one flat array out of the
+// module's memory. Beside it, the text alternative to the canvas for screen readers, the
+// game's name until the first picture, and in the tests' site the measurements the benchmark
+// reads (automation.js).
 //
 // A press (or a release: the menus' buttons act on it) is answered at once: its frame runs
-// within its event, and its picture goes to the painter then, not at the next animation frame. The painter's canvas reaches the screen with the display's next frame
-// after it was drawn; drawn from the next animation frame, a picture in the painter's worker
-// would wait for the display's frame after that (the worker's canvas is handed over at the
-// display's frames, and the animation frame's picture reaches the worker after the display's
-// frame has begun): every tap a frame late. Such a frame takes its time early, and the
-// animation frames after it pay it back (`owed`, at most a few frames ahead), so the game's
-// clock keeps the display's.
+// within its event, and its picture goes to the painter then. A worker's canvas is handed to
+// the screen as the display's frame begins, so a picture drawn in the loop's frame, which
+// begins with it, is shown by the display's frame after: answered there, every tap reached
+// the screen a display frame late. The frame run early takes its time from the loop's frames
+// after it (`owed`, at most 50 ms ahead), so the game's clock keeps the display's.
 //
 // game(): the started game's calls (module_calls.js), or null; module: the Emscripten
 // module, whose memory holds the pictures.
@@ -99,11 +97,13 @@ export function makeFrameLoop({game, module, painter, canvasFit, records, splash
     fit();
     if (frameBegan && now > frameBegan) interval = Math.min(Math.max(now - frameBegan, 4), 50);
     frameBegan = now;
+    // A press answered after this frame began has taken the time up to it already: the clock
+    // never goes back (counted again, that time would run the game ahead).
     let seconds = Math.max(0, (now - last) / 1000);
     const paid = Math.min(owed, seconds);
     owed -= paid;
     seconds -= paid;
-    last = now;
+    last = Math.max(last, now);
     advance(game(), seconds, now);
     speak();
     ++turns;
