@@ -20,12 +20,12 @@ async function loadFonts() {
   }
 }
 
-// Where the painter draws, engine by engine. In Chromium (and Gecko) a worker, which takes the
-// drawing and the canvas's hand-over off the thread the touches arrive on (a press's picture
-// is sent within its event, frame_loop.js, so it is shown by the display's next frame either
-// way). In WebKit the page itself: its page process crashed on about one load in four with
-// the canvas in a worker ("malloc(): unaligned tcache chunk detected"), and on none of 24
-// drawing on the page. Every WebKit, whatever its port, names Apple as the vendor.
+// Where the painter draws, engine by engine. A worker where the browser can (measured in
+// Chromium, bench/web_bench.mjs: a tap reaches the screen sooner than with the page drawing,
+// and the page's thread, where the touches arrive, spends well under the floor's). In WebKit
+// the page itself: its page process crashed on about one load in four with the canvas in a
+// worker ("malloc(): unaligned tcache chunk detected"), and on none of 24 drawing on the page.
+// Every WebKit, whatever its port, names Apple as the vendor.
 const drawsOnThePage = () => /^Apple/.test(navigator.vendor || "");
 
 // restored(): the canvas lost its pixels and is back, to be drawn whole again.

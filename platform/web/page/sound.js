@@ -1,5 +1,5 @@
-// The game's sounds play through one audio context, which the module reads as
-// Module.colourReflexAudio (main.cpp). Browsers let it start (or resume) only inside a
+// The game's sounds play through one audio context, kept on the module's object as
+// colourReflexAudio (main.cpp reads it there). Browsers let it start (or resume) only inside a
 // pointer event or key press of the player's, once they count it as the player's gesture;
 // sounds before that are left out.
 export function makeSound(module) {
