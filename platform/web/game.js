@@ -13,7 +13,8 @@
 //   sound.js           the audio context, started inside the player's own gesture;
 //   share.js           the share sheet, else the clipboard;
 //   notice.js          a word to the player from the page;
-//   updates.js         the service worker, for offline play and new builds;
+//   updates.js         the service worker, for offline play and new builds, and the word
+//                      "Updated" when a new build first runs;
 //   automation.js      window.colourReflex, for the tests and the benchmark: in the tests'
 //                      site only.
 //
@@ -30,7 +31,7 @@ import {listenToPlayer} from "./page/player_input.js";
 import {makeRecordStorage} from "./page/record_storage.js";
 import {makeShare} from "./page/share.js";
 import {makeSound} from "./page/sound.js";
-import {watchForUpdates} from "./page/updates.js";
+import {sayIfUpdated, watchForUpdates} from "./page/updates.js";
 
 const canvas = document.getElementById("game");
 let calls = null;  // the game's functions, once it has started
@@ -69,6 +70,7 @@ async function start() {
   wrapped.start(records.folder(), seed, canvasFit.size.width, canvasFit.size.height, card ? 1 : 0, kept ? 1 : 0);
   if (automation) automation.started(wrapped);
   if (!kept) notice.tell("memory", "This browser keeps no storage for this page: your bests last until you leave it.");
+  else sayIfUpdated(notice);
   calls = wrapped;
   input.checkSideways();  // a page opened on its side
   frames.resume();

@@ -19,8 +19,11 @@
 //   a picture's {at, compare, answers}
 //                                     {kind: "compared", ...} for a picture sent to compare
 //   {kind: "times"}                   {kind: "times", draw, delay}
-// In a worker, first {kind: "hello"} (answered with what the worker can do), then
-// {kind: "canvas", canvas} and {kind: "fonts", faces} (answered {kind: "fonts"} once loaded).
+// In a worker, first {kind: "hello"} (answered with what the worker can do: offscreen, fonts,
+// frames), then
+// {kind: "canvas", canvas} and {kind: "fonts", faces} (answered {kind: "fonts"} once loaded);
+// and {kind: "frame"}, answered {kind: "frame", at} at the worker's next animation frame (at:
+// its time, performance.timeOrigin + its timestamp), which is the page's frame loop.
 import {CLEAR, CLEAR_R, CLEAR_G, CLEAR_B, CLEAR_END, CLIP, CLIP_X, CLIP_Y, CLIP_W, CLIP_H, CLIP_END, UNCLIP,
         UNCLIP_END, FILL, FILL_R, FILL_G, FILL_B, FILL_ALPHA, FILL_STRIP, FILL_COUNT, FILL_END, POINT_X, POINT_Y,
         POINT_END, BLIT, BLIT_IMAGE, BLIT_X, BLIT_Y, BLIT_W, BLIT_H, BLIT_ALPHA, BLIT_END, TEXT, TEXT_OFFSET,
@@ -299,7 +302,7 @@ function colourReflexPainter(canvas, reply, makeCanvas) {
 if (typeof WorkerGlobalScope !== "undefined" && self instanceof WorkerGlobalScope) {
   // In its own worker: the page asks what it can do, then hands over the canvas and the
   // typefaces; every other message is the painter's.
-  let receive = null;
+  let receive = null, frameAsked = false;
   self.onmessage = async (e) => {
     const m = e.data;
     if (m.kind === "hello") {
@@ -309,9 +312,18 @@ if (typeof WorkerGlobalScope !== "undefined" && self instanceof WorkerGlobalScop
       } catch {
         // no canvas here: the page draws itself
       }
-      self.postMessage({kind: "hello", offscreen, fonts: typeof FontFace !== "undefined" && !!self.fonts});
+      self.postMessage({kind: "hello", offscreen, fonts: typeof FontFace !== "undefined" && !!self.fonts,
+                        frames: typeof self.requestAnimationFrame === "function"});
     } else if (m.kind === "canvas") {
       receive = colourReflexPainter(m.canvas, (answer) => self.postMessage(answer), (w, h) => new OffscreenCanvas(w, h));
+    } else if (m.kind === "frame") {
+      if (!frameAsked) {
+        frameAsked = true;
+        requestAnimationFrame((t) => {
+          frameAsked = false;
+          self.postMessage({kind: "frame", at: performance.timeOrigin + t});
+        });
+      }
     } else if (m.kind === "fonts") {
       try {
         const faces = m.faces.map((f) => new FontFace(f.family, f.bytes, {weight: f.weight}));

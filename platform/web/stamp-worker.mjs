@@ -1,8 +1,10 @@
 // Writes the site's service worker with its version: a digest of the contents of the files
 // it keeps, so any change to any of them makes a new worker (see sw.js). What the worker does
 // not keep is not the site's, and goes from the folder (a file an earlier build left there),
-// so that the folder a host serves holds the game and nothing else.
-//   node platform/web/stamp-worker.mjs TEMPLATE SITE     (writes SITE/sw.js)
+// so that the folder a host serves holds the game and nothing else. The page is told its own
+// version too (its <meta name="colour-reflex-build">, read by page/updates.js): the digest
+// reads the page as it stands before that, so stamping a site twice gives one version.
+//   node platform/web/stamp-worker.mjs TEMPLATE SITE     (writes SITE/sw.js, SITE/index.html)
 import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
@@ -15,12 +17,18 @@ export function stampWorker(template, site) {
   const kept = new Set([...files.map((f) => (f === "./" ? "index.html" : f)), "sw.js"]);
   for (const entry of fs.readdirSync(site))
     if (!kept.has(entry)) fs.rmSync(path.join(site, entry), {recursive: true, force: true});
+  const pagePath = path.join(site, "index.html");
+  const build = /(<meta name="colour-reflex-build" content=")[^"]*(">)/;
+  const page = fs.readFileSync(pagePath, "utf8");
+  if (!build.test(page)) throw new Error(`${pagePath}: no colour-reflex-build meta`);
   const digest = crypto.createHash("sha256");
   for (const file of files) {
     digest.update(file + "\0");
-    digest.update(fs.readFileSync(path.join(site, file === "./" ? "index.html" : file)));
+    digest.update(file === "./" ? page.replace(build, "$1@VERSION@$2") : fs.readFileSync(path.join(site, file)));
   }
   const version = digest.digest("hex").slice(0, 16);
+  // The worker last: the build takes the site as done once it is newer than the files it keeps.
+  fs.writeFileSync(pagePath, page.replace(build, `$1${version}$2`));
   fs.writeFileSync(path.join(site, "sw.js"), text.replace("@VERSION@", version));
   return version;
 }

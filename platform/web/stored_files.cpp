@@ -1,8 +1,13 @@
 // The browser build's record files: the files kept in memory (memory_files.h) are the
 // platform's file calls, and the page's way to them. The page hands in what IndexedDB holds
 // before the game starts (colour_reflex_put_file), and after writes it takes what changed,
-// to save it (colour_reflex_take_changes).
+// to save it (colour_reflex_take_changes), or every file, where the browser's storage lost
+// them (colour_reflex_take_folder).
 #include <emscripten/emscripten.h>
+#include <fcntl.h>
+
+#include <string>
+#include <utility>
 
 #include "platform/web/memory_files.h"
 
@@ -41,6 +46,30 @@ EMSCRIPTEN_KEEPALIVE void colour_reflex_put_file(const char* path, int size) {
 // its path and its bytes (a null pointer for a file removed).
 EMSCRIPTEN_KEEPALIVE int colour_reflex_take_changes() {
     taken = files().take_changes();
+    return static_cast<int>(taken.size());
+}
+// Takes every file of a folder as if each had changed, for the page to save them all again
+// (the browser cleared its storage under the game): how many; each is read as a change is.
+// The hidden files are a write's temporaries, never a record (engine/record_files.cpp).
+EMSCRIPTEN_KEEPALIVE int colour_reflex_take_folder(const char* folder) {
+    taken.clear();
+    std::string prefix(folder);
+    if (prefix.empty() || prefix.back() != '/') prefix += '/';
+    for (const std::string& name : files().list(folder)) {
+        if (name.empty() || name.front() == '.') continue;
+        const std::string path = prefix + name;
+        const int fd = files().open(path.c_str(), O_RDONLY);
+        if (fd < 0) continue;
+        struct stat info {};
+        std::string bytes;
+        if (files().fstat(fd, &info) == 0) {
+            bytes.resize(static_cast<std::size_t>(info.st_size));
+            const ssize_t got = files().read(fd, bytes.data(), bytes.size());
+            bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        }
+        files().close(fd);
+        taken.emplace_back(path, std::move(bytes));
+    }
     return static_cast<int>(taken.size());
 }
 EMSCRIPTEN_KEEPALIVE const char* colour_reflex_changed_path(int i) {

@@ -284,3 +284,17 @@ test("a tap is answered within its own event, and the game's clock keeps the dis
   assert.ok(Math.abs(to[0] - from[0] - due) <= 3, `${to[0] - from[0]} frames in ${due.toFixed(1)} frames' time`);
   await context.close();
 });
+
+// The painter is chosen by engine (painter_client.js): a WebKit page draws itself (its page
+// process crashed with the canvas in a worker), Chromium draws from the worker.
+test("a WebKit browser draws on the page, Chromium in the painter's worker", async () => {
+  for (const [vendor, where] of [["Apple Computer, Inc.", "page"], ["Google Inc.", "worker"]]) {
+    const context = await env.browser.newContext({...devices["Pixel 5"]});
+    await context.addInitScript((v) => Object.defineProperty(Navigator.prototype, "vendor", {get: () => v}), vendor);
+    const page = await context.newPage();
+    await page.goto(env.game + "seed=3&intro=0");
+    await waitForRoom(page, "Menu");
+    assert.equal(await page.evaluate(() => window.colourReflex.painter()), where, vendor);
+    await context.close();
+  }
+});

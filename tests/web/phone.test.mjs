@@ -203,6 +203,34 @@ test("a storage connection that closes under the game is opened again, and the n
   }
 });
 
+// The site's data cleared while the game is open (as a player may from the browser's settings):
+// the game saves every record it holds again, at once, not only what it writes next, and says
+// it has settled only once they are back; the next launch has the best.
+test("storage cleared under the game is filled again with every record, and the next launch keeps the best", async () => {
+  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  const page = await context.newPage();
+  await page.goto(env.game + "seed=26&intro=0");
+  await waitForRoom(page, "Menu");
+  await classicRun(page, 3);
+  await page.waitForFunction(() => window.colourReflex.storageSettled());
+  const before = await storedFiles(page);
+  assert.match(before["/save/inifile3.ini"].text, /Number one3=3/);
+  await (await context.newCDPSession(page)).send("Storage.clearDataForOrigin",
+    {origin: new URL(env.base).origin, storageTypes: "indexeddb"});
+  // No record is written after the clearing: what comes back is the game's own copy.
+  await page.waitForFunction(() => window.colourReflex.storageSettled(), null, {timeout: 10000});
+  await page.waitForTimeout(200);
+  await page.waitForFunction(() => window.colourReflex.storageSettled());
+  const after = await storedFiles(page);
+  const records = (files) => Object.keys(files).filter((k) => files[k].text !== null).sort();
+  assert.deepEqual(records(after), records(before));
+  for (const name of records(before)) assert.equal(after[name].text, before[name].text, name);
+  await page.reload();
+  await waitForRoom(page, "Menu");
+  assert.equal(await classicBest(page), "3");
+  await context.close();
+});
+
 // The site copied to a folder of its own, served on its own port, so that a test can deploy
 // a new build of it.
 async function ownSite() {
@@ -220,6 +248,11 @@ async function until(page, condition, arg, ms = 10000) {
     if (await page.evaluate(condition, arg)) return;
   throw new Error(`not reached in ${ms} ms: ${condition}`);
 }
+// What the page's own notice says to the player now, or "".
+const said = (page) => page.evaluate(() => {
+  const notice = document.getElementById("notice");
+  return notice.classList.contains("shown") ? notice.textContent : "";
+});
 const workerCaches = (page) => page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith("colour-reflex-")));
 
 test("a new build reaches an installed game at its next launch, and it still starts offline", async () => {
@@ -227,31 +260,41 @@ test("a new build reaches an installed game at its next launch, and it still sta
   // A phone's screen and touch, without the emulated pixel ratio: under that emulation this
   // Chromium never looks for a new service worker, as no phone does.
   const context = await env.browser.newContext({viewport: devices["Pixel 5"].viewport, hasTouch: true});
-  const page = await context.newPage();
-  await page.goto(own.base + "?intro=0");
-  await until(page, async () => (await navigator.serviceWorker.getRegistration())?.active?.state === "activated");
-  const first = await workerCaches(page);
-  assert.equal(first.length, 1);
+  try {
+    const page = await context.newPage();
+    await page.goto(own.base + "?intro=0");
+    await until(page, async () => (await navigator.serviceWorker.getRegistration())?.active?.state === "activated");
+    const first = await workerCaches(page);
+    assert.equal(first.length, 1);
 
-  // A new build: a page that says so, and the worker stamped from it as the build does.
-  const html = path.join(own.folder, "index.html");
-  fs.writeFileSync(html, fs.readFileSync(html, "utf8").replace("<title>", '<meta name="build" content="second">\n<title>'));
-  const version = stampWorker(path.join(path.dirname(new URL(import.meta.url).pathname), "../../platform/web/sw.js"), own.folder);
-  assert.ok(!first[0].endsWith(version));
+    // A new build: a page that says so, and the worker stamped from it as the build does.
+    const html = path.join(own.folder, "index.html");
+    fs.writeFileSync(html, fs.readFileSync(html, "utf8").replace("<title>", '<meta name="build" content="second">\n<title>'));
+    const version = stampWorker(path.join(path.dirname(new URL(import.meta.url).pathname), "../../platform/web/sw.js"), own.folder);
+    assert.ok(!first[0].endsWith(version));
 
-
-  // The launch after the deployment runs what was kept, and fetches the new build meanwhile;
-  // its old cache is gone once the new one is complete.
-  await page.reload();
-  await until(page, async (v) => (await caches.keys()).join() === `colour-reflex-${v}`, version);
-  // The next launch runs the new build, offline too.
-  await context.setOffline(true);
-  await page.reload();
-  assert.equal(await page.evaluate(() => document.querySelector('meta[name="build"]')?.content), "second");
-  // The players' page opens on the first-launch card (nothing in its address skips it).
-  await page.waitForFunction(() => document.getElementById("screen").textContent.startsWith("Welcome to Colour Reflex"));
-  await context.close();
-  own.stop();
+    // The launch after the deployment runs what was kept, and fetches the new build meanwhile;
+    // its old cache is gone once the new one is complete.
+    await page.reload();
+    await page.waitForFunction(() => document.getElementById("screen").textContent.startsWith("Welcome to Colour Reflex"));
+    await until(page, async (v) => (await caches.keys()).join() === `colour-reflex-${v}`, version);
+    assert.equal(await said(page), "", "nothing to say while the old build runs");
+    // The next launch runs the new build, offline too, and says so once, as it opens.
+    await context.setOffline(true);
+    await page.reload();
+    assert.equal(await page.evaluate(() => document.querySelector('meta[name="build"]')?.content), "second");
+    // The players' page opens on the first-launch card (nothing in its address skips it).
+    await page.waitForFunction(() => document.getElementById("screen").textContent.startsWith("Welcome to Colour Reflex"));
+    await page.waitForFunction(() => document.getElementById("notice").classList.contains("shown"));
+    assert.match(await said(page), /^Updated/);
+    await page.reload();
+    await page.waitForFunction(() => document.getElementById("screen").textContent.startsWith("Welcome to Colour Reflex"));
+    await page.waitForTimeout(300);
+    assert.equal(await said(page), "", "said once");
+  } finally {
+    await context.close();
+    own.stop();  // a failure must not leave its server holding the test run open
+  }
 });
 
 test("a first visit downloads each file once", async () => {

@@ -1,5 +1,7 @@
-// The loop: from requestAnimationFrame the host runs whole frames from the time that passed
-// (at the room's rate, at most four after a stall; none while hidden), and each changed
+// The loop: at each of the display's frames (painter.nextFrame: the painter's worker's
+// animation frame where it draws in a worker, else the page's) the host runs whole frames
+// from the time that passed (at the room's rate, at most four after a stall; none while
+// hidden), and each changed
 // picture goes to the painter, read as one flat array out of the module's memory. Beside it,
 // the text alternative to the canvas for screen readers, the game's name until the first
 // picture, and in the tests' site the measurements the benchmark reads (automation.js).
@@ -105,7 +107,7 @@ export function makeFrameLoop({game, module, painter, canvasFit, records, splash
     advance(game(), seconds, now);
     speak();
     ++turns;
-    requestAnimationFrame(tick);
+    painter.nextFrame(tick);
   }
 
   // The press's frame, run now by advancing at least to when it is due (see above). Its
@@ -136,7 +138,7 @@ export function makeFrameLoop({game, module, painter, canvasFit, records, splash
       owed = 0;
       frameBegan = 0;
       redraw = true;
-      requestAnimationFrame(tick);
+      painter.nextFrame(tick);
     },
     // The next picture is drawn whole (the canvas lost its pixels, or was resized).
     drawWhole() { redraw = true; },

@@ -20,6 +20,14 @@ async function loadFonts() {
   }
 }
 
+// Where the painter draws, engine by engine. In Chromium (and Gecko) a worker, which takes the
+// drawing and the canvas's hand-over off the thread the touches arrive on (a press's picture
+// is sent within its event, frame_loop.js, so it is shown by the display's next frame either
+// way). In WebKit the page itself: its page process crashed on about one load in four with
+// the canvas in a worker ("malloc(): unaligned tcache chunk detected"), and on none of 24
+// drawing on the page. Every WebKit, whatever its port, names Apple as the vendor.
+const drawsOnThePage = () => /^Apple/.test(navigator.vendor || "");
+
 // restored(): the canvas lost its pixels and is back, to be drawn whole again.
 export function makePainterClient(canvas, restored) {
   let painter = null;  // {where, send(message, transfer)} once started
@@ -48,7 +56,7 @@ export function makePainterClient(canvas, restored) {
 
   async function start() {
     const fonts = await loadFonts();
-    if (canvas.transferControlToOffscreen && window.Worker) {
+    if (canvas.transferControlToOffscreen && window.Worker && !drawsOnThePage()) {
       try {
         const worker = new Worker("paint.js");
         const can = await new Promise((done) => {
@@ -60,7 +68,7 @@ export function makePainterClient(canvas, restored) {
           const offscreen = canvas.transferControlToOffscreen();
           worker.postMessage({kind: "canvas", canvas: offscreen}, [offscreen]);
           worker.onmessage = (e) => answered(e.data);
-          painter = {where: "worker", send: (m, transfer) => worker.postMessage(m, transfer || [])};
+          painter = {where: "worker", frames: can.frames, send: (m, transfer) => worker.postMessage(m, transfer || [])};
           await ask("fonts", {kind: "fonts", faces: fonts});
           return;
         }
@@ -85,6 +93,17 @@ export function makePainterClient(canvas, restored) {
   return {
     // Settles once the painter takes messages (and has the typefaces).
     started: start(),
+    // Calls back at the display's next frame with its time, on the page's clock (as
+    // requestAnimationFrame does). Where the painter draws in a worker, the worker's animation
+    // frame: the page then asks the browser for none of its own, and the browser runs no
+    // rendering of the page's for it (a tenth of the whole browser's time in Play).
+    nextFrame(callback) {
+      if (!painter.frames) {  // the page's painter, or a worker without animation frames
+        requestAnimationFrame(callback);
+        return;
+      }
+      ask("frame").then((m) => callback(m.at - performance.timeOrigin));
+    },
     send,
     ask,
     answerOf,

@@ -48,6 +48,11 @@ export function makeRecordStorage(notice) {
   let db = null, stored = [];
   const unsaved = new Map();  // path -> bytes (null: removed), changed and not yet saved
   let syncing = false, syncAgain = false, writesSeen = 0, writesSaved = 0, retryMs = 0, retryTimer = 0;
+  // The database was lost under the game (the browser cleared the site's data, another page
+  // deleted it, a connection closed): what it held may be gone, so the next save writes every
+  // file the game holds, not only those changed, and is made at once. `losses` counts them,
+  // so that a save begun before a loss does not count as the whole save after it.
+  let wholeSaveDue = false, losses = 0, quietTries = 0;
   let module = null, writes = () => 0;  // the game's, once it has started
 
   // Opens the database (making its store where it is new): answer(db), or answer(null).
@@ -64,8 +69,12 @@ export function makeRecordStorage(notice) {
         const opened = request.result;
         // A connection that closes (the browser cleared the site's data, or another page
         // deletes or upgrades the database, which waits for this one to close) is opened
-        // again for the next save.
-        const closed = () => { if (db === opened) db = null; };
+        // again, and every file saved in it.
+        const closed = () => {
+          if (db !== opened) return;
+          db = null;
+          lost();
+        };
         opened.onclose = closed;
         opened.onversionchange = () => {
           opened.close();
@@ -98,9 +107,11 @@ export function makeRecordStorage(notice) {
     openDatabase((opened) => (opened ? readFiles(opened, (files) => finish(opened, files)) : finish(null, null)));
   });
 
-  // The files the module changed since the last save, added to those waiting to be saved.
-  function takeChanges() {
-    const n = module._colour_reflex_take_changes();
+  // The files the module changed since the last save (or with `everything`, every file in the
+  // game's folder), added to those waiting to be saved.
+  function takeChanges(everything = false) {
+    const n = everything ? module.ccall("colour_reflex_take_folder", "number", ["string"], [folder])
+                         : module._colour_reflex_take_changes();
     for (let i = 0; i < n; ++i) {
       const path = module.UTF8ToString(module._colour_reflex_changed_path(i));
       const at = module._colour_reflex_changed_bytes(i);
@@ -122,7 +133,10 @@ export function makeRecordStorage(notice) {
         else store.delete(path);
       }
     } catch (e) {
-      if (e && e.name === "InvalidStateError") db = null;  // closed without a word: opened again
+      if (e && e.name === "InvalidStateError" && db) {  // closed without a word: opened again
+        db = null;
+        lost();
+      }
       saved(e);
     }
   }
@@ -137,15 +151,20 @@ export function makeRecordStorage(notice) {
     }
     clearTimeout(retryTimer);
     syncing = true;
-    const written = writes();
+    const written = writes(), whole = wholeSaveDue ? losses : -1;
     takeChanges();
-    const saving = new Map(unsaved);
+    if (whole >= 0) takeChanges(true);
+    const saving = new Map(unsaved), reopening = !db;
     let answered = false;
     const saved = (err) => {
       if (answered) return;
       answered = true;
       syncing = false;
-      if (err) {
+      if (err && reopening && whole >= 0 && quietTries < 8) {
+        // The database lost a moment ago may still be being cleared: tried again, unsaid.
+        ++quietTries;
+        retryTimer = setTimeout(persist, 250);
+      } else if (err) {
         where = "failing";
         notice.tell("failing", "Your bests could not be saved in this browser just now (its storage may be full). " +
                                "The game keeps them and keeps trying.");
@@ -154,7 +173,9 @@ export function makeRecordStorage(notice) {
       } else {
         where = "indexeddb";
         retryMs = 0;
+        quietTries = 0;
         writesSaved = written;
+        if (whole === losses) wholeSaveDue = false;
         for (const [path, bytes] of saving) if (unsaved.get(path) === bytes) unsaved.delete(path);
       }
       if (syncAgain) {
@@ -171,6 +192,15 @@ export function makeRecordStorage(notice) {
     } else {
       write(saving, saved);
     }
+  }
+
+  // A loss is saved over soon, not at once: while the browser still clears the site's data, a
+  // database opened is closed again under the save ("The connection was closed"), which would
+  // be said as a failed save.
+  function lost() {
+    ++losses;
+    wholeSaveDue = true;
+    if (module) setTimeout(persist, 250);
   }
 
   return {
@@ -198,7 +228,7 @@ export function makeRecordStorage(notice) {
     },
     // True once every record written so far has reached the browser's storage (never where
     // the browser keeps nothing, nor while a failed save waits to be tried again).
-    settled: () => where === "indexeddb" && !syncing && !syncAgain && writes() === writesSaved,
+    settled: () => where === "indexeddb" && !syncing && !syncAgain && !wholeSaveDue && writes() === writesSaved,
     // Puts a file in the game's save folder as if the browser had kept it there.
     putFile: (name, bytes) => putFile(module, folder + "/" + name, bytes),
   };

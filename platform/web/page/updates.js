@@ -1,6 +1,7 @@
 // The service worker keeps the game for offline play (sw.js). The browser is asked for a new
 // build at every launch and whenever the page is shown again (an installed game can stay open
-// for days); a new build is fetched in the background and runs from the next launch.
+// for days); a new build is fetched in the background and runs from the next launch, which
+// says so once ("Updated").
 export function watchForUpdates() {
   if (!("serviceWorker" in navigator) || location.protocol === "file:") return;
   navigator.serviceWorker.register("sw.js").then((registration) => {
@@ -8,4 +9,21 @@ export function watchForUpdates() {
     look();
     document.addEventListener("visibilitychange", () => { if (!document.hidden) look(); });
   }).catch(() => {});
+}
+
+// Says "Updated" at the first launch of a build after another one ran here: at launch, so
+// never in a run (the game opens on its menu). The page's version is its own (the build
+// writes it into index.html), remembered in the browser's local storage; where there is none
+// (a first visit, storage refused or cleared) nothing is said.
+export function sayIfUpdated(notice) {
+  const meta = document.querySelector('meta[name="colour-reflex-build"]');
+  const build = meta ? meta.content : "";
+  if (!build || build.startsWith("@")) return;
+  try {
+    const before = localStorage.getItem("colour-reflex-build");
+    if (before !== build) localStorage.setItem("colour-reflex-build", build);
+    if (before && before !== build) notice.tell("updated", "Updated: this is the new version of Colour Reflex.");
+  } catch {
+    // no storage for the page: nothing to compare with
+  }
 }
