@@ -164,6 +164,17 @@ EMSCRIPTEN_KEEPALIVE int colour_reflex_share_picture() {
     return game && game->share_as_picture() ? 1 : 0;
 }
 
+// The part of the canvas that picture is, in canvas pixels: x, y, width, height by `i` (the
+// card alone, not the room's buttons round it).
+EMSCRIPTEN_KEEPALIVE double colour_reflex_share_area(int i) {
+    if (!game || i < 0 || i > 3) return 0;
+    const auto area = game->share_picture_pixels();
+    const host::Fit at = game->presentation();
+    const double box[] = {at.x + area[0] * at.scale, at.y + area[1] * at.scale, area[2] * at.scale,
+                          area[3] * at.scale};
+    return box[i];
+}
+
 EMSCRIPTEN_KEEPALIVE int colour_reflex_card() {
     return overlays && overlays->showing_card() ? 1 : 0;
 }

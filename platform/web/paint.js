@@ -276,8 +276,16 @@ function colourReflexPainter(canvas, reply, makeCanvas) {
         break;
       }
       case "png": {
-        const made = canvas.convertToBlob ? canvas.convertToBlob({type: "image/png"})
-                                          : new Promise((done) => canvas.toBlob(done, "image/png"));
+        // The part asked for (the card alone), copied onto a canvas of its own size.
+        let source = canvas;
+        const [x, y, w, h] = m.area || [];
+        if (w > 0 && h > 0) {
+          source = typeof OffscreenCanvas !== "undefined" ? new OffscreenCanvas(w, h)
+                                                          : Object.assign(document.createElement("canvas"), {width: w, height: h});
+          source.getContext("2d").drawImage(canvas, x, y, w, h, 0, 0, w, h);
+        }
+        const made = source.convertToBlob ? source.convertToBlob({type: "image/png"})
+                                          : new Promise((done) => source.toBlob(done, "image/png"));
         made.then((blob) => reply({kind: "png", blob}), () => reply({kind: "png", blob: null}));
         break;
       }

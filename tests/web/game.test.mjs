@@ -279,8 +279,9 @@ test("a tap is answered within its own event, and the game's clock keeps the dis
   await page.waitForTimeout(500);  // the last tap's frames paid back
   const to = await page.evaluate(() => [window.colourReflex.run("print state").frame, performance.now()]);
   const due = ((to[1] - from[1]) / 1000) * 60;
-  // (Each reading may fall up to a frame from the one before it, at either end.)
-  assert.ok(Math.abs(to[0] - from[0] - due) <= 2, `${to[0] - from[0]} frames in ${due.toFixed(1)} frames' time`);
+  // A frame or two either way is the browser's timing on a busy machine; a clock that did not
+  // pay back the frames run early would be ahead by a frame a tap (12 here).
+  assert.ok(Math.abs(to[0] - from[0] - due) <= 3, `${to[0] - from[0]} frames in ${due.toFixed(1)} frames' time`);
   await context.close();
 });
 

@@ -180,8 +180,10 @@ test("the card of bests is shared as a PNG picture where the browser shares file
     window.sharedWith = null;
     navigator.canShare = (data) => !!(data && data.files && data.files.every((f) => f.type === "image/png"));
     navigator.share = async (data) => {
+      const file = data.files && data.files[0];
+      const size = file ? await createImageBitmap(file).then((b) => [b.width, b.height]) : null;
       window.sharedWith = {names: (data.files || []).map((f) => f.name), types: (data.files || []).map((f) => f.type),
-                           bytes: data.files && data.files[0] ? data.files[0].size : 0, text: data.text};
+                           bytes: file ? file.size : 0, size, text: data.text};
     };
   });
   const page = await context.newPage();
@@ -195,6 +197,12 @@ test("the card of bests is shared as a PNG picture where the browser shares file
   assert.deepEqual(shared.names, ["colour-reflex-bests.png"]);
   assert.deepEqual(shared.types, ["image/png"]);
   assert.ok(shared.bytes > 1000, "a picture, not an empty file");
+  // The card alone (500 x 492 of the room's units), not the whole canvas with its buttons.
+  const corner = await page.evaluate(() => [window.colourReflex.pageOf(20, 180), window.colourReflex.pageOf(520, 672)]);
+  const canvasScale = await page.evaluate(() => window.devicePixelRatio);
+  const expected = [(corner[1].x - corner[0].x) * canvasScale, (corner[1].y - corner[0].y) * canvasScale];
+  assert.ok(Math.abs(shared.size[0] - expected[0]) <= 2 && Math.abs(shared.size[1] - expected[1]) <= 2,
+            `the card's picture is ${shared.size}, the card ${expected}`);
   assert.match(shared.text, /^My bests in Colour Reflex:/);
   // A result room's line stays text.
   await page.evaluate(() => { window.sharedWith = null; window.colourReflex.run("room EndMenu"); window.colourReflex.run("set score 4"); });

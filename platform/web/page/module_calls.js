@@ -23,6 +23,7 @@ export function wrapCalls(module) {
     card: c("colour_reflex_card", "number", []),
     share: c("colour_reflex_share", "string", []),
     sharePicture: c("colour_reflex_share_picture", "number", []),
+    shareArea: c("colour_reflex_share_area", "number", ["number"]),
     advance: c("colour_reflex_advance", "number", ["number", "number"]),
     untilNextFrame: c("colour_reflex_until_next_frame", "number", []),
     resume: c("colour_reflex_resume", null, []),

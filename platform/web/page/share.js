@@ -1,6 +1,6 @@
 // Share on a result room: the system's share sheet where the browser has one, else the
 // clipboard. The card of bests goes as a picture where the browser shares files (phones):
-// the canvas as a PNG file; else its text, as any share.
+// the card's part of the canvas as a PNG file; else its text, as any share.
 export function makeShare({game, painter, notice}) {
   const last = {text: undefined, picture: undefined};  // what was shared last, for the tests
 
@@ -14,8 +14,8 @@ export function makeShare({game, painter, notice}) {
       notice.say("This browser can neither share nor copy.");
     }
   }
-  function shareCard(text) {
-    painter.ask("png").then(({blob}) => {
+  function shareCard(text, area) {
+    painter.ask("png", {kind: "png", area}).then(({blob}) => {
       const file = blob && new File([blob], "colour-reflex-bests.png", {type: "image/png"});
       if (file && navigator.canShare && navigator.canShare({files: [file]})) {
         last.picture = file.name;
@@ -32,7 +32,9 @@ export function makeShare({game, painter, notice}) {
       const text = calls.share();
       if (!text) return;
       last.text = text;
-      if (calls.sharePicture() === 1 && navigator.canShare) shareCard(text);
+      // The card alone: its part of the canvas, as the game names it.
+      const area = [0, 1, 2, 3].map((i) => Math.round(calls.shareArea(i)));
+      if (calls.sharePicture() === 1 && navigator.canShare) shareCard(text, area);
       else shareText(text);
     },
     last: () => last,
