@@ -170,7 +170,7 @@ void Overlays::tick(double seconds) {
 // The card alone: the room's title, "Your card is ready" and its buttons are no part of it.
 std::optional<engine::Overlay::PictureArea> Overlays::share_picture_area() const {
     if (!shared_card_) return std::nullopt;
-    return PictureArea{card_area.left, card_area.top, card_area.right, card_area.bottom};
+    return card_area;
 }
 
 std::optional<engine::Colour> Overlays::ground() const {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/object.h"
+#include "engine/overlay.h"
 
 namespace menus {
 
@@ -46,10 +47,7 @@ extern const ObjectType run_end_caption;  // "Too slow" (a bar), "Time's up" (a 
 inline constexpr double classic_card_height = 330, mode_card_height = 170;
 
 // The card of bests, in the room's units: its panel, and what a picture of it shares.
-struct CardArea {
-    double left, top, right, bottom;
-};
-inline constexpr CardArea card_area{20, 180, 520, 672};
+inline constexpr engine::Overlay::PictureArea card_area{20, 180, 520, 672};
 
 // The game's version, as the about room shows it.
 std::string_view version();

@@ -203,14 +203,10 @@ TEST_F(HostTest, APicturesNewFaceImagesComeWithItOnce) {
     for (std::uint32_t n : smaller) EXPECT_FALSE(first.count(n));
 }
 
-// A run's first picture brings the images of what may take its faces' places (the target's
-// other colours, the buttons' pressed forms), so that no right tap's frame has an image to
-// make: the browser made one in the frame that first showed each colour.
-TEST_F(HostTest, ARunsFirstPictureBringsTheImagesItsTapsWillShow) {
-    host.world().enter_room_now("Play");
-    host.driver().frames(1);
-    host.picture();
-    EXPECT_GE(host.new_images().size(), 1u + 4u + 3u + 4u);  // the target, buttons, and ahead
+
+// Twelve right taps in Play, three frames each: none of their frames makes a face image
+// (every image a tap shows came with an earlier picture).
+void taps_make_no_image(host::Host& host) {
     for (int tap = 0; tap < 12; ++tap) {
         ASSERT_TRUE(testing_support::tap_right_button(host));
         for (int frame = 0; frame < 3; ++frame) {
@@ -220,6 +216,17 @@ TEST_F(HostTest, ARunsFirstPictureBringsTheImagesItsTapsWillShow) {
         }
         ASSERT_EQ(host.world().room().name, "Play");
     }
+}
+
+// A run's first picture brings the images of what may take its faces' places (the target's
+// other colours, the buttons' pressed forms), so that no right tap's frame has an image to
+// make: the browser made one in the frame that first showed each colour.
+TEST_F(HostTest, ARunsFirstPictureBringsTheImagesItsTapsWillShow) {
+    host.world().enter_room_now("Play");
+    host.driver().frames(1);
+    host.picture();
+    EXPECT_GE(host.new_images().size(), 1u + 4u + 3u + 4u);  // the target, buttons, and ahead
+    taps_make_no_image(host);
 }
 
 // A resize in the middle of a run makes every image anew; the first picture at the new size
@@ -242,15 +249,8 @@ TEST_F(HostTest, AfterAResizeInARunNoRightTapsFrameMakesAnImage) {
         host.driver().frames(1);
         host.picture();
         EXPECT_GE(host.new_images().size(), 1u + 4u + 3u + 4u) << "the new size's first picture";
-        for (int tap = 0; tap < 12; ++tap) {
-            ASSERT_TRUE(testing_support::tap_right_button(host));
-            for (int frame = 0; frame < 3; ++frame) {
-                host.driver().frames(1);
-                host.picture();
-                EXPECT_TRUE(host.new_images().empty()) << "tap " << tap << ", frame " << frame;
-            }
-            ASSERT_EQ(host.world().room().name, "Play");
-        }
+        taps_make_no_image(host);
+        if (HasFatalFailure()) return;
         host.world().enter_room_now("Menu");
     }
 }

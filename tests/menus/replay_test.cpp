@@ -31,6 +31,17 @@ std::pair<double, double> a_place(Scenario& s) {
     return {x, y};
 }
 
+// `taps` right taps, each a press, a frame, the release and `gap` frames more.
+void tap_right(Scenario& s, int taps, int gap) {
+    for (int tap = 0; tap < taps; ++tap) {
+        const auto [x, y] = a_place(s);
+        s.press_at(x, y);
+        s.frames();
+        s.release_at(x, y);
+        s.frames(gap);
+    }
+}
+
 TEST(Replay, ARunOfEveryModePlaysAgainFrameForFrame) {
     for (const char* room :
          {"Play", "Medium", "Extreme", "x39", "x2room", "Zen", "WordRoom", "Relay"}) {
@@ -170,13 +181,7 @@ TEST(Replay, WatchPlaysTheBestRunAgainWritingNothing) {
     s.launch();
     s.enter("Play");
     s.frames(2);
-    for (int right = 0; right < 3; ++right) {
-        const auto [x, y] = a_place(s);
-        s.press_at(x, y);
-        s.frames();
-        s.release_at(x, y);
-        s.frames(12);
-    }
+    tap_right(s, 3, 12);
     s.frames(300);  // the bar fills: too slow
     ASSERT_EQ(s.room(), "EndMenu");
     ASSERT_EQ(s.g().score, 3);
@@ -292,13 +297,7 @@ TEST(Replay, ADamagedReplayFileShowsNoWatchForItsMode) {
         s.launch();
         s.enter("Play");
         s.frames(2);
-        for (int right = 0; right < 3; ++right) {
-            const auto [x, y] = a_place(s);
-            s.press_at(x, y);
-            s.frames();
-            s.release_at(x, y);
-            s.frames(12);
-        }
+        tap_right(s, 3, 12);
         s.frames(300);
         ASSERT_EQ(s.room(), "EndMenu");
         const std::filesystem::path file = s.folder() / "replay-classic.ini";

@@ -3,6 +3,7 @@
 // speed steps, the effects' order, the countdowns, the result rooms and how a player gets
 // there.
 #include <map>
+#include <optional>
 #include <set>
 
 #include "art/colours.h"
@@ -476,6 +477,19 @@ std::vector<int> colours_shown(Scenario& s) {
     return out;
 }
 
+// The centre of the grid's place whose button shows the colour the target asks for; none when
+// the target asks for no colour or no button shows it.
+std::optional<std::pair<double, double>> place_of_asked_colour(Scenario& s,
+                                                               const std::vector<int>& shown) {
+    const art::ColourRow* asked = art::row_of_target(s.world().face_of(colour::object4));
+    if (!asked) return std::nullopt;
+    const auto place = std::find(shown.begin(), shown.end(),
+                                 static_cast<int>(asked - art::colour_rows.data()));
+    if (place == shown.end()) return std::nullopt;
+    const auto i = place - shown.begin();
+    return std::pair{i % 2 ? 390.0 : 150.0, i / 2 ? 960.0 : 720.0};
+}
+
 // A warm-up button that shows the colour asked for keeps it as the room is drawn, when the
 // plan lets it answer that colour; no other button takes the colour, and the four still show
 // the four colours, also when two of the others showed one colour. On the room's first board
@@ -537,13 +551,9 @@ TEST(WarmUp, AButtonShowingTheAskedColourKeepsItAndNoOtherTakesIt) {
                 s.frames();
                 ASSERT_EQ(colours_shown(s), shown) << "seed " << seed << ", press " << press;
             }
-            const art::ColourRow* asked = art::row_of_target(s.world().face_of(colour::object4));
-            ASSERT_NE(asked, nullptr);
-            const auto place = std::find(shown.begin(), shown.end(),
-                                         static_cast<int>(asked - art::colour_rows.data()));
-            ASSERT_NE(place, shown.end()) << "seed " << seed;
-            const double x = (place - shown.begin()) % 2 ? 390 : 150;
-            const double y = (place - shown.begin()) / 2 ? 960 : 720;
+            const auto place = place_of_asked_colour(s, shown);
+            ASSERT_TRUE(place) << "seed " << seed;
+            const auto [x, y] = *place;
             s.press_at(x, y);
             s.frames();
             s.release_at(x, y);
@@ -567,12 +577,9 @@ TEST(WarmUp, PressingTheColourShownAlwaysScoresOnEverySeed) {
             std::vector<int> sorted = shown;
             std::sort(sorted.begin(), sorted.end());
             ASSERT_EQ(sorted, all_four) << "seed " << seed << ", before press " << press;
-            const art::ColourRow* asked = art::row_of_target(s.world().face_of(colour::object4));
-            ASSERT_NE(asked, nullptr) << "seed " << seed;
-            const auto place = std::find(shown.begin(), shown.end(),
-                                         static_cast<int>(asked - art::colour_rows.data()));
-            const double x = (place - shown.begin()) % 2 ? 390 : 150;
-            const double y = (place - shown.begin()) / 2 ? 960 : 720;
+            const auto place = place_of_asked_colour(s, shown);
+            ASSERT_TRUE(place) << "seed " << seed;
+            const auto [x, y] = *place;
             s.press_at(x, y);
             s.frames();
             s.release_at(x, y);
@@ -594,13 +601,9 @@ TEST(WarmUp, ATapEvery450msPassesTheWarmUpAndPlaysOnOnEverySeed) {
         s.frames(27);  // the first tap comes 450 ms after the room too
         for (int press = 1; press <= 10; ++press) {
             const std::vector<int> shown = colours_shown(s);
-            const art::ColourRow* asked = art::row_of_target(s.world().face_of(colour::object4));
-            ASSERT_NE(asked, nullptr) << "seed " << seed;
-            const auto place = std::find(shown.begin(), shown.end(),
-                                         static_cast<int>(asked - art::colour_rows.data()));
-            ASSERT_NE(place, shown.end()) << "seed " << seed << ": no button shows the colour";
-            const double x = (place - shown.begin()) % 2 ? 390 : 150;
-            const double y = (place - shown.begin()) / 2 ? 960 : 720;
+            const auto place = place_of_asked_colour(s, shown);
+            ASSERT_TRUE(place) << "seed " << seed << ": no button shows the colour";
+            const auto [x, y] = *place;
             s.press_at(x, y);
             s.frames();
             s.release_at(x, y);
