@@ -119,8 +119,10 @@ struct Globals final : engine::GlobalStore {
 
 inline double& Global::of(Globals& g) const {
     if (field_) return g.*field_;
-    // A name the mode table did not make is made here, reading 0 like every global.
-    return g.own.try_emplace(std::string(name_), 0.0).first->second;
+    // Found by its name without making a string (a draw handler asks every frame); a name the
+    // mode table did not make is made here, reading 0 like every global.
+    if (const auto it = g.own.find(name_); it != g.own.end()) return it->second;
+    return g.own.emplace(std::string(name_), 0.0).first->second;
 }
 
 inline Globals& globals(engine::World& world) {
