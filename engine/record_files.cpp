@@ -336,7 +336,12 @@ std::optional<std::string> RecordFiles::read_document(std::string_view file) {
         if (it->text && it->file == file) return *it->text;
     if (const auto it = unsaved_.find(document_key(file)); it != unsaved_.end() && it->second.text)
         return *it->second.text;
-    if (held_.count(file)) return std::nullopt;
+    return read_stored_document(file);
+}
+
+std::optional<std::string> RecordFiles::read_stored_document(std::string_view file) {
+    const auto path = path_of(file);
+    if (!path || held_.count(file)) return std::nullopt;
     std::string data;
     switch (read_whole(*path, data, max_document_size)) {
         case Contents::missing:

@@ -124,6 +124,9 @@ class RecordFiles {
     // write replaces it this launch. Writing replaces it atomically; a failed write is tried
     // again like a record's.
     std::optional<std::string> read_document(std::string_view file);
+    // The document as storage holds it now, whatever this launch wrote or waits to write
+    // (another copy of the game may have written it since): for a writer that merges.
+    std::optional<std::string> read_stored_document(std::string_view file);
     bool write_document(std::string_view file, std::string text);
     static constexpr std::size_t max_document_size = 8 << 20;
 

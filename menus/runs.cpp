@@ -151,9 +151,13 @@ void close_run(World& world) {
     }
     if (row && row->kind == RoomKind::result) g.last_run = run;
 
+    // Merged with the file as it stands now: another copy of the game on the same save folder
+    // may have added runs since this one read it.
     history::History& h = history_of(world);
     h.add(std::move(run));
-    world.records().write_document(history::History::file, h.text());
+    const auto stored = world.records().read_stored_document(history::History::file);
+    world.records().write_document(history::History::file,
+                                   stored ? h.merged_text(*stored) : h.text());
 }
 
 // The bars: the last right presses that fit (92, 5 units apart), at most 40 units apart,
