@@ -19,10 +19,38 @@ namespace {
 constexpr std::string_view end_names[] = {"too slow", "wrong colour", "time's up", "finished",
                                           "left"};
 
+// A whole number as engine::parse_whole reads it (an optional '-', then decimal digits),
+// within [low, high]. A history holds a million of them: up to 18 digits (which cannot
+// overflow) are read here, longer ones by the library.
 std::optional<std::int64_t> whole(std::string_view text, std::int64_t low, std::int64_t high) {
-    const auto n = engine::parse_whole<std::int64_t>(text);
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (digits.empty()) return std::nullopt;
+    std::optional<std::int64_t> n;
+    if (digits.size() <= 18) {
+        std::int64_t v = 0;
+        for (char c : digits) {
+            const auto d = static_cast<unsigned>(c) - unsigned{'0'};
+            if (d > 9) return std::nullopt;
+            v = v * 10 + static_cast<std::int64_t>(d);
+        }
+        n = negative ? -v : v;
+    } else {
+        n = engine::parse_whole<std::int64_t>(text);
+    }
     if (!n || *n < low || *n > high) return std::nullopt;
     return n;
+}
+
+// The blanks that engine::trim_blanks takes off, in a loop the compiler can keep here.
+constexpr bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+std::string_view trimmed(std::string_view s) {
+    std::size_t from = 0, to = s.size();
+    while (from < to && is_blank(s[from])) ++from;
+    while (to > from && is_blank(s[to - 1])) --to;
+    return s.substr(from, to - from);
 }
 
 std::optional<double> finite(std::string_view text, double low, double high) {
@@ -130,8 +158,14 @@ struct Seen {
 // The reaction times of an entry, each checked; their count, or none for one that breaks.
 std::optional<std::size_t> count_reactions(std::string_view rest, std::vector<int>* into) {
     std::size_t count = 0;
-    for (std::string_view word; !(word = engine::take_word(rest)).empty();) {
-        const auto ms = whole(word, 0, 600'000);
+    for (std::size_t at = 0;;) {
+        // Words stand apart by spaces and tabs, as engine::take_word takes them.
+        while (at < rest.size() && (rest[at] == ' ' || rest[at] == '\t')) ++at;
+        if (at == rest.size()) break;
+        std::size_t end = at;
+        while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t') ++end;
+        const auto ms = whole(rest.substr(at, end - at), 0, 600'000);
+        at = end;
         if (!ms || count == History::most_reactions) return std::nullopt;
         if (into) into->push_back(static_cast<int>(*ms));
         ++count;
@@ -195,7 +229,7 @@ std::string_view next_line(std::string_view& text) {
     const std::size_t end = newline ? static_cast<std::size_t>(
                                           static_cast<const char*>(newline) - text.data())
                                     : text.size();
-    const std::string_view line = engine::trim_blanks(text.substr(0, end));
+    const std::string_view line = trimmed(text.substr(0, end));
     text.remove_prefix(std::min(end + 1, text.size()));
     return line;
 }
@@ -299,33 +333,76 @@ std::string History::text() const {
 }
 
 History History::parse(std::string_view text) {
-    // One pass over the text, each entry checked as its header closes it; only the runs kept
-    // whole are made into runs, the older ones go straight into their modes' totals.
+    if (std::optional<History> h = read(text, true)) return std::move(*h);
+    return *read(text, false);
+}
+
+// One pass over the text, each entry checked as its header closes it; only the runs kept
+// whole are made into runs. A file of ours holds its runs in number order after its totals:
+// `in_order` folds the older runs into their modes' totals as soon as a thousand newer ones
+// stand after them, and gives up (nothing) at the first entry that is out of that order;
+// otherwise every run is held until the end, then sorted.
+std::optional<History> History::read(std::string_view text, bool in_order) {
     History h;
     std::vector<Seen> seen;
+    std::size_t first = 0;  // seen before it are folded
     std::unordered_set<std::string_view> totalled;
-    std::vector<std::string_view> totals_modes;  // each of h.folded_'s, in the text
+    std::unordered_map<std::string_view, std::size_t> index;  // a mode's place in h.folded_
+    bool folded_any = false, out_of_order = false;
+    const auto fold = [&](const Seen& oldest) {
+        auto it = index.find(oldest.mode);
+        if (it == index.end()) {
+            h.folded_.push_back(Totals{std::string(oldest.mode)});
+            it = index.emplace(oldest.mode, h.folded_.size() - 1).first;
+        }
+        Totals& t = h.folded_[it->second];
+        t.runs += 1;
+        t.seconds += oldest.seconds();
+        t.presses += oldest.presses;
+        folded_any = true;
+    };
     const auto take = [&](const Entry& e) {
         if (e.size > longest_entry) return;
         if (e.header.starts_with("run ")) {
-            if (auto run = run_of(e, engine::trim_blanks(e.header.substr(4))))
+            std::optional<Seen> run = run_of(e, trimmed(e.header.substr(4)));
+            if (!run) return;
+            if (in_order) {
+                if (seen.size() > first && run->number <= seen.back().number) {
+                    out_of_order = true;
+                    return;
+                }
                 seen.push_back(*run);
+                if (seen.size() - first > kept_whole) fold(seen[first++]);
+                if (first >= kept_whole) {  // the folded ones go, a thousand at a time
+                    seen.erase(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(first));
+                    first = 0;
+                }
+            } else {
+                seen.push_back(*run);
+            }
         } else if (e.header.starts_with("totals ")) {
-            const std::string_view mode = engine::trim_blanks(e.header.substr(7));
+            const std::string_view mode = trimmed(e.header.substr(7));
             std::optional<Totals> t = totals_of_entry(e, mode);
-            if (!t || !totalled.insert(mode).second) return;
+            if (!t || totalled.count(mode)) return;
+            // Totals after runs already folded would be added to in another order.
+            if (in_order && folded_any) {
+                out_of_order = true;
+                return;
+            }
+            totalled.insert(mode);
+            if (index.count(mode)) return;  // folded into before, in the sorting read only
+            index.emplace(mode, h.folded_.size());
             h.folded_.push_back(std::move(*t));
-            totals_modes.push_back(mode);
         }
     };
     Entry current;
     bool in_entry = false;
-    while (!text.empty()) {
+    while (!text.empty() && !out_of_order) {
         const std::string_view line = next_line(text);
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             if (in_entry) take(current);
             in_entry = true;
-            current.header = engine::trim_blanks(line.substr(1, line.size() - 2));
+            current.header = trimmed(line.substr(1, line.size() - 2));
             current.present = 0;
             current.size = line.size();
             continue;
@@ -336,40 +413,23 @@ History History::parse(std::string_view text) {
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) continue;
-        current.set(engine::trim_blanks(line.substr(0, equals)),
-                    engine::trim_blanks(line.substr(equals + 1)));
+        current.set(trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)));
     }
-    if (in_entry) take(current);
+    if (in_entry && !out_of_order) take(current);
+    if (out_of_order) return std::nullopt;
 
-    // In number order, the first entry of a number counting: a file of ours is in order
-    // already, and only one that is not is sorted.
-    const auto by_number = [](const Seen& a, const Seen& b) { return a.number < b.number; };
-    if (!std::is_sorted(seen.begin(), seen.end(),
-                        [](const Seen& a, const Seen& b) { return a.number <= b.number; })) {
-        std::stable_sort(seen.begin(), seen.end(), by_number);
+    if (!in_order) {
+        // In number order, the first entry of a number counting.
+        std::stable_sort(seen.begin(), seen.end(),
+                         [](const Seen& a, const Seen& b) { return a.number < b.number; });
         seen.erase(std::unique(seen.begin(), seen.end(),
                                [](const Seen& a, const Seen& b) { return a.number == b.number; }),
                    seen.end());
+        while (seen.size() - first > kept_whole) fold(seen[first++]);
     }
-    if (!seen.empty()) h.last_number_ = seen.back().number;
-
-    const std::size_t folding = seen.size() > kept_whole ? seen.size() - kept_whole : 0;
-    std::unordered_map<std::string_view, std::size_t> index;
-    for (std::size_t i = 0; i < totals_modes.size(); ++i) index.emplace(totals_modes[i], i);
-    for (std::size_t i = 0; i < folding; ++i) {
-        const Seen& oldest = seen[i];
-        auto it = index.find(oldest.mode);
-        if (it == index.end()) {
-            h.folded_.push_back(Totals{std::string(oldest.mode)});
-            it = index.emplace(oldest.mode, h.folded_.size() - 1).first;
-        }
-        Totals& t = h.folded_[it->second];
-        t.runs += 1;
-        t.seconds += oldest.seconds();
-        t.presses += oldest.presses;
-    }
-    h.runs_.reserve(seen.size() - folding);
-    for (std::size_t i = folding; i < seen.size(); ++i) {
+    if (seen.size() > first) h.last_number_ = seen.back().number;
+    h.runs_.reserve(seen.size() - first);
+    for (std::size_t i = first; i < seen.size(); ++i) {
         const Seen& s = seen[i];
         Run& run = h.runs_.emplace_back();
         run.number = s.number;

@@ -106,6 +106,7 @@ class History {
     std::string merged_text(std::string_view stored);
 
   private:
+    static std::optional<History> read(std::string_view text, bool in_order);
     void fold_oldest();
     std::vector<Run> runs_;
     std::vector<Totals> folded_;

@@ -178,6 +178,29 @@ TEST(History, AFileOf1500RunsReadsBackAsTheLast1000AndTotals) {
     EXPECT_EQ(back.text(), h.text());
 }
 
+// The same entries read the same whatever order they stand in: runs in order after their
+// totals (as the game writes them), totals after the runs, runs out of order or twice.
+TEST(History, TheOrderOfTheEntriesChangesNothingRead) {
+    const std::string totals = "[totals Classic]\nruns = 7\nseconds = 3.5\npresses = 9\n";
+    std::string in_order, reversed;
+    for (std::uint64_t n = 1; n <= 1300; ++n) {
+        const std::string one = entry(n, n % 4 ? "Classic" : "Zen", 30 + n % 5, n % 3 ? "300 310" : "");
+        in_order += one;
+        reversed = one + reversed;
+    }
+    const History want = History::parse(totals + in_order);
+    ASSERT_EQ(want.runs().size(), History::kept_whole);
+    EXPECT_EQ(want.totals_of("Classic").runs, 7u + 975u);
+    EXPECT_EQ(want.totals_of("Zen").runs, 325u);
+    for (const std::string& text : {in_order + totals, totals + reversed,
+                                    totals + in_order + entry(1, "Zen", 99, ""),
+                                    totals + in_order.substr(0, in_order.find("[run 651]")) +
+                                        totals + in_order.substr(in_order.find("[run 651]"))}) {
+        const History h = History::parse(text);
+        EXPECT_EQ(h.text(), want.text()) << text.substr(0, 80);
+    }
+}
+
 // The next run is numbered after the highest number the file holds, not after the entry
 // that stands last in it.
 TEST(History, RunsStoredOutOfOrderNumberTheNextAfterTheHighest) {
