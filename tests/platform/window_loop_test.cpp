@@ -19,10 +19,12 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/overlay.h"
 #include "engine/record_files.h"
 #include "game/globals.h"
+#include "history/history.h"
 #include "menus/game.h"
 #include "menus/overlays.h"
 #include "menus/screens.h"
@@ -61,12 +63,13 @@ class WindowLoopTest : public ::testing::Test {
                                     COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"};
 };
 
-TEST_F(WindowLoopTest, ABestWaitingToBeWrittenReachesTheDiskWhicheverWayTheGameIsLeft) {
+// Every way a player or the system closes the game.
+std::vector<WayOut> closing_ways(SDL_Window* window) {
     const auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
-    const WayOut ways[] = {
-        {"the window's close", [&] { push({.type = SDL_QUIT}); }},
+    return {
+        {"the window's close", [=] { push({.type = SDL_QUIT}); }},
         {"the window's close request",
-         [&] {
+         [=] {
              SDL_Event e{.type = SDL_WINDOWEVENT};
              e.window.event = SDL_WINDOWEVENT_CLOSE;
              e.window.windowID = SDL_GetWindowID(window);
@@ -75,15 +78,19 @@ TEST_F(WindowLoopTest, ABestWaitingToBeWrittenReachesTheDiskWhicheverWayTheGameI
         {"SIGTERM", [] { std::raise(SIGTERM); }},
         {"SIGINT", [] { std::raise(SIGINT); }},
         {"SIGHUP", [] { std::raise(SIGHUP); }},
-        // Back leaves the result room for the menu; the loop writes after the picture.
-        {"Back",
-         [&] {
-             SDL_Event e{.type = SDL_KEYDOWN};
-             e.key.keysym.sym = SDLK_ESCAPE;
-             push(e);
-         },
-         30},
     };
+}
+
+TEST_F(WindowLoopTest, ABestWaitingToBeWrittenReachesTheDiskWhicheverWayTheGameIsLeft) {
+    std::vector<WayOut> ways = closing_ways(window);
+    // Back leaves the result room for the menu; the loop writes after the picture.
+    ways.push_back({"Back",
+                    [] {
+                        SDL_Event e{.type = SDL_KEYDOWN};
+                        e.key.keysym.sym = SDLK_ESCAPE;
+                        ASSERT_EQ(SDL_PushEvent(&e), 1);
+                    },
+                    30});
     for (const WayOut& way : ways) {
         const fs::path folder =
             fs::temp_directory_path() / ("window-loop-" + std::to_string(std::random_device{}()));
@@ -116,6 +123,35 @@ TEST_F(WindowLoopTest, ABestWaitingToBeWrittenReachesTheDiskWhicheverWayTheGameI
                 EXPECT_EQ(host.world().room().name, "Menu") << way.name;
             }
         }
+        fs::remove_all(folder);
+    }
+}
+
+// A run still open when the game closes is in the history as one that was left, whichever
+// way the game is closed.
+TEST_F(WindowLoopTest, ARunOpenWhenTheGameClosesIsInTheHistoryAsLeft) {
+    for (const WayOut& way : closing_ways(window)) {
+        const fs::path folder =
+            fs::temp_directory_path() / ("window-loop-" + std::to_string(std::random_device{}()));
+        fs::create_directories(folder);
+        {
+            platform::Renderer renderer(sdl, fonts);
+            host::Host host(menus::game(), {folder, 1, nullptr, nullptr, 270, 600});
+            ASSERT_TRUE(host.start({.launch = {.calls = engine::Launch::Calls::off,
+                                               .defer_record_writes = true}}));
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            ASSERT_TRUE(host.world().enter_room_now("Play"));
+            for (int i = 0; i < 20; ++i) host.world().frame({});
+            platform::WindowLoop loop(window, sdl, renderer, host);
+            way.take();
+            EXPECT_EQ(loop.run(host.world().frame_count() + 300), 0) << way.name;
+        }
+        const auto stored = history::History::parse(
+            engine::RecordFiles(folder).read_document("history.ini").value_or(""));
+        ASSERT_EQ(stored.runs().size(), 1u) << way.name;
+        EXPECT_EQ(stored.runs()[0].mode, "Classic") << way.name;
+        EXPECT_EQ(stored.runs()[0].end, history::End::left) << way.name;
+        EXPECT_GE(stored.runs()[0].frames, 20) << way.name;
         fs::remove_all(folder);
     }
 }
