@@ -118,8 +118,10 @@ struct Entry {
         return values[key];
     }
     void set(std::string_view key, std::string_view value) {
+        if (key.empty()) return;
         for (int k = 0; k < key_count; ++k)
-            if (key == key_names[k]) {
+            if (key.size() == key_names[k].size() && key.front() == key_names[k].front() &&
+                key == key_names[k]) {
                 if (!(present & (1u << k))) values[k] = value;
                 present |= 1u << k;
                 return;
@@ -349,13 +351,19 @@ std::optional<History> History::read(std::string_view text, bool in_order) {
     std::unordered_set<std::string_view> totalled;
     std::unordered_map<std::string_view, std::size_t> index;  // a mode's place in h.folded_
     bool folded_any = false, out_of_order = false;
+    std::string_view last_mode;  // and its place: runs of one mode often come together
+    std::size_t last_place = 0;
     const auto fold = [&](const Seen& oldest) {
-        auto it = index.find(oldest.mode);
-        if (it == index.end()) {
-            h.folded_.push_back(Totals{std::string(oldest.mode)});
-            it = index.emplace(oldest.mode, h.folded_.size() - 1).first;
+        if (last_mode.data() == nullptr || oldest.mode != last_mode) {
+            auto it = index.find(oldest.mode);
+            if (it == index.end()) {
+                h.folded_.push_back(Totals{std::string(oldest.mode)});
+                it = index.emplace(oldest.mode, h.folded_.size() - 1).first;
+            }
+            last_mode = oldest.mode;
+            last_place = it->second;
         }
-        Totals& t = h.folded_[it->second];
+        Totals& t = h.folded_[last_place];
         t.runs += 1;
         t.seconds += oldest.seconds();
         t.presses += oldest.presses;

@@ -126,6 +126,12 @@ EMSCRIPTEN_KEEPALIVE void colour_reflex_start(const char* save_folder, double se
 #endif
 }
 
+// The page goes (closed, reloaded, left): game end, as when a window closes, so a run still
+// open goes into the history as left; every write still waiting is made.
+EMSCRIPTEN_KEEPALIVE void colour_reflex_quit() {
+    if (game) game->world().quit();
+}
+
 EMSCRIPTEN_KEEPALIVE void colour_reflex_resize(int width, int height) {
     if (game) game->set_output_size(width, height);
 }

@@ -163,6 +163,35 @@ test("the bests an earlier visit kept in IndexedDB are read, and what the game w
   await context.close();
 });
 
+// A run still open when the page goes is kept in the history as left, however it goes.
+test("a run still open when the page goes is in the history as left", async () => {
+  const ways = [
+    {what: "the page reloaded", go: (page) => page.reload()},
+    {what: "another address", go: (page) => page.goto(env.base + "manifest.webmanifest")},
+    {what: "the page closed", go: (page) => page.close()},
+  ];
+  for (const way of ways) {
+    const context = await env.browser.newContext({...devices["Pixel 5"]});
+    const page = await context.newPage();
+    await page.goto(env.game + "seed=31&intro=0");
+    await waitForRoom(page, "Menu");
+    await page.evaluate(() => { window.colourReflex.run("room Play"); window.colourReflex.run("frames 30"); });
+    await page.waitForFunction(() => window.colourReflex.storageSettled());
+    await way.go(page);
+    const after = await context.newPage();
+    await after.goto(env.base + "manifest.webmanifest");
+    let history = null;
+    for (let tries = 0; tries < 50 && !history; ++tries) {
+      const file = (await storedFiles(after))["/save/history.ini"];
+      if (file) history = file.text;
+      else await after.waitForTimeout(100);
+    }
+    assert.ok(history, `${way.what}: no history was kept`);
+    assert.match(history, /\[run 1\]\nmode = Classic\n[^[]*end = left\n/, way.what);
+    await context.close();
+  }
+});
+
 // The page's connection to its database closes under a running game: the next save opens it
 // again and lands, and where the browser said so, no save is reported as failed meanwhile.
 test("a storage connection that closes under the game is opened again, and the next best is kept", async () => {

@@ -132,6 +132,9 @@ export function makeRecordStorage(notice) {
         if (bytes) store.put({timestamp: new Date(), mode: 33206, contents: bytes}, path);
         else store.delete(path);
       }
+      // Committed at once, not when the page next goes idle: a page that is going (the save
+      // its game's end makes) may never go idle again.
+      if (transaction.commit) transaction.commit();
     } catch (e) {
       if (e && e.name === "InvalidStateError" && db) {  // closed without a word: opened again
         db = null;
