@@ -335,8 +335,11 @@ std::string History::text() const {
 }
 
 History History::parse(std::string_view text) {
-    if (std::optional<History> h = read(text, true)) return std::move(*h);
-    return *read(text, false);
+    std::optional<History> h = read(text, true);
+    if (!h) h = read(text, false);
+    // Read from the file as it stands: a write while it still stands so adds to it unread.
+    h->given_ = mark_of(text);
+    return std::move(*h);
 }
 
 // One pass over the text, each entry checked as its header closes it; only the runs kept

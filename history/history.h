@@ -112,7 +112,8 @@ class History {
     std::vector<Totals> folded_;
     std::uint64_t last_number_ = 0;
     // The runs this launch added that the file was not yet seen to hold, the first
-    // ours_given_ of them in the last text merged_text gave, whose size and hash is given_.
+    // ours_given_ of them in the last text merged_text gave (or parse read), whose size and
+    // hash is given_.
     std::vector<Run> ours_;
     std::size_t ours_given_ = 0;
     std::optional<std::pair<std::size_t, std::size_t>> given_;
