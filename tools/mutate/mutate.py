@@ -30,6 +30,7 @@ JOURNAL = WORK / "planted.json"
 DEBUG = ROOT / "build" / "debug"
 WEB = ROOT / "build" / "web"
 TEST_SECONDS = 300  # a test run that takes longer has hung on the fault: caught
+os.environ.setdefault("NODE_PATH", "/usr/share/nodejs")  # where emcc's tools find Debian's acorn (scripts/build-web)
 
 
 def unescape(text):
