@@ -160,6 +160,7 @@ test("the records IndexedDB holds are handed to the game before it starts, in th
   const database = fakeDatabase(new Map([["/save/classic.ini", bytes("best = 12")]]));
   installPage();
   globalThis.indexedDB = window.indexedDB = database.indexedDB;
+  mock.timers.enable({apis: ["setTimeout"]});
   const records = makeRecordStorage({tell() {}});
   await records.read;
   const put = [];
