@@ -174,3 +174,27 @@ test("before the game has started, input reaches nothing", () => {
   window.fire("blur");
   assert.deepEqual(calls.filter((c) => c[0] !== "resume"), []);
 });
+
+test("a move reaches the game whatever button the browser says (-1: none), and runs no frame early", () => {
+  const {window, calls} = listening();
+  window.fire("pointermove", pointerEvent({button: -1}));
+  window.fire("pointermove", pointerEvent({pointerType: "touch", button: -1}));
+  assert.deepEqual(calls.filter((c) => c[0] === "pointer" || c[0] === "frame"),
+                   [["pointer", 0, 0, 20, 40, 1234.5], ["pointer", 0, 0, 20, 40, 1234.5]]);
+});
+
+test("only fingers and pens are counted down: a mouse's release, or a pen that hovered, still ends in a lift when due", () => {
+  {  // A mouse is not lifted: what it lies over keeps it.
+    const {window, canvas, calls} = listening();
+    canvas.fire("pointerdown", pointerEvent({}));
+    window.fire("pointerup", pointerEvent({}));
+    assert.deepEqual(only(calls, "pointer").map((c) => c[1]), [press, release]);
+  }
+  {  // A pen hovering (moves before any press), then a finger's tap: the tap's release lifts.
+    const {window, canvas, calls} = listening();
+    window.fire("pointermove", pointerEvent({pointerType: "pen", pointerId: 9, button: -1}));
+    canvas.fire("pointerdown", pointerEvent({pointerType: "touch", pointerId: 7}));
+    window.fire("pointerup", pointerEvent({pointerType: "touch", pointerId: 7}));
+    assert.deepEqual(only(calls, "pointer").map((c) => c[1]), [0, press, release, lift]);
+  }
+});

@@ -31,8 +31,8 @@ function fakeDatabase(files = new Map(), {stores = ["FILE_DATA"]} = {}) {
       const writes = [];
       const transaction = {
         objectStore: () => ({
-          put: (value, key) => writes.push([key, value.contents]),
-          delete: (key) => writes.push([key, null]),
+          put: (value, key) => writes.push(["put", key, value.contents]),
+          delete: (key) => writes.push(["delete", key]),
           openCursor() {
             const request = {};
             const entries = [...files];
@@ -46,7 +46,7 @@ function fakeDatabase(files = new Map(), {stores = ["FILE_DATA"]} = {}) {
           },
         }),
         complete() {
-          for (const [key, contents] of writes) contents ? files.set(key, contents) : files.delete(key);
+          for (const [how, key, contents] of writes) how === "put" ? files.set(key, contents) : files.delete(key);
           transaction.oncomplete();
         },
         fail() {
