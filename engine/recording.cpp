@@ -188,7 +188,8 @@ std::optional<Recording> Recording::parse(std::string_view text) {
                 if (!n) return std::nullopt;
                 // Restoring a generator draws its numbers again: a count beyond any launch's
                 // (a hundred million) is no recording's, and would hold the game up.
-                                (key == "seed" ? s.seed : key == "draws" ? s.draws : s.next_id) = *n;
+                if (key == "draws" && *n > max_draws) return std::nullopt;
+                (key == "seed" ? s.seed : key == "draws" ? s.draws : s.next_id) = *n;
                 has_seed = has_seed || key == "seed";
             } else if (key == "room seed") {
                 const auto w = words(value);
