@@ -11,6 +11,7 @@ Run by hand from the top of a worktree whose debug (and web) trees are built, ne
 A fault is planted in the worktree's own file and always taken out again (on an error, a
 ^C or a kill, and at the next start if the run was killed outright: the original is kept
 in build/mutate/). Files with uncommitted changes are refused. Builds and tests run -j2.
+Commit nothing while it runs: the fault being tried stands in the worktree.
 """
 import argparse
 import json
