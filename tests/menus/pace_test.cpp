@@ -14,7 +14,9 @@
 #include <set>
 #include <string>
 
+#include "art/looks.h"
 #include "engine/number.h"
+#include "menus/room_table.h"
 #include "menus/mode_table.h"
 #include "menus/screens.h"
 #include "menus/spoken.h"
@@ -59,6 +61,7 @@ struct Played {
     std::map<double, double> score_by_clock;
     std::vector<double> score_at_tap;
     std::vector<std::string> marks;  // the mark drawn in every frame ("" for none)
+    std::set<std::string> said;      // what the screen reader was given
     std::string ended_in;
 };
 
@@ -87,6 +90,7 @@ Played play(Scenario& s, const menus::ModeRow& mode, const std::set<int>& taps, 
         run.score_by_clock[by_countdown ? s.g().relay : f] = s.g().score;
         const game::PaceNow* mark = menus::pace_mark_now(s.world());
         run.marks.push_back(mark ? mark->text : "");
+        run.said.insert(menus::what_is_on_screen(s.world()));
         if (mark) {
             EXPECT_TRUE(s.text(mark->text)) << "the mark \"" << mark->text << "\" is not drawn";
         }
@@ -145,6 +149,8 @@ TEST(Pace, TheMarkReadsTheBestRunsScoreAtTheSameFrameAndRacesANewBest) {
     EXPECT_EQ(second.marks, wanted);
     const std::set<std::string> kinds(second.marks.begin(), second.marks.end());
     EXPECT_TRUE(kinds.count("+3") && kinds.count("=") && kinds.count("-1")) << "too tame a race";
+    EXPECT_TRUE(second.said.count("Classic run, score 0, 1 behind your best"));
+    EXPECT_TRUE(second.said.count("Classic run, score 8, 4 ahead of your best"));
 
     // The second took the best (9 > 4): the third races it, not the first.
     const Played third = play(s, classic, every(30, 10, 6), 100, 200);
@@ -205,6 +211,9 @@ TEST(Pace, ZenRacesTheBestsTimeToTheSameCountOfTaps) {
     EXPECT_EQ(run.marks, wanted);
     const std::set<std::string> kinds(run.marks.begin(), run.marks.end());
     EXPECT_TRUE(kinds.count("-0.30") && kinds.count("+0.05")) << "too tame a race";
+    EXPECT_TRUE(run.said.count("Zen run, 0.30 s ahead of your best"));
+    EXPECT_TRUE(run.said.count("Zen run, 0.05 s behind your best"));
+    EXPECT_TRUE(run.said.count("Zen run, level with your best"));
 }
 
 // The mark is said with the run; Settings turns it off for this launch and the next.
@@ -225,6 +234,25 @@ TEST(Pace, IsSaidWithTheRunAndSettingsTurnItOff) {
     EXPECT_FALSE(menus::pace_mark_now(s.world()));
     EXPECT_EQ(menus::what_is_on_screen(s.world()), "Classic run, score 0");
     for (const auto& t : s.texts()) EXPECT_NE(t.text, "=");
+}
+
+}  // namespace
+
+namespace {
+
+// Ahead, even and behind read on the ground of every run, light or dark, with no outline.
+TEST(Pace, ItsInksReadOnEveryRunsGround) {
+    std::size_t runs = 0;
+    for (const menus::RoomRow& row : menus::room_table()) {
+        if (row.kind != menus::RoomKind::run) continue;
+        ++runs;
+        const art::PaceInks& inks = art::pace_inks_on(row.colour);
+        for (const engine::Colour ink : {inks.ahead, inks.even, inks.behind})
+            EXPECT_TRUE(art::reads_on(ink, row.colour))
+                << row.name << ": " << int(ink.r) << " " << int(ink.g) << " " << int(ink.b);
+        EXPECT_NE(inks.ahead, inks.behind);
+    }
+    EXPECT_GE(runs, 8u);
 }
 
 }  // namespace
