@@ -97,6 +97,9 @@ void follow(World& world, const ModeRow& mode) {
 
 std::optional<game::PaceLine> pace_line(World& world, const ModeRow& mode,
                                         const engine::Recording& run) {
+    // A best run starts in one of the mode's runs; a file that says otherwise races nothing.
+    if (std::find(mode.runs.begin(), mode.runs.end(), run.start.room) == mode.runs.end())
+        return std::nullopt;
     World replay(world.game(),
                  engine::WorldConfig{.save_folder = world.records().folder(), .replay = true});
     if (!replay.play(run)) return std::nullopt;

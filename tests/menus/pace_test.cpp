@@ -18,6 +18,7 @@
 #include "engine/number.h"
 #include "menus/room_table.h"
 #include "menus/mode_table.h"
+#include "menus/replays.h"
 #include "menus/screens.h"
 #include "menus/spoken.h"
 #include "records/record_table.h"
@@ -253,6 +254,28 @@ TEST(Pace, ItsInksReadOnEveryRunsGround) {
         EXPECT_NE(inks.ahead, inks.behind);
     }
     EXPECT_GE(runs, 8u);
+}
+
+}  // namespace
+
+namespace {
+
+// A kept best run that cannot be raced (not a recording, cut short, another mode's run) shows
+// no mark, and the run plays on.
+TEST(Pace, ABestRunThatIsNoRunOfTheModeRacesNothing) {
+    Scenario s({.seed = 3});
+    s.launch();
+    play(s, mode_named("Relay"), every(20, 25, 5), 0, 1100);
+    const auto relay = s.world().records().read_document(menus::replay_file("Relay"));
+    ASSERT_TRUE(relay);
+    const std::string cut = relay->substr(0, relay->size() / 2);
+    for (const std::string& kept : {std::string("not a run"), cut, *relay}) {
+        s.world().records().write_document(menus::replay_file("Classic"), kept);
+        s.g().pace_lines.clear();  // as a new launch finds it
+        const Played run = play(s, mode_named("Classic"), every(10, 20, 4), 95, 200);
+        EXPECT_EQ(run.ended_in, "EndMenu");
+        for (const std::string& m : run.marks) EXPECT_EQ(m, "");
+    }
 }
 
 }  // namespace
