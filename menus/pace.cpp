@@ -41,7 +41,8 @@ std::optional<double> best_now(World& world, const ModeRow& mode, const game::Pa
     const PaceNow& p = game::globals(world).pace_now;
     if (races_by_taps(mode)) {
         if (p.taps == 0 || line.score_at_tap.empty()) return std::nullopt;
-        return line.score_at_tap[std::min<std::size_t>(std::size_t(p.taps), line.score_at_tap.size()) - 1];
+        const auto taps = std::min<std::size_t>(std::size_t(p.taps), line.score_at_tap.size());
+        return line.score_at_tap[taps - 1];
     }
     const std::int64_t at = world.frame_count() - p.started_at;
     const auto after = std::upper_bound(
@@ -84,7 +85,9 @@ void follow(World& world, const ModeRow& mode) {
         return;
     }
     const double by = races_by_taps(mode) ? *best - p.tap_score : g.score - *best;
-    const Stands stands = engine::equal(by, 0) ? Stands::even : by > 0 ? Stands::ahead : Stands::behind;
+    const Stands stands = engine::equal(by, 0) ? Stands::even
+                          : by > 0             ? Stands::ahead
+                                               : Stands::behind;
     // Made again only when it changes: a frame asks for no memory.
     if (p.text.empty() || stands != p.stands || !engine::equal(by, p.by)) {
         p.stands = stands;

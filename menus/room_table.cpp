@@ -379,7 +379,7 @@ constexpr auto word_start = start_screen(still(TapToStart, 270, 250, 0.75), art:
 constexpr auto word = with_grid(
     holds({{&alternative::wordpick}, {&alternative::object189, 270, 480},
               {&alternative::object238}, {&object4, 270, 260}, {&alternative::word_score},
-              {&pace_mark, 330, 38}}),
+              {&pace_mark, 350, 38}}),
     alternative::object196, alternative::object198, alternative::object199, alternative::object197);
 constexpr auto word_done = alternative_result(
     holds({{&new_best, new_best_x, 266}, {&run_end_caption, 155, 96}, {&alternative::WordGame},

@@ -16,9 +16,9 @@
 
 #include "art/looks.h"
 #include "engine/number.h"
-#include "menus/room_table.h"
 #include "menus/mode_table.h"
 #include "menus/replays.h"
+#include "menus/room_table.h"
 #include "menus/screens.h"
 #include "menus/spoken.h"
 #include "records/record_table.h"
@@ -117,11 +117,10 @@ std::vector<std::string> marks_against(const Played& best, const Played& run, bo
     for (const auto& [clock, score] : run.score_by_clock) {
         const auto at = best.score_by_clock.find(clock);
         // Past the best's last frame, its last score stands.
-        const double best_score =
-            at != best.score_by_clock.end()
-                ? at->second
-                : (by_countdown ? best.score_by_clock.begin()->second
-                                : best.score_by_clock.rbegin()->second);
+        const double best_score = at != best.score_by_clock.end()
+                                      ? at->second
+                                      : (by_countdown ? best.score_by_clock.begin()->second
+                                                      : best.score_by_clock.rbegin()->second);
         out.push_back(points_mark(score - best_score));
     }
     if (by_countdown) std::reverse(out.begin(), out.end());  // the countdown falls

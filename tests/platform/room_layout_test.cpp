@@ -240,7 +240,7 @@ class RoomLayout : public ::testing::Test {
 
     std::optional<testing_support::Typefaces> typefaces;
     std::filesystem::path folder;
-    std::map<std::string, int> pictures;  // pictures checked, by where they were seen
+    std::map<std::string, int> pictures;         // pictures checked, by where they were seen
     std::map<std::string, int> pace_marks_seen;  // pictures with a pace mark, by room
     std::set<std::string> faults;
 };
