@@ -104,6 +104,7 @@ World::World(const Game& game, WorldConfig config)
       services_(config.services),
       replay_(config.replay) {
     records_.set_read_only(config.replay);
+    if (game.merge_records) game.merge_records(records_);
     if (!services_.haptics) services_.haptics = &null_haptics_;
     if (!services_.sound) services_.sound = &null_sound_;
     if (!services_.ads) services_.ads = &null_ads_;
