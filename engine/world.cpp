@@ -100,7 +100,7 @@ World::World(const Game& game, WorldConfig config)
     : game_(game),
       globals_(game.make_globals()),
       random_(config.seed),
-      records_(std::move(config.save_folder)),
+      records_(std::move(config.save_folder), config.file_calls),
       services_(config.services),
       replay_(config.replay) {
     records_.set_read_only(config.replay);

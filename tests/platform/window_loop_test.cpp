@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -19,8 +20,10 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/overlay.h"
+#include "engine/file_calls.h"
 #include "engine/record_files.h"
 #include "game/globals.h"
 #include "menus/game.h"
@@ -278,6 +281,82 @@ TEST_F(WindowLoopTest, ANewBestIsOnDiskWithinAFewFramesOfItsPictureWhileTheLoopR
     ASSERT_TRUE(watch.written_at) << "on disk only once the game was left";
     EXPECT_LE(*watch.written_at, entered + 5);
     EXPECT_EQ(host.world().room().name, "EndMenu") << "the game was not left";
+}
+
+}  // namespace
+
+namespace {
+
+// A disk that is full while `full` holds: no temporary file can be made.
+class FullDisk final : public engine::SystemFileCalls {
+  public:
+    bool full = true;
+    int make_temporary(char* path_template) override {
+        if (full) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return SystemFileCalls::make_temporary(path_template);
+    }
+};
+
+// What the window tells the player, every word of it.
+class Told final : public engine::Overlay {
+  public:
+    std::vector<std::string> words;
+    void tell(std::string text) override { words.push_back(std::move(text)); }
+    bool pointer(engine::PointerKind, double, double) override { return false; }
+    bool back() override { return false; }
+    void attention_lost() override {}
+    void tick(double) override {}
+    bool holds_frames() const override { return false; }
+    void draw(engine::Canvas&) const override {}
+    std::optional<engine::Colour> ground() const override { return std::nullopt; }
+    std::string take_share() override { return {}; }
+};
+
+// A best that cannot be written (the disk full) is said in the window once, however often
+// its write fails again; at quit the player is asked, and may free some space and try again
+// (the best is then on disk) or close without it (the old best stays, and the game closes).
+TEST_F(WindowLoopTest, ABestTheFullDiskCannotTakeIsSaidOnceAndAskedAboutAtQuit) {
+    for (const bool try_again : {true, false}) {
+        SCOPED_TRACE(try_again ? "space freed, tried again" : "closed without it");
+        BestWaiting best;
+        FullDisk disk;
+        platform::Renderer renderer(sdl, fonts);
+        host::Host::Config config{best.folder.string(), 1, nullptr, nullptr, 270, 600};
+        config.file_calls = &disk;
+        host::Host host(menus::game(), config);
+        Told told;
+        ASSERT_TRUE(best.start(host, &told));
+        platform::WindowLoop loop(window, sdl, renderer, host);
+        std::vector<std::string> asked;
+        loop.set_ask([&](std::string_view words) {
+            asked.emplace_back(words);
+            disk.full = !try_again;
+            return try_again && asked.size() == 1;
+        });
+        EXPECT_EQ(loop.run(host.world().frame_count() + 120), 0);
+        EXPECT_EQ(told.words, std::vector<std::string>{std::string(platform::WindowLoop::unsaved_words)});
+        EXPECT_EQ(asked, std::vector<std::string>{std::string(platform::WindowLoop::unsaved_at_quit)});
+        EXPECT_EQ(best.on_disk(), try_again ? 42 : 5);
+    }
+}
+
+// With every write on disk, nothing is said and nothing asked.
+TEST_F(WindowLoopTest, NothingIsSaidOrAskedWhenEveryWriteIsOnDisk) {
+    BestWaiting best;
+    platform::Renderer renderer(sdl, fonts);
+    host::Host host(menus::game(), {best.folder.string(), 1, nullptr, nullptr, 270, 600});
+    Told told;
+    ASSERT_TRUE(best.start(host, &told));
+    platform::WindowLoop loop(window, sdl, renderer, host);
+    int asked = 0;
+    loop.set_ask([&](std::string_view) { return ++asked, false; });
+    EXPECT_EQ(loop.run(host.world().frame_count() + 10), 0);
+    EXPECT_TRUE(told.words.empty());
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(best.on_disk(), 42);
 }
 
 }  // namespace
