@@ -231,6 +231,26 @@ bool machine_has_no_gpu() {
 #endif
 }
 
+// The window goes only once nothing sent to it is still on its way. On X11, SDL wakes its wait
+// for events with a message to the window, sent on a second connection to the display: an
+// event SDL queued while the loop waited (the window's close itself) sends one. On a loaded
+// machine the X server may run the window's destruction, sent on the first connection, before
+// that message; the message then fails (BadWindow, X_SendEvent), the failure is read as SDL
+// closes the second connection, and Xlib's default answer to an X error ends the program with
+// status 1, after every record was written. So the threads of SDL's that may send one (sound,
+// haptics, controllers) end first, while the window still stands; then the window is hidden,
+// and the pointer asked for (a hidden window's waits for the server to answer, the pointer's
+// always does), by which time the server has run the message sent before; then it goes.
+void close_window(SDL_Window* window, SDL_Renderer* sdl_renderer) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER);
+    SDL_HideWindow(window);
+    SDL_GetGlobalMouseState(nullptr, nullptr);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_DestroyRenderer(sdl_renderer);
+    SDL_DestroyWindow(window);
+}
+
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
@@ -316,8 +336,7 @@ int main(int argc, char** argv) {
         else
             status = run_window(o, window, sdl_renderer, renderer, haptics, ads);
     }
-    SDL_DestroyRenderer(sdl_renderer);
-    SDL_DestroyWindow(window);
+    close_window(window, sdl_renderer);
     TTF_Quit();
     IMG_Quit();
     SDL_Quit();
