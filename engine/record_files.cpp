@@ -98,14 +98,28 @@ double RecordFiles::read(std::string_view file, std::string_view section, std::s
                          double fallback) {
     const auto path = path_of(file);
     if (!path) return fallback;
-    for (auto it = queued_.rbegin(); it != queued_.rend(); ++it)
-        if (!it->text && it->file == file && it->section == section && it->key == key)
-            return it->value;
-    if (!unsaved_.empty()) {
+    std::optional<double> mine;  // this copy's value, still to be written
+    Over over = Over::merged;
+    for (auto it = queued_.rbegin(); it != queued_.rend() && !mine; ++it)
+        if (!it->text && it->file == file && it->section == section && it->key == key) {
+            mine = it->value;
+            over = it->over;
+        }
+    if (!mine && !unsaved_.empty()) {
         const auto it = unsaved_.find({std::string(file), std::string(section), std::string(key)});
-        if (it != unsaved_.end()) return it->second.value;
+        if (it != unsaved_.end()) {
+            mine = it->second.value;
+            over = it->second.over;
+        }
     }
     std::string data;
+    if (mine) {
+        // What the write will store: merged with the file, where the record merges.
+        if (over == Over::replaced || !merges_.count(file) ||
+            read_whole(*path, data) != Contents::read)
+            return *mine;
+        return merged_value(file, section, key, data, *mine);
+    }
     switch (read_whole(*path, data)) {
         case Contents::missing:
         case Contents::too_large:
