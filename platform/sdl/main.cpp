@@ -232,15 +232,16 @@ bool machine_has_no_gpu() {
 }
 
 // The window goes only once nothing sent to it is still on its way. On X11, SDL wakes its wait
-// for events with a message to the window, sent on a second connection to the display: an
-// event SDL queued while the loop waited (the window's close itself) sends one. On a loaded
-// machine the X server may run the window's destruction, sent on the first connection, before
-// that message; the message then fails (BadWindow, X_SendEvent), the failure is read as SDL
-// closes the second connection, and Xlib's default answer to an X error ends the program with
-// status 1, after every record was written. So the threads of SDL's that may send one (sound,
-// haptics, controllers) end first, while the window still stands; then the window is hidden,
-// and the pointer asked for (a hidden window's waits for the server to answer, the pointer's
-// always does), by which time the server has run the message sent before; then it goes.
+// for events with a message to the window, sent on a second connection to the display by the
+// thread that queues an event while the loop waits. SDL's sound keeps such a thread from the
+// first sound on (its device watch, "SDLHotplugALSA" here), until SDL_Quit: on a loaded
+// machine it can be held up between finding the window to wake and sending, and send once the
+// window is destroyed; the message fails (BadWindow, X_SendEvent), the failure is read as SDL
+// closes that connection, and Xlib's default answer to an X error ends the program with status
+// 1, after every record was written. So SDL's threads that may queue events (sound, haptics,
+// controllers) end first, while the window still stands; then the window is hidden and the
+// pointer asked for (the server answers both, having run any message sent before), and only
+// then is the window destroyed.
 void close_window(SDL_Window* window, SDL_Renderer* sdl_renderer) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER);
     SDL_HideWindow(window);
