@@ -237,6 +237,14 @@ export function makeRecordStorage(notice) {
     }
   }
 
+  // Leaving the page while a save still fails would lose what it holds: the browser asks the
+  // player first, in its own words ("Leave site? Changes that you made may not be saved").
+  window.addEventListener("beforeunload", (e) => {
+    if (where !== "failing") return;
+    e.preventDefault();
+    e.returnValue = "";
+  });
+
   // A loss is saved over soon, not at once: while the browser still clears the site's data, a
   // database opened is closed again under the save ("The connection was closed"), which would
   // be said as a failed save.
