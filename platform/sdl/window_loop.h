@@ -43,7 +43,7 @@ class WindowLoop {
 
     // What the window says while a write waits, and what it asks at quit.
     static constexpr std::string_view unsaved_words =
-        "Bests not saved yet: is the disk full?\nThe game keeps them and keeps trying.";
+        "Bests not saved yet: is the disk full?\nKept here until they can be saved.";
     static constexpr std::string_view unsaved_at_quit =
         "Your bests could not be saved: the disk may be full. Free some space and try "
         "again, or they are lost when the game closes.";
