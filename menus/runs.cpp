@@ -145,8 +145,12 @@ void close_run(World& world) {
     g.last_median = "median " + std::to_string(g.last_figures.median) + " ms";
     g.last_fastest = "fastest " + std::to_string(g.last_figures.fastest) + " ms";
     g.last_run_took_best = false;
-    if (run.value && beats(*mode, *run.value, now.best_before) && recording) {
-        keep_best_run(world, mode->name, *recording);
+    // It beats the best it began against, and no better one is stored now: another copy of
+    // the game on the same save folder may have taken one meanwhile. (The result room may
+    // have stored this run's own value already.)
+    if (run.value && beats(*mode, *run.value, now.best_before) &&
+        !beats(*mode, records::load(world, *mode->record), *run.value) && recording) {
+        keep_best_run(world, mode->name, *run.value, *recording);
         g.last_run_took_best = true;
         // The next run races this one.
         renew_pace_line(world, *mode, *recording);

@@ -93,6 +93,14 @@ test("a save that fails (a full quota) is reported and tried again until it land
   await page.waitForFunction(() => window.colourReflex.storage() === "failing");
   assert.equal(await page.evaluate(() => window.colourReflex.storageSettled()), false);
   assert.match(await page.evaluate(() => window.colourReflex.notice()), /could not be saved/);
+  // Leaving now is asked about first; staying keeps the game.
+  const asked = new Promise((done) => {
+    page.once("dialog", (d) => { done(d.type()); d.dismiss(); });
+    page.once("close", () => done("closed without a word"));
+  });
+  await page.close({runBeforeUnload: true});
+  assert.equal(await asked, "beforeunload");
+  assert.equal(await page.evaluate(() => window.colourReflex.storage()), "failing");
 
   // Room freed: the next try lands, and the best survives a reload.
   await page.evaluate(() => { window.storageFull = false; });
