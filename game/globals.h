@@ -117,6 +117,7 @@ struct Globals final : engine::GlobalStore {
     // played, and the last run that ended, with its figures as its result room says them.
     history::History history;
     bool history_read = false;
+    std::optional<history::Reader> history_reading;  // while it is read over frames
     RunNow run;
     std::optional<history::Run> last_run;
     history::Reactions last_figures;  // its median and fastest, worked out as it ended

@@ -335,19 +335,24 @@ std::string History::text() const {
 }
 
 History History::parse(std::string_view text) {
-    std::optional<History> h = read(text, true);
-    if (!h) h = read(text, false);
-    // Read from the file as it stands: a write while it still stands so adds to it unread.
-    h->given_ = mark_of(text);
-    return std::move(*h);
+    Reader reader(text);
+    return reader.finish();
 }
 
 // One pass over the text, each entry checked as its header closes it; only the runs kept
 // whole are made into runs. A file of ours holds its runs in number order after its totals:
-// `in_order` folds the older runs into their modes' totals as soon as a thousand newer ones
-// stand after them, and gives up (nothing) at the first entry that is out of that order;
-// otherwise every run is held until the end, then sorted.
-std::optional<History> History::read(std::string_view text, bool in_order) {
+// the in-order pass folds the older runs into their modes' totals as soon as a thousand newer
+// ones stand after them, and gives up at the first entry that is out of that order; then the
+// text is read again from its start with every run held until the end, then sorted. Reading
+// stops after the line (or the run made whole) that takes it past the bytes it was given, and
+// goes on from there: an entry cut across two slices is held as it stands (its header and
+// values point into the text, which the reader keeps) and taken when its end is read.
+struct Reader::Reading {
+    std::string owned;  // the text, when the reader was given it to keep
+    std::string_view text, rest;
+    bool in_order = true;
+    enum class Stage { lines, whole, done } stage = Stage::lines;
+
     History h;
     std::vector<Seen> seen;
     std::size_t first = 0;  // seen before it are folded
@@ -356,7 +361,28 @@ std::optional<History> History::read(std::string_view text, bool in_order) {
     bool folded_any = false, out_of_order = false;
     std::string_view last_mode;  // and its place: runs of one mode often come together
     std::size_t last_place = 0;
-    const auto fold = [&](const Seen& oldest) {
+    Entry current;
+    bool in_entry = false;
+    std::size_t made = 0;  // the runs kept whole made so far, from seen[first]
+
+    explicit Reading(std::string_view whole_text) : text(whole_text), rest(whole_text) {}
+
+    // The sorting pass, from the text's start, in place of the in-order one.
+    void read_again_unordered() {
+        in_order = false;
+        rest = text;
+        h = History{};
+        seen.clear();
+        first = 0;
+        totalled.clear();
+        index.clear();
+        folded_any = out_of_order = false;
+        last_mode = {};
+        last_place = 0;
+        in_entry = false;
+    }
+
+    void fold(const Seen& oldest) {
         if (last_mode.data() == nullptr || oldest.mode != last_mode) {
             auto it = index.find(oldest.mode);
             if (it == index.end()) {
@@ -371,9 +397,10 @@ std::optional<History> History::read(std::string_view text, bool in_order) {
         t.seconds += oldest.seconds();
         t.presses += oldest.presses;
         folded_any = true;
-    };
-    const auto take = [&](const Entry& e) {
-        if (e.size > longest_entry) return;
+    }
+
+    void take(const Entry& e) {
+        if (e.size > History::longest_entry) return;
         if (e.header.starts_with("run ")) {
             std::optional<Seen> run = run_of(e, trimmed(e.header.substr(4)));
             if (!run) return;
@@ -383,8 +410,8 @@ std::optional<History> History::read(std::string_view text, bool in_order) {
                     return;
                 }
                 seen.push_back(*run);
-                if (seen.size() - first > kept_whole) fold(seen[first++]);
-                if (first >= kept_whole) {  // the folded ones go, a thousand at a time
+                if (seen.size() - first > History::kept_whole) fold(seen[first++]);
+                if (first >= History::kept_whole) {  // the folded ones go, a thousand at a time
                     seen.erase(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(first));
                     first = 0;
                 }
@@ -405,54 +432,123 @@ std::optional<History> History::read(std::string_view text, bool in_order) {
             index.emplace(mode, h.folded_.size());
             h.folded_.push_back(std::move(*t));
         }
-    };
-    Entry current;
-    bool in_entry = false;
-    while (!text.empty() && !out_of_order) {
-        const std::string_view line = next_line(text);
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            if (in_entry) take(current);
-            in_entry = true;
-            current.header = trimmed(line.substr(1, line.size() - 2));
-            current.present = 0;
-            current.size = line.size();
-            continue;
-        }
-        if (!in_entry) continue;  // the file's own comment, or anything before an entry
-        current.size += line.size() + 1;
-        if (current.size > longest_entry) continue;  // skipped, whatever it holds
-        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
-        current.set(trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)));
     }
-    if (in_entry && !out_of_order) take(current);
-    if (out_of_order) return std::nullopt;
 
-    if (!in_order) {
-        // In number order, the first entry of a number counting.
-        std::stable_sort(seen.begin(), seen.end(),
-                         [](const Seen& a, const Seen& b) { return a.number < b.number; });
-        seen.erase(std::unique(seen.begin(), seen.end(),
-                               [](const Seen& a, const Seen& b) { return a.number == b.number; }),
-                   seen.end());
-        while (seen.size() - first > kept_whole) fold(seen[first++]);
+    // The text's lines, up to about `bytes` of them; what is left to give.
+    std::size_t read_lines(std::size_t bytes) {
+        const char* const from = rest.data();
+        while (!rest.empty()) {
+            if (static_cast<std::size_t>(rest.data() - from) >= bytes)
+                return 0;
+            const std::string_view line = next_line(rest);
+            if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+                if (in_entry) take(current);
+                if (out_of_order) {
+                    const auto used = static_cast<std::size_t>(rest.data() - from);
+                    read_again_unordered();
+                    return used >= bytes ? 0 : bytes - used;
+                }
+                in_entry = true;
+                current.header = trimmed(line.substr(1, line.size() - 2));
+                current.present = 0;
+                current.size = line.size();
+                continue;
+            }
+            if (!in_entry) continue;  // the file's own comment, or anything before an entry
+            current.size += line.size() + 1;
+            if (current.size > History::longest_entry) continue;  // skipped, whatever it holds
+            if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+            const std::size_t equals = line.find('=');
+            if (equals == std::string_view::npos) continue;
+            current.set(trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)));
+        }
+        const auto used = static_cast<std::size_t>(rest.data() - from);
+        if (in_entry) take(current);
+        in_entry = false;
+        if (out_of_order) {
+            read_again_unordered();
+            return used >= bytes ? 0 : bytes - used;
+        }
+        if (!in_order) {
+            // In number order, the first entry of a number counting.
+            std::stable_sort(seen.begin(), seen.end(),
+                             [](const Seen& a, const Seen& b) { return a.number < b.number; });
+            seen.erase(std::unique(seen.begin(), seen.end(),
+                                   [](const Seen& a, const Seen& b) {
+                                       return a.number == b.number;
+                                   }),
+                       seen.end());
+            while (seen.size() - first > History::kept_whole) fold(seen[first++]);
+        }
+        if (seen.size() > first) h.last_number_ = seen.back().number;
+        h.runs_.reserve(seen.size() - first);
+        made = first;
+        stage = Stage::whole;
+        return used >= bytes ? 0 : bytes - used;
     }
-    if (seen.size() > first) h.last_number_ = seen.back().number;
-    h.runs_.reserve(seen.size() - first);
-    for (std::size_t i = first; i < seen.size(); ++i) {
-        const Seen& s = seen[i];
-        Run& run = h.runs_.emplace_back();
-        run.number = s.number;
-        run.mode = std::string(s.mode);
-        run.date = s.date;
-        run.value = s.value;
-        run.frames = s.frames;
-        run.rate = s.rate;
-        run.end = s.end;
-        run.reactions.reserve(s.presses);
-        count_reactions(s.reactions, &run.reactions);
+
+    // The runs kept whole, up to about `bytes` of their reaction times (and a line's worth
+    // each).
+    void make_whole(std::size_t bytes) {
+        std::size_t used = 0;
+        for (; made < seen.size() && used < bytes; ++made) {
+            const Seen& s = seen[made];
+            Run& run = h.runs_.emplace_back();
+            run.number = s.number;
+            run.mode = std::string(s.mode);
+            run.date = s.date;
+            run.value = s.value;
+            run.frames = s.frames;
+            run.rate = s.rate;
+            run.end = s.end;
+            run.reactions.reserve(s.presses);
+            count_reactions(s.reactions, &run.reactions);
+            used += s.reactions.size() + 32;
+        }
+        if (made == seen.size()) stage = Stage::done;
     }
+
+    void step(std::size_t bytes) {
+        while (stage != Stage::done && bytes > 0) {
+            if (stage == Stage::lines) {
+                bytes = read_lines(bytes);
+            } else {
+                make_whole(bytes);
+                bytes = 0;
+            }
+        }
+    }
+};
+
+Reader::Reader(std::string text) : reading_(std::make_unique<Reading>(std::string_view())) {
+    reading_->owned = std::move(text);
+    reading_->text = reading_->rest = reading_->owned;
+}
+Reader::Reader(std::string_view text) : reading_(std::make_unique<Reading>(text)) {}
+Reader::Reader(Reader&&) noexcept = default;
+Reader& Reader::operator=(Reader&&) noexcept = default;
+Reader::~Reader() = default;
+
+bool Reader::step(std::size_t bytes) {
+    if (reading_) reading_->step(std::max<std::size_t>(bytes, 1));
+    return done();
+}
+
+bool Reader::done() const {
+    return !reading_ || reading_->stage == Reading::Stage::done;
+}
+
+std::size_t Reader::size() const {
+    return reading_ ? reading_->text.size() : 0;
+}
+
+History Reader::finish() {
+    if (!reading_) return History{};
+    step(SIZE_MAX);
+    History h = std::move(reading_->h);
+    // Read from the file as it stands: a write while it still stands so adds to it unread.
+    h.given_ = mark_of(reading_->text);
+    reading_.reset();
     return h;
 }
 

@@ -32,6 +32,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -106,7 +107,7 @@ class History {
     std::string merged_text(std::string_view stored);
 
   private:
-    static std::optional<History> read(std::string_view text, bool in_order);
+    friend class Reader;
     void fold_oldest();
     std::vector<Run> runs_;
     std::vector<Totals> folded_;
@@ -117,6 +118,31 @@ class History {
     std::vector<Run> ours_;
     std::size_t ours_given_ = 0;
     std::optional<std::pair<std::size_t, std::size_t>> given_;
+};
+
+// A history read a slice at a time, so that no frame pays for the whole of a large file:
+// each step reads on for about the bytes it is given (the lines that take it past them, or the
+// runs kept whole made, a line's worth and their reaction times each) from where the last
+// stopped, and keeps its place, the totals folded so far and the runs seen. What it gives at
+// the end is what History::parse gives for the same text, however the steps fell.
+class Reader {
+  public:
+    explicit Reader(std::string text);       // kept by the reader
+    explicit Reader(std::string_view text);  // kept by the caller while it reads
+    Reader(Reader&&) noexcept;
+    Reader& operator=(Reader&&) noexcept;
+    ~Reader();
+
+    // Reads on for about `bytes` more (at least one line); whether the reading is done.
+    bool step(std::size_t bytes);
+    bool done() const;
+    std::size_t size() const;  // of the text
+    // Reads what is left, at once, and gives the history; the reader is then empty.
+    History finish();
+
+  private:
+    struct Reading;
+    std::unique_ptr<Reading> reading_;
 };
 
 // "2026-12-26 10:30:15" for local seconds, and back; none for a date that does not read.

@@ -45,21 +45,43 @@ history::End end_of(const Globals& g, const ModeRow& mode, std::string_view room
 
 }  // namespace
 
+namespace {
+
+void start_reading_history(World& world) {
+    Globals& g = game::globals(world);
+    if (g.history_read) return;
+    g.history_read = true;
+    // A history that cannot be read is left as it is: the launch keeps its runs in memory
+    // and never writes over the file.
+    if (auto text = world.records().read_document(history::History::file))
+        g.history_reading.emplace(std::move(*text));
+}
+
+}  // namespace
+
+void read_history_on(World& world) {
+    Globals& g = game::globals(world);
+    if (g.history_reading && g.history_reading->step(history_slice)) {
+        g.history = g.history_reading->finish();
+        g.history_reading.reset();
+    }
+}
+
 history::History& history_of(World& world) {
     Globals& g = game::globals(world);
-    if (!g.history_read) {
-        g.history_read = true;
-        // A history that cannot be read is left as it is: the launch keeps its runs in
-        // memory and never writes over the file.
-        if (const auto text = world.records().read_document(history::History::file))
-            g.history = history::History::parse(*text);
+    start_reading_history(world);
+    if (g.history_reading) {
+        g.history = g.history_reading->finish();
+        g.history_reading.reset();
     }
     return g.history;
 }
 
 void begin_run(World& world) {
     Globals& g = game::globals(world);
-    history_of(world);  // read now, not in the frame a run ends
+    // Read from now on, a slice a frame, not all in the frame a run ends.
+    start_reading_history(world);
+    read_history_on(world);
     game::RunNow& run = g.run;
     const ModeRow* mode = mode_of_room(world.room().name);
     run.on = mode != nullptr;

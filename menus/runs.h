@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <span>
 
 #include "engine/object.h"
@@ -23,8 +24,13 @@ inline constexpr double ended_by_the_bar = 1, ended_by_a_tap = 2, ended_by_the_t
 // What tells the player what to press, as it stands now (a right press changes it).
 std::array<const engine::Face*, 2> shown_now(engine::World& world, const ModeRow& mode);
 
-// The history of runs, read from its file the first time it is asked for in a launch.
+// The history of runs, read from its file the first time it is asked for in a launch, all
+// of it (what is left of a reading begun at a run's start is read at once).
 history::History& history_of(engine::World& world);
+// A run's start begins to read it, and each of the run's frames reads on: a slice of this
+// many bytes a frame (8 MiB in 32 frames), so that no frame pays for a large file.
+inline constexpr std::size_t history_slice = 256 * 1024;
+void read_history_on(engine::World& world);
 
 // The run watch's parts: a run's room starts, its picture is drawn, a frame's presses are
 // done (a right press changed what the target shows).

@@ -373,6 +373,7 @@ const ObjectType run_watch =
         .on(Event::game_end, [](World& world, Instance&) { close_run(world); })
         .on(Event::step, [](World& world, Instance&) {
             time_right_presses(world);
+            read_history_on(world);
             // A bar that filled or the relay's time that ran out asked for the result room
             // earlier in this pass; a countdown ends in this frame's animation.
             const bool asked = world.room_change_pending();
