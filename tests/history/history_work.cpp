@@ -1,7 +1,9 @@
 // The work of reading a history, for history_work.cmake to count under callgrind: makes a
 // history of N short entries (as many as 8 MiB holds) and reads it in read_history, the one
-// function whose instructions are counted. It prints how many runs were kept whole and how
-// many were folded, so the count is of a read that did its whole work.
+// function whose instructions are counted; or, given a slice's bytes as well, reads it a slice
+// a call of read_slice, as a run's frames read it, each call counted on its own. It prints
+// how many runs were kept whole and how many were folded (and the slices), so the count is of
+// a read that did its whole work.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,11 +32,25 @@ extern "C" __attribute__((noinline)) void read_history(const std::string& text,
     into = history::History::parse(text);
 }
 
+extern "C" __attribute__((noinline)) bool read_slice(history::Reader& reader,
+                                                     std::size_t bytes) {
+    return reader.step(bytes);
+}
+
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
+    if (argc != 2 && argc != 3) return 2;
     const std::string text = short_entries(std::atol(argv[1]));
     history::History h;
-    read_history(text, h);
+    if (argc == 2) {
+        read_history(text, h);
+    } else {
+        history::Reader reader{std::string_view(text)};
+        const auto bytes = static_cast<std::size_t>(std::atol(argv[2]));
+        std::size_t slices = 1;
+        while (!read_slice(reader, bytes)) ++slices;
+        h = reader.finish();
+        std::printf("slices %zu ", slices);
+    }
     std::uint64_t folded = 0;
     for (const history::Totals& t : h.folded()) folded += t.runs;
     std::printf("bytes %zu whole %zu folded %llu\n", text.size(), h.runs().size(),
