@@ -359,3 +359,46 @@ TEST(Runs, TheRoomOfRunsShowsAModeAtATimeFromAFullHistory) {
 }
 
 }  // namespace
+
+// 40,000 short entries (about 2.4 MB): read over the run's first frames, a slice each.
+std::string large_history() {
+    std::string text;
+    for (int n = 1; n <= 40'000; ++n)
+        text += "[run " + std::to_string(n) + "]\nmode=Zen\ndate=2026-12-26 10:30:15\nframes=" +
+                std::to_string(n % 10) + "\nend=left\n";
+    return text;
+}
+
+TEST(Runs, ALargeHistoryIsReadOverTheRunsFramesASliceEach) {
+    const std::string text = large_history();
+    const std::size_t slices = text.size() / menus::history_slice + 1;
+    ASSERT_GE(slices, 8u);
+    Scenario s;
+    std::ofstream(s.folder() / "history.ini") << text;
+    s.launch();
+    s.enter("Play");  // the first slice, as the run starts
+    int frames = 0;
+    for (; s.g().history_reading && frames < 100; ++frames) s.frames();
+    EXPECT_GE(frames + 1, static_cast<int>(slices) - 1) << "read in slices, none much larger";
+    EXPECT_LE(frames + 1, static_cast<int>(slices) + 1) << "read a slice a frame";
+    EXPECT_EQ(s.room(), "Play");
+    EXPECT_EQ(s.g().history.text(), history::History::parse(text).text());
+    EXPECT_EQ(s.g().history.totals_of("Zen").runs, 40'000u);
+}
+
+TEST(Runs, ARunThatEndsBeforeItsHistoryIsReadWritesItWhole) {
+    const std::string text = large_history();
+    Scenario s;
+    std::ofstream(s.folder() / "history.ini") << text;
+    s.launch();
+    s.enter("Play");
+    s.frames();
+    ASSERT_TRUE(s.g().history_reading) << "still being read";
+    tap_button(s, false);  // a wrong colour, three frames in
+    ASSERT_EQ(s.room(), "EndMenu");
+    EXPECT_FALSE(s.g().history_reading);
+    const history::History stored = history::History::parse(file_text(s.folder() / "history.ini"));
+    EXPECT_EQ(stored.last_number(), 40'001u);
+    EXPECT_EQ(stored.totals_of("Zen").runs, 40'000u);
+    EXPECT_EQ(stored.totals_of("Classic").runs, 1u);
+}
