@@ -1,12 +1,15 @@
 // The history of runs at its full size: opening the room of runs with 1,000 runs kept (the
 // file read, every entry parsed, the mode's charts worked out, one frame drawn) against the
 // floor of any reader of that file, reading its bytes; and the largest history the game
-// reads (8 MiB, 130,000 entries), opened as a launch's first run opens it, against reading
-// the same bytes line by line. Counters: the history file's size after 1,000 runs, and the
+// reads (8 MiB, 130,000 entries), opened at once (as a room that needs it all opens it), and
+// read over a run's frames as a launch's first run reads it (the largest frame's time), against
+// reading the same bytes line by line. Counters: the history file's size after 1,000 runs, and the
 // size of the replay kept for a 100-point Classic run; the pace line of that run against
 // playing its frames again.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -98,8 +101,9 @@ void BM_ReadTheLargestHistoryLineByLine(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(text.size());
 }
 
-// What a launch's first run does with it: the file read and every entry parsed, the
-// oldest folded into their modes' totals.
+// What a room that needs all of it at once does with it (the room of runs, or a first run that
+// ends before its frames have read it): the file read and every entry parsed, the oldest
+// folded into their modes' totals.
 void BM_OpenTheLargestHistory(benchmark::State& state) {
     Folder folder;
     const std::string text = largest_history();
@@ -119,6 +123,45 @@ void BM_OpenTheLargestHistory(benchmark::State& state) {
     }
     if (runs != history::History::kept_whole) state.SkipWithError("the history did not read");
     state.counters["file_bytes"] = static_cast<double>(text.size());
+}
+
+// The same history as a launch's first run reads it now: a slice a frame from the run's start.
+// The time is the largest frame's (the run's room made and its first slice read, the file's
+// bytes with it, or a later frame of the run and its slice), each iteration a launch of its
+// own. Counters: the frames the reading took, the first frame's time and the largest of the
+// others' (of the last iteration).
+void BM_TheLargestFrameWhileTheLargestHistoryIsRead(benchmark::State& state) {
+    Folder folder;
+    const std::string text = largest_history();
+    std::size_t frames = 0;
+    double first_ms = 0, later_ms = 0;
+    for (auto _ : state) {
+        std::ofstream(folder.path / "history.ini", std::ios::trunc) << text;
+        engine::World world(menus::game(), {folder.path, 1, {}});
+        world.calls().set_enabled(false);
+        world.start();
+        using clock = std::chrono::steady_clock;
+        auto from = clock::now();
+        world.enter_room_now("Play");
+        double largest = std::chrono::duration<double>(clock::now() - from).count();
+        first_ms = largest * 1000;
+        frames = 1;
+        double later = 0;
+        while (game::globals(world).history_reading && frames < 1000) {
+            from = clock::now();
+            world.frame({});
+            later = std::max(later, std::chrono::duration<double>(clock::now() - from).count());
+            ++frames;
+        }
+        later_ms = later * 1000;
+        largest = std::max(largest, later);
+        state.SetIterationTime(largest);
+        if (menus::history_of(world).runs().size() != history::History::kept_whole)
+            return state.SkipWithError("the history did not read");
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["first_frame_ms"] = first_ms;
+    state.counters["later_frame_ms"] = later_ms;
 }
 
 void BM_OpenTheRoomOfRunsWithAFullHistory(benchmark::State& state) {
@@ -214,6 +257,10 @@ BENCHMARK(BM_ReadTheHistorysBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTheRoomOfRunsWithAFullHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTheLargestHistoryLineByLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTheLargestHistory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TheLargestFrameWhileTheLargestHistoryIsRead)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
 BENCHMARK(BM_ReplayOfA100PointClassicRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PaceLineOfA100PointClassicRun)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 BENCHMARK_MAIN();

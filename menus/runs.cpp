@@ -79,9 +79,9 @@ history::History& history_of(World& world) {
 
 void begin_run(World& world) {
     Globals& g = game::globals(world);
-    // Read from now on, a slice a frame, not all in the frame a run ends.
+    // Its bytes now, its entries from the next frame on, a slice a frame: not all in the
+    // frame a run ends.
     start_reading_history(world);
-    read_history_on(world);
     game::RunNow& run = g.run;
     const ModeRow* mode = mode_of_room(world.room().name);
     run.on = mode != nullptr;

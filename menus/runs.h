@@ -27,8 +27,9 @@ std::array<const engine::Face*, 2> shown_now(engine::World& world, const ModeRow
 // The history of runs, read from its file the first time it is asked for in a launch, all
 // of it (what is left of a reading begun at a run's start is read at once).
 history::History& history_of(engine::World& world);
-// A run's start begins to read it, and each of the run's frames reads on: a slice of this
-// many bytes a frame (8 MiB in 32 frames), so that no frame pays for a large file.
+// A run's start reads its bytes, and each of the run's frames reads on through its entries:
+// a slice of this many bytes a frame (8 MiB in 32 frames), so that no frame pays for all of a
+// large file.
 inline constexpr std::size_t history_slice = 256 * 1024;
 void read_history_on(engine::World& world);
 

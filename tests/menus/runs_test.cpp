@@ -376,11 +376,12 @@ TEST(Runs, ALargeHistoryIsReadOverTheRunsFramesASliceEach) {
     Scenario s;
     std::ofstream(s.folder() / "history.ini") << text;
     s.launch();
-    s.enter("Play");  // the first slice, as the run starts
+    s.enter("Play");  // its bytes, as the run starts; its entries from the next frame
+    ASSERT_TRUE(s.g().history_reading);
     int frames = 0;
     for (; s.g().history_reading && frames < 100; ++frames) s.frames();
-    EXPECT_GE(frames + 1, static_cast<int>(slices) - 1) << "read in slices, none much larger";
-    EXPECT_LE(frames + 1, static_cast<int>(slices) + 1) << "read a slice a frame";
+    EXPECT_GE(frames, static_cast<int>(slices) - 1) << "read in slices, none much larger";
+    EXPECT_LE(frames, static_cast<int>(slices) + 1) << "read a slice a frame";
     EXPECT_EQ(s.room(), "Play");
     EXPECT_EQ(s.g().history.text(), history::History::parse(text).text());
     EXPECT_EQ(s.g().history.totals_of("Zen").runs, 40'000u);
