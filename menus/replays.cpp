@@ -78,15 +78,18 @@ void keep_best_run(World& world, std::string_view mode, const engine::Recording&
     world.records().write_document(replay_file(mode), run.text());
 }
 
-bool has_best_run(World& world, std::string_view mode) {
+engine::RecordingRead read_best_run(World& world, std::string_view mode) {
     const auto text = world.records().read_document(replay_file(mode));
-    return text && engine::Recording::parse(*text).has_value();
+    if (!text) return {};
+    return engine::Recording::read(*text, world.game().rules);
+}
+
+bool has_best_run(World& world, std::string_view mode) {
+    return static_cast<bool>(read_best_run(world, mode));
 }
 
 bool watch_best_run(World& world, std::string_view mode) {
-    const auto text = world.records().read_document(replay_file(mode));
-    std::optional<engine::Recording> recording =
-        text ? engine::Recording::parse(*text) : std::nullopt;
+    std::optional<engine::Recording> recording = read_best_run(world, mode).recording;
     if (!recording) return false;
     game::Replay& replay = game::globals(world).replay;
     replay = game::Replay{};

@@ -21,6 +21,9 @@ using engine::ObjectType;
 std::string replay_file(std::string_view mode);
 // Keeps the recording as the mode's best run.
 void keep_best_run(engine::World& world, std::string_view mode, const engine::Recording& run);
+// The mode's best run as kept, or why it cannot be watched: Refusal::missing when none is
+// kept, another reason for a file that is kept but is no whole recording of these rules.
+engine::RecordingRead read_best_run(engine::World& world, std::string_view mode);
 // Whether a mode has a best run kept (and readable).
 bool has_best_run(engine::World& world, std::string_view mode);
 // Plays the mode's best run again, then comes back to this room; false when none is kept.

@@ -8,6 +8,7 @@
 #include "menus/replays.h"
 #include "menus/runs.h"
 #include "engine/recording.h"
+#include "game/rules.h"
 #include "history/history.h"
 
 #include <filesystem>
@@ -17,6 +18,12 @@
 #include "tests/scenario.h"
 
 namespace {
+
+// A recording's text edited by hand, with the sum of what it now says: what it says is read,
+// not only its sum.
+std::string resealed(std::string_view text) {
+    return engine::Recording::seal(text.substr(0, text.rfind("[end")));
+}
 
 using engine::Instance;
 
@@ -77,7 +84,7 @@ TEST(Replay, ARunOfEveryModePlaysAgainFrameForFrame) {
         const std::optional<engine::Recording>& made = s.g().last_recording;
         ASSERT_TRUE(made);
         EXPECT_EQ(made->last_frame, ended);
-        const std::optional<engine::Recording> recording = engine::Recording::parse(made->text());
+        const std::optional<engine::Recording> recording = engine::Recording::parse(made->text(), game::rules);
         ASSERT_TRUE(recording);
         EXPECT_EQ(recording->text(), made->text());
 
@@ -110,10 +117,10 @@ TEST(Replay, TextThatIsNoWholeRecordingIsRefused) {
     s.frames();
     ASSERT_NE(s.room(), "Play");
     const std::string text = s.g().last_recording->text();
-    ASSERT_TRUE(engine::Recording::parse(text));
+    ASSERT_TRUE(engine::Recording::parse(text, game::rules));
     for (std::size_t cut : {std::size_t{0}, text.size() / 3, text.find("[globals]"),
                             text.size() - 7, text.size() - 2})
-        EXPECT_FALSE(engine::Recording::parse(text.substr(0, cut))) << cut;
+        EXPECT_FALSE(engine::Recording::parse(text.substr(0, cut), game::rules)) << cut;
     for (const auto& [from, to] : {std::pair{"room = Play", "room = "},
                                    {"seed = ", "seed = -"},
                                    {"[globals]", "[glob]"},
@@ -121,12 +128,12 @@ TEST(Replay, TextThatIsNoWholeRecordingIsRefused) {
                                    {"type = object4", "type = "}}) {
         std::string broken = text;
         broken.replace(broken.find(from), std::string_view(from).size(), to);
-        EXPECT_FALSE(engine::Recording::parse(broken)) << from;
+        EXPECT_FALSE(engine::Recording::parse(resealed(broken), game::rules)) << from;
     }
     // A state that names what the game does not have is not restored.
     std::string unknown = text;
     unknown.replace(unknown.find("type = object4"), 14, "type = object9999");
-    const auto parsed = engine::Recording::parse(unknown);
+    const auto parsed = engine::Recording::parse(resealed(unknown), game::rules);
     ASSERT_TRUE(parsed);
     engine::World again(s.world().game(), {.save_folder = s.folder(), .replay = true});
     EXPECT_FALSE(again.restore(parsed->start));
@@ -285,7 +292,7 @@ TEST(Replay, ADamagedReplayFileShowsNoWatchForItsMode) {
     const Damage damages[] = {
         {"whole", [](std::string&) {}, true},
         {"cut short", [](std::string& t) { t.resize(t.size() / 2); }, false},
-        {"no end", [](std::string& t) { t.resize(t.find("[end]")); }, false},
+        {"no end", [](std::string& t) { t.resize(t.find("[end")); }, false},
         {"a broken input line",
          [](std::string& t) { t.replace(t.find("press primary"), 13, "press thumb"); }, false},
         {"garbage", [](std::string& t) { t = "\xff\xfe\x01 not a recording\n"; }, false},
@@ -302,7 +309,7 @@ TEST(Replay, ADamagedReplayFileShowsNoWatchForItsMode) {
         ASSERT_EQ(s.room(), "EndMenu");
         const std::filesystem::path file = s.folder() / "replay-classic.ini";
         std::string text = folder_files(s.folder())["replay-classic.ini"];
-        ASSERT_TRUE(engine::Recording::parse(text));
+        ASSERT_TRUE(engine::Recording::parse(text, game::rules));
         d.apply(text);
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 
@@ -367,7 +374,7 @@ TEST(Replay, ARecordingClaimingMoreDrawsThanTheLimitIsRefused) {
         {with("room seed", room_seed_value + " " + std::to_string(limit + 1)), false},
     };
     for (const Case& c : cases) {
-        const auto parsed = engine::Recording::parse(c.text);
+        const auto parsed = engine::Recording::parse(resealed(c.text), game::rules);
         EXPECT_EQ(parsed.has_value(), c.read) << c.text.substr(0, 200);
     }
 }
