@@ -490,48 +490,76 @@ TEST(Replay, ADamagedReplayFileShowsNoWatchForItsMode) {
     }
 }
 
-// Restoring a generator draws its numbers again, so a recording that claims more draws than
-// any launch makes (of the world's generator or of its room's) is refused as it is read; one
-// at the limit reads.
-TEST(Replay, ARecordingClaimingMoreDrawsThanTheLimitIsRefused) {
+// Every number of a recording is read within the range the world holds it in: restoring a
+// generator draws its numbers again, so a recording that claims more draws than any launch
+// makes is refused, and so is a place or frame position past what a painter rounds, a frame
+// rate of none, a frame before the first, a global past the whole numbers a double holds.
+// Each refused with its reason; one at its limit reads.
+TEST(Replay, ANumberBeyondItsRangeIsRefused) {
     Scenario s;
-    s.launch();
-    s.world().set_local_seconds(*history::date_from_text("2026-12-26 09:00:00"));
-    s.enter("Daily");
-    s.frames(2);
-    s.tap(colour::object1);
-    s.back();
-    s.frames();
-    ASSERT_NE(s.room(), "Daily");
-    const std::string text = s.g().last_recording->text();
+    const std::string text = a_daily_recording(s);
     ASSERT_NE(text.find("\nroom seed = "), std::string::npos) << "the day's run has its own";
     constexpr std::uint64_t limit = 100'000'000;
+    // The text with the value after the first "KEY = " (or the whole line starting so) set.
     const auto with = [&](std::string_view key, std::string value) {
         std::string t = text;
         const std::size_t at = t.find("\n" + std::string(key) + " = ") + key.size() + 4;
         const std::size_t end = t.find('\n', at);
         t.replace(at, end - at, value);
-        return t;
+        return resealed(t);
+    };
+    const auto input_line = [&](std::string line) {
+        std::string t = text;
+        t.insert(t.rfind("[end"), line + "\n");
+        return resealed(t);
     };
     const std::string room_seed_value = [&] {
         const std::size_t at = text.find("\nroom seed = ") + 13;
         const std::string line = text.substr(at, text.find('\n', at) - at);
         return line.substr(0, line.find(' '));
     }();
+    const std::string last_frame = [&] {
+        const std::size_t at = text.find("\nlast frame = ") + 14;
+        return text.substr(at, text.find('\n', at) - at);
+    }();
+    using engine::Refusal;
     struct Case {
+        const char* what;
         std::string text;
-        bool read;
+        Refusal refusal;
     };
     const Case cases[] = {
-        {with("draws", std::to_string(limit)), true},
-        {with("draws", std::to_string(limit + 1)), false},
-        {with("draws", "18446744073709551615"), false},
-        {with("room seed", room_seed_value + " " + std::to_string(limit)), true},
-        {with("room seed", room_seed_value + " " + std::to_string(limit + 1)), false},
+        {"draws at the limit", with("draws", std::to_string(limit)), Refusal::none},
+        {"draws past it", with("draws", std::to_string(limit + 1)), Refusal::out_of_range},
+        {"draws at the most", with("draws", "18446744073709551615"), Refusal::out_of_range},
+        {"draws past the most", with("draws", "18446744073709551616"), Refusal::damaged},
+        {"room draws at the limit", with("room seed", room_seed_value + " " + std::to_string(limit)),
+         Refusal::none},
+        {"room draws past it", with("room seed", room_seed_value + " " + std::to_string(limit + 1)),
+         Refusal::out_of_range},
+        {"a frame position of 1e308", with("at", "270 260 1e308 1e308 1 1 1 0"),
+         Refusal::out_of_range},
+        {"a place past a painter's", with("at", "1e11 260 0 1 1 1 1 0"), Refusal::out_of_range},
+        {"a place at the limit", with("at", "-1e10 1e10 0 1 1 1 1 0"), Refusal::none},
+        {"a pointer past a painter's", with("pointer", "1e300 0 0 0 0"), Refusal::out_of_range},
+        {"a pointer held by 2", with("pointer", "0 0 2 0 0"), Refusal::damaged},
+        {"no frame rate", with("speed", "0"), Refusal::out_of_range},
+        {"a frame rate past any room's", with("speed", "1e6"), Refusal::out_of_range},
+        {"a frame before the first", with("frame", "-1"), Refusal::out_of_range},
+        {"a frame past the last", with("frame", "9223372036854775807"), Refusal::out_of_range},
+        {"a last frame past 2^53", with("last frame", "9007199254740993"), Refusal::out_of_range},
+        {"a global past 2^53", with("score", "1e300"), Refusal::out_of_range},
+        {"a global at 2^53", with("score", "9007199254740992"), Refusal::none},
+        {"instances past the next id", with("next id", "1"), Refusal::out_of_range},
+        {"a tap past a painter's", input_line(last_frame + " press primary 1e300 5"),
+         Refusal::out_of_range},
+        {"a tap after the last frame",
+         input_line(std::to_string(std::stoll(last_frame) + 1) + " press primary 5 5"),
+         Refusal::out_of_range},
     };
     for (const Case& c : cases) {
-        const auto parsed = engine::Recording::parse(resealed(c.text), game::rules);
-        EXPECT_EQ(parsed.has_value(), c.read) << c.text.substr(0, 200);
+        const engine::RecordingRead read = engine::Recording::read(c.text, game::rules);
+        EXPECT_EQ(read.refusal, c.refusal) << c.what << ": " << read.detail;
     }
 }
 
