@@ -451,7 +451,7 @@ Answer print(Context& c) {
     if (what && *what == "file") {
         const auto name = c.words.take();
         if (!name || !c.words.done()) return error_json("print file takes a file name");
-        const auto text = c.world.records().read_document(*name);
+        const auto text = c.world.records().text_as_held(*name);
         if (!text) return error_json("cannot read " + *name);
         return dump(json{{"file", *name}, {"text", *text}});
     }
