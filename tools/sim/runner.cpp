@@ -521,7 +521,7 @@ std::span<const Command> commands() {
         {.name = "destroy", .arguments = "WHERE",           .does = "remove the instance", .step = destroy},
         {.name = "print",   .arguments = "state | draws | calls | rooms | file NAME", .does = "answer one line of JSON (file: a record file's text, as history.ini)", .step = print},
         {.name = "clock",   .arguments = "YYYY-MM-DD HH:MM:SS", .does = "the player's date and time from now on (the runner's clock stands still)", .step = clock},
-        {.name = "replay",  .arguments = "NAME",            .does = "the world restored to a recording's start (as replay-classic.ini keeps a best run); the frames run after it get its input", .step = replay},
+        {.name = "replay",  .arguments = "NAME",            .does = "the world restored to a recording's start (as replay-classic.ini keeps a best run); the frames run after it get its input, and the world writes nothing from then on, as Watch", .step = replay},
         {.name = "quit",    .arguments = "",                .does = "game end; later commands are ignored", .step = quit},
         {.name = "help",    .arguments = "",                .does = "answer these lines", .step = help},
     };
