@@ -5,7 +5,6 @@
 
 #include "art/faces.h"
 #include "art/fonts.h"
-#include "engine/number.h"
 #include "game/globals.h"
 #include "game/room_names.h"
 #include "menus/mode_table.h"
@@ -91,17 +90,8 @@ bool has_best_run(World& world, std::string_view mode) {
 
 RefusalNote refusal_note(engine::Refusal refusal, std::size_t line_chars) {
     RefusalNote note{.refusal = refusal, .lines = {}};
-    if (refusal == engine::Refusal::none || refusal == engine::Refusal::missing) return note;
-    std::string_view rest = engine::refusal_sentence(refusal);
-    std::string line;
-    for (std::string_view word; !(word = engine::take_word(rest)).empty();) {
-        if (!line.empty() && line.size() + 1 + word.size() > line_chars) {
-            note.lines.push_back(std::move(line));
-            line.clear();
-        }
-        line += (line.empty() ? "" : " ") + std::string(word);
-    }
-    if (!line.empty()) note.lines.push_back(std::move(line));
+    if (refusal != engine::Refusal::none && refusal != engine::Refusal::missing)
+        note.lines = lines_of(engine::refusal_sentence(refusal), line_chars);
     return note;
 }
 
