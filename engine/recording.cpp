@@ -157,6 +157,13 @@ std::string Recording::seal(std::string_view text_above) {
     return out + "[end " + sum.hex() + "]\n";
 }
 
+std::string_view refusal_word(Refusal refusal) {
+    constexpr std::string_view words[] = {"none",        "missing",      "cut",
+                                          "old-format",  "other-format", "other-rules",
+                                          "damaged",     "out-of-range"};
+    return words[static_cast<std::size_t>(refusal)];
+}
+
 std::string_view refusal_sentence(Refusal refusal) {
     switch (refusal) {
         case Refusal::none:

@@ -74,6 +74,9 @@ enum class Refusal {
 };
 // The sentence the player reads where Watch would have stood ("" for none).
 std::string_view refusal_sentence(Refusal refusal);
+// The reason as one word, for logs and answers to other programs: "cut", "old-format",
+// "other-format", "other-rules", "damaged", "out-of-range" ("none", "missing").
+std::string_view refusal_word(Refusal refusal);
 
 struct InstanceState {
     std::uint64_t id = 0;

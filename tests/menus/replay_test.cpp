@@ -238,6 +238,7 @@ TEST(Replay, ARecordingOfOtherRulesOrFormatIsRefusedSayingWhy) {
         EXPECT_EQ(read.refusal, c.refusal) << read.detail;
         EXPECT_EQ(read.recording.has_value(), c.refusal == engine::Refusal::none);
         EXPECT_EQ(engine::refusal_sentence(c.refusal).empty(), c.refusal == engine::Refusal::none);
+        EXPECT_FALSE(engine::refusal_word(c.refusal).empty());
     }
     EXPECT_EQ(engine::refusal_sentence(engine::Refusal::other_rules),
               "This run was made by another version of the game.");
