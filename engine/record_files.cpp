@@ -329,13 +329,18 @@ bool RecordFiles::put_in_place(const std::string& path, std::string_view file,
     return true;
 }
 
+const std::string* RecordFiles::waiting_document(std::string_view file) const {
+    for (auto it = queued_.rbegin(); it != queued_.rend(); ++it)
+        if (it->text && it->file == file) return &*it->text;
+    if (const auto it = unsaved_.find(document_key(file)); it != unsaved_.end() && it->second.text)
+        return &*it->second.text;
+    return nullptr;
+}
+
 std::optional<std::string> RecordFiles::read_document(std::string_view file) {
     const auto path = path_of(file);
     if (!path) return std::nullopt;
-    for (auto it = queued_.rbegin(); it != queued_.rend(); ++it)
-        if (it->text && it->file == file) return *it->text;
-    if (const auto it = unsaved_.find(document_key(file)); it != unsaved_.end() && it->second.text)
-        return *it->second.text;
+    if (const std::string* waiting = waiting_document(file)) return *waiting;
     if (held_.count(file)) return std::nullopt;
     std::string data;
     switch (read_whole(*path, data, max_document_size)) {
@@ -354,10 +359,7 @@ std::optional<std::string> RecordFiles::read_document(std::string_view file) {
 std::optional<std::string> RecordFiles::text_as_held(std::string_view file) {
     const auto path = path_of(file);
     if (!path) return std::nullopt;
-    for (auto it = queued_.rbegin(); it != queued_.rend(); ++it)
-        if (it->text && it->file == file) return *it->text;
-    if (const auto it = unsaved_.find(document_key(file)); it != unsaved_.end() && it->second.text)
-        return *it->second.text;
+    if (const std::string* waiting = waiting_document(file)) return *waiting;
     std::string text;
     Contents contents = read_whole(*path, text, max_document_size);
     if (contents == Contents::unreadable || contents == Contents::too_large) return std::nullopt;

@@ -163,6 +163,8 @@ class RecordFiles {
         return {std::string(file), std::string(), std::string()};
     }
     void retry_pending(Retry retry);
+    // A document's text that waits to be written (deferred, or failed), if one does.
+    const std::string* waiting_document(std::string_view file) const;
 
     std::string folder_;
     FileCalls* calls_;

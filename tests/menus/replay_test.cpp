@@ -139,6 +139,17 @@ TEST(Replay, TextThatIsNoWholeRecordingIsRefused) {
     EXPECT_FALSE(again.restore(parsed->start));
 }
 
+// A first launch's Classic run of three right taps, left to its bar (too slow): a new best,
+// kept, and its result room.
+void a_classic_best_of_3(Scenario& s) {
+    s.launch();
+    s.enter("Play");
+    s.frames(2);
+    tap_right(s, 3, 12);
+    s.frames(300);
+    ASSERT_EQ(s.room(), "EndMenu");
+}
+
 // A day's run (it has a room generator of its own) ended by Back: its recording's text.
 std::string a_daily_recording(Scenario& s) {
     s.launch();
@@ -297,12 +308,7 @@ TEST(Replay, WatchEndsSayingWhatTheRunEndedWith) {
 
 TEST(Replay, WatchPlaysTheBestRunAgainWritingNothing) {
     Scenario s;
-    s.launch();
-    s.enter("Play");
-    s.frames(2);
-    tap_right(s, 3, 12);
-    s.frames(300);  // the bar fills: too slow
-    ASSERT_EQ(s.room(), "EndMenu");
+    ASSERT_NO_FATAL_FAILURE(a_classic_best_of_3(s));
     ASSERT_EQ(s.g().score, 3);
     EXPECT_TRUE(std::filesystem::exists(s.folder() / "replay-classic.ini"));
     s.frames(2);
@@ -396,12 +402,7 @@ TEST(Replay, WatchingAKeptDailyBestMeetsTheSameTargetsToTheSameScore) {
 // Watch would stand, and a press there watches nothing.
 TEST(Replay, AResultRoomSaysWhyItsNewBestCannotBeWatched) {
     Scenario s;
-    s.launch();
-    s.enter("Play");
-    s.frames(2);
-    tap_right(s, 3, 12);
-    s.frames(300);
-    ASSERT_EQ(s.room(), "EndMenu");
+    ASSERT_NO_FATAL_FAILURE(a_classic_best_of_3(s));
     ASSERT_TRUE(s.g().last_run_took_best);
     const std::filesystem::path file = s.folder() / "replay-classic.ini";
     const std::string text = folder_files(s.folder())["replay-classic.ini"];
@@ -452,12 +453,7 @@ TEST(Replay, ADamagedReplayFileShowsNoWatchForItsMode) {
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.what);
         Scenario s;
-        s.launch();
-        s.enter("Play");
-        s.frames(2);
-        tap_right(s, 3, 12);
-        s.frames(300);
-        ASSERT_EQ(s.room(), "EndMenu");
+        ASSERT_NO_FATAL_FAILURE(a_classic_best_of_3(s));
         const std::filesystem::path file = s.folder() / "replay-classic.ini";
         std::string text = folder_files(s.folder())["replay-classic.ini"];
         ASSERT_TRUE(engine::Recording::parse(text, game::rules));

@@ -53,6 +53,25 @@ class RunnerTest : public ::testing::Test {
             }
         return "";
     }
+    // A Classic run of `right` right taps, then a wrong one: it ends in its result room.
+    void classic_run(int right) {
+        say("room Play");
+        say("frames 10");
+        for (int i = 0; i < right; ++i) {
+            say("tap @" + matching_button());
+            say("frames 9");
+        }
+        say("tap @" + std::string(matching_button() == "object1" ? "object2" : "object1"));
+    }
+    // Every file of the save folder and what it holds.
+    std::map<std::string, std::string> folder_files() const {
+        std::map<std::string, std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            out[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+        }
+        return out;
+    }
     std::optional<double> stored(const char* file, const char* section, const char* key) {
         const double v = engine::RecordFiles(folder).read(file, section, key, NAN);
         return std::isnan(v) ? std::nullopt : std::optional<double>(v);
@@ -310,13 +329,7 @@ TEST_F(RunnerTest, QuitRunsGameEndAndIgnoresTheRest) {
 // The history and a best run, printed and played again by the runner, as a bug report would.
 TEST_F(RunnerTest, PrintsTheHistoryAndPlaysABestRunAgain) {
     say("clock 2026-12-26 10:30:00");
-    say("room Play");
-    say("frames 10");
-    for (int i = 0; i < 4; ++i) {
-        say("tap @" + matching_button());
-        say("frames 9");
-    }
-    say("tap @" + std::string(matching_button() == "object1" ? "object2" : "object1"));
+    classic_run(4);
     ASSERT_EQ(room(), "EndMenu");
     const json history = ask("print file history.ini");
     const std::string text = history["text"];
@@ -355,13 +368,7 @@ TEST_F(RunnerTest, PrintFileShowsTheValueWaitingNotTheDisks) {
 // whose score was edited to 1e308 does not become the stored best, and the runner's world
 // writes nothing after it either.
 TEST_F(RunnerTest, AReplayWritesNothingIntoTheSaveFolder) {
-    say("room Play");
-    say("frames 10");
-    for (int i = 0; i < 3; ++i) {
-        say("tap @" + matching_button());
-        say("frames 9");
-    }
-    say("tap @" + std::string(matching_button() == "object1" ? "object2" : "object1"));
+    classic_run(3);
     ASSERT_EQ(room(), "EndMenu");
     say("room Menu");
     say("frames 2");
@@ -373,23 +380,14 @@ TEST_F(RunnerTest, AReplayWritesNothingIntoTheSaveFolder) {
     recording.replace(at, recording.find('\n', at) - at, "number3 = 9000000000000000");
     recording = engine::Recording::seal(recording.substr(0, recording.rfind("[end")));
     std::ofstream(kept, std::ios::binary | std::ios::trunc) << recording;
-    std::map<std::string, std::string> before;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        before[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
-    }
+    const auto before = folder_files();
     say("replay replay-classic.ini");
     say("frames 200");
     EXPECT_EQ(room(), "EndMenu");
     say("room Play");
     say("frames 30");
     say("quit");
-    std::map<std::string, std::string> after;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        after[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
-    }
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(folder_files(), before);
 }
 
 TEST_F(RunnerTest, SameSeedAndScriptReplayTheSameRun) {
