@@ -56,11 +56,13 @@ bool is_name(std::string_view name) {
     return true;
 }
 
-// FNV-1a over the lines, each as read (its blanks trimmed) with one line end: the same
-// recording sums the same whatever its line ends.
+// FNV-1a over the lines that say something, each as read (its blanks trimmed) with one line
+// end: the same recording sums the same whatever its line ends, and a remark (a line that
+// starts with ';', as a kept run's "; best run: 12") or a blank line changes nothing.
 struct Sum {
     std::uint64_t value = 14695981039346656037ull;
     void add(std::string_view line) {
+        if (line.empty() || line.front() == ';') return;
         for (char c : line) value = (value ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         value = (value ^ '\n') * 1099511628211ull;
     }

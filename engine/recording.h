@@ -28,8 +28,9 @@
 //   1841 press primary 150 720
 //   1842 release primary 150 720
 //   1900 back
-//   [end 0f3a94c2d17e6b58]            FNV-1a (64 bits) of every line above it, each trimmed
-//                                     with one line end: a line lost or changed is seen
+//   [end 0f3a94c2d17e6b58]            FNV-1a (64 bits) of every line above it but remarks
+//                                     and blanks, each trimmed with one line end: a line
+//                                     lost or changed is seen
 // Every key stands once; a recording with a key missing, a key or section it does not know,
 // a number out of its range, a wrong sum, cut short, or made in another format or under
 // other rules is refused with the reason (Recording::read), never played.
