@@ -1,6 +1,7 @@
 #include "server/app.h"
 
 #include <httplib.h>
+#include <netinet/tcp.h>
 #include <openssl/evp.h>
 
 #include <chrono>
@@ -186,6 +187,7 @@ struct App::Parts {
     ReplayQueue replays;
     httplib::Server http;
     std::mutex log_mutex;
+    socket_t listening = INVALID_SOCKET;
 
     explicit Parts(Options o)
         : options(std::move(o)),
@@ -260,6 +262,16 @@ struct App::Parts {
 
     void routes() {
         http.new_task_queue = [] { return new httplib::ThreadPool(64); };
+        // The library listens with a backlog of 5: many clients connecting at once would wait
+        // a second for their retried SYN. The listening socket is kept to listen again wider.
+        http.set_socket_options([this](socket_t sock) {
+            httplib::default_socket_options(sock);
+            // An answer goes at once (the accepted sockets take this from the listening one).
+            const int yes = 1;
+            ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+            listening = sock;
+        });
+        http.set_keep_alive_max_count(1000);
         http.set_payload_max_length(options.most_body);
         http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
             request_began = Clock::now();
@@ -348,6 +360,7 @@ bool App::run() {
     } else if (!p.http.bind_to_port(p.options.host, p.options.port)) {
         return false;
     }
+    if (p.listening != INVALID_SOCKET) ::listen(p.listening, SOMAXCONN);
     p.log_line("colour-reflex-server: listening on " + p.options.host + ":" + std::to_string(p.options.port) +
                (p.options.database.empty() ? ", SQLite in " + p.options.data : ", PostgreSQL"));
     p.http.listen_after_bind();

@@ -64,6 +64,7 @@ struct Answer {
 Answer post(int port, const std::string& body, const std::string& type = "application/json") {
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(60, 0);
+    client.set_tcp_nodelay(true);
     const auto res = client.Post("/api/runs", body, type.c_str());
     if (!res) return {};
     return {res->status, json::parse(res->body, nullptr, false), res->get_header_value("Retry-After")};
