@@ -15,6 +15,7 @@
 #include <regex>
 
 #include "server/store.h"
+#include "server/verify.h"
 #include "tests/server/made_runs.h"
 #include "tests/server/processes.h"
 
@@ -315,6 +316,47 @@ TEST_F(Requests, AnswersCorsForTheOriginsItIsToldAndServesItsPageUnderAPolicy) {
     EXPECT_NE(page->get_header_value("Content-Security-Policy").find("script-src 'self'"), std::string::npos);
     EXPECT_EQ(page->body.find("<script>"), std::string::npos) << "no inline script";
     EXPECT_EQ(json::parse(client.Get("/api/boards/modes")->body)["modes"][0], "Classic");
+}
+
+TEST_F(Requests, ARunOfEveryModeCountsOnItsModesBoard) {
+    const auto server = start({"--per-minute", "1000"});
+    struct Case {
+        std::string mode;
+        int taps;
+        bool wrong_tap_at_end;  // a mode whose run goes on until a wrong tap
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"Classic", 3, false, "3"}, {"Medium", 3, false, "3"},   {"Extreme", 3, false, "3"},
+        {"8 Colours", 3, true, "3"}, {"Zen", 80, false, "4.80 s"}, {"Word", 3, true, "3"},
+        {"Relay", 3, false, "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const made_runs::Made run = made_runs::make({.mode = c.mode, .taps = c.taps, .gap = 24,
+                                                     .wrong_tap_at_end = c.wrong_tap_at_end});
+        const Answer answer = post(server->port(), submission(a_player(), run.recording));
+        ASSERT_EQ(answer.status, 200) << answer.body;
+        EXPECT_EQ(answer.body["mode"], c.mode);
+        EXPECT_EQ(answer.body["score"], run.score);
+        const json board = get(server->port(), "/api/boards/mode?mode=" + std::regex_replace(c.mode, std::regex(" "), "%20"));
+        ASSERT_EQ(board["entries"].size(), 1u) << board;
+        EXPECT_EQ(board["entries"][0]["shown"], c.shown);
+    }
+    // A Zen run that failed has no value to rank.
+    const Answer failed = post(server->port(),
+                               submission(a_player(), made_runs::make({.mode = "Zen", .taps = 5, .wrong_tap_at_end = true}).recording));
+    EXPECT_EQ(failed.status, 422);
+    EXPECT_EQ(failed.body.value("reason", ""), "no-result");
+}
+
+// A replay that takes more of a worker's time than it is given stops there.
+TEST(Verify, AReplayOverItsTimeIsRefused) {
+    const std::string recording = classic(4).recording;
+    EXPECT_TRUE(server::verify(recording, server::today()).run);
+    const server::Verdict over = server::verify(recording, server::today(), {.most_cpu = std::chrono::milliseconds(0)});
+    EXPECT_FALSE(over.run);
+    EXPECT_EQ(over.refusal.reason, "too-long");
 }
 
 TEST(PlayerNames, APlayerWithoutANicknameIsFourDigitsOfTheirId) {
