@@ -124,6 +124,11 @@ class RecordFiles {
     // write replaces it this launch. Writing replaces it atomically; a failed write is tried
     // again like a record's.
     std::optional<std::string> read_document(std::string_view file);
+    // Any record file's text as the game holds it now, written or not: the file's, with
+    // every write that waits for it (deferred, or failed and to be tried again) put in as
+    // writing it would; "" for a file neither there nor waiting, nothing for one that cannot
+    // be read.
+    std::optional<std::string> text_as_held(std::string_view file);
     bool write_document(std::string_view file, std::string text);
     static constexpr std::size_t max_document_size = 8 << 20;
 

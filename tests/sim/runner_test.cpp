@@ -6,9 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "engine/recording.h"
+#include "engine/record_files.h"
 #include "menus/game.h"
 
 namespace {
@@ -331,6 +334,62 @@ TEST_F(RunnerTest, PrintsTheHistoryAndPlaysABestRunAgain) {
     EXPECT_EQ(ask("print state")["globals"]["score"], 4);
     for (const char* bad : {"replay history.ini", "replay nothing.ini", "replay ../x.ini", "replay"})
         EXPECT_TRUE(ask(bad).contains("error")) << bad;
+}
+
+// `print file` shows a record as the game holds it: over a world whose writes wait for the
+// frame's flush (a platform's), the value written and waiting, not the disk's older one.
+TEST_F(RunnerTest, PrintFileShowsTheValueWaitingNotTheDisks) {
+    runner->world().defer_record_writes(true);
+    runner->world().records().write("inifile3.ini", "Number3", "Number one3", 9);
+    const std::string text = ask("print file inifile3.ini")["text"];
+    EXPECT_EQ(engine::RecordFiles::parse_file(text, "Number3", "Number one3", -1), 9);
+    std::ifstream disk(folder / "inifile3.ini", std::ios::binary);
+    const std::string on_disk{std::istreambuf_iterator<char>(disk), {}};
+    EXPECT_NE(engine::RecordFiles::parse_file(on_disk, "Number3", "Number one3", -1), 9)
+        << "not written yet";
+    runner->world().flush_records();
+    EXPECT_EQ(ask("print file inifile3.ini")["text"], text);
+}
+
+// A run played again by `replay` writes nothing into the save folder, as Watch: a kept run
+// whose score was edited to 1e308 does not become the stored best, and the runner's world
+// writes nothing after it either.
+TEST_F(RunnerTest, AReplayWritesNothingIntoTheSaveFolder) {
+    say("room Play");
+    say("frames 10");
+    for (int i = 0; i < 3; ++i) {
+        say("tap @" + matching_button());
+        say("frames 9");
+    }
+    say("tap @" + std::string(matching_button() == "object1" ? "object2" : "object1"));
+    ASSERT_EQ(room(), "EndMenu");
+    say("room Menu");
+    say("frames 2");
+    // The kept run, its score at the start edited to a best no run makes, and its sum made
+    // again: it reads as a whole recording.
+    const std::filesystem::path kept = folder / "replay-classic.ini";
+    std::string recording = std::string(ask("print file replay-classic.ini")["text"]);
+    const std::size_t at = recording.find("\nnumber3 = ") + 1;
+    recording.replace(at, recording.find('\n', at) - at, "number3 = 9000000000000000");
+    recording = engine::Recording::seal(recording.substr(0, recording.rfind("[end")));
+    std::ofstream(kept, std::ios::binary | std::ios::trunc) << recording;
+    std::map<std::string, std::string> before;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        before[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+    }
+    say("replay replay-classic.ini");
+    say("frames 200");
+    EXPECT_EQ(room(), "EndMenu");
+    say("room Play");
+    say("frames 30");
+    say("quit");
+    std::map<std::string, std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        after[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+    }
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(RunnerTest, SameSeedAndScriptReplayTheSameRun) {
