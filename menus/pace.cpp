@@ -131,7 +131,7 @@ const std::optional<game::PaceLine>& pace_line_of(World& world, const ModeRow& m
     if (const auto it = lines.find(mode.name); it != lines.end()) return it->second;
     std::optional<game::PaceLine> line;
     const auto text = world.records().read_document(replay_file(mode.name));
-    if (const auto best = text ? engine::Recording::parse(*text) : std::nullopt)
+    if (const auto best = text ? engine::Recording::parse(*text, world.game().rules) : std::nullopt)
         line = pace_line(world, mode, *best);
     return lines[std::string(mode.name)] = std::move(line);
 }
