@@ -1,6 +1,7 @@
 #include "tests/server/made_runs.h"
 
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
