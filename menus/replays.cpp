@@ -9,6 +9,7 @@
 #include "game/room_names.h"
 #include "menus/mode_table.h"
 #include "menus/text.h"
+#include "engine/run_link.h"
 
 namespace menus {
 
@@ -83,17 +84,90 @@ bool has_best_run(World& world, std::string_view mode) {
     return text && engine::Recording::parse(*text).has_value();
 }
 
-bool watch_best_run(World& world, std::string_view mode) {
+namespace {
+
+std::optional<engine::Recording> best_run(World& world, std::string_view mode) {
     const auto text = world.records().read_document(replay_file(mode));
-    std::optional<engine::Recording> recording =
-        text ? engine::Recording::parse(*text) : std::nullopt;
-    if (!recording) return false;
+    return text ? engine::Recording::parse(*text) : std::nullopt;
+}
+
+void watch(World& world, engine::Recording recording) {
     game::Replay& replay = game::globals(world).replay;
     replay = game::Replay{};
     replay.recording = std::move(recording);
     replay.from = world.room().name;
     world.go_to_room(game::rooms::Replay);
+}
+
+// A world of its own that plays the run: the save folder read, never written.
+std::unique_ptr<World> world_playing(World& world, const engine::Recording& run) {
+    auto out = std::make_unique<World>(
+        world.game(), engine::WorldConfig{.save_folder = world.records().folder(), .replay = true});
+    if (!world.game().room(run.start.room) || !out->play(run)) return nullptr;
+    return out;
+}
+
+#ifndef COLOUR_REFLEX_PAGE
+#define COLOUR_REFLEX_PAGE "https://colour-reflex.example/"
+#endif
+std::string page = COLOUR_REFLEX_PAGE;
+
+}  // namespace
+
+bool watch_best_run(World& world, std::string_view mode) {
+    std::optional<engine::Recording> recording = best_run(world, mode);
+    if (!recording) return false;
+    watch(world, std::move(*recording));
     return true;
+}
+
+bool plays_alike(World& world, const engine::Recording& a, const engine::Recording& b) {
+    const auto one = world_playing(world, a), other = world_playing(world, b);
+    if (!one || !other) return false;
+    const std::string_view room = a.start.room;
+    while (one->playing() || other->playing()) {
+        if (one->playing() != other->playing()) return false;
+        one->frame({});
+        other->frame({});
+        if (one->room().name != other->room().name || one->draw_list() != other->draw_list() ||
+            game::globals(*one).score != game::globals(*other).score)
+            return false;
+        if (one->room().name != room) break;  // the run has ended
+    }
+    return true;
+}
+
+std::string link_of_run(World& world, const engine::Recording& run) {
+    engine::Recording quarters = engine::run_link::to_quarters(run);
+    const bool alike = plays_alike(world, run, quarters);
+    return page + std::string(engine::run_link::fragment) +
+           engine::run_link::text_of(alike ? quarters : run);
+}
+
+std::optional<engine::Recording> shared_run(World& world) {
+    const ModeRow* mode = mode_of_room(world.room().name);
+    if (!mode) return std::nullopt;
+    const auto& last = game::globals(world).last_recording;
+    if (last && mode_of_room(last->start.room) == mode) return last;
+    return best_run(world, mode->name);
+}
+
+std::string watch_link(World& world, std::string_view text) {
+    engine::run_link::Read read = engine::run_link::read(text);
+    if (!read.run) return read.refusal;
+    // A run whose rooms, types or faces this game does not have was made by another.
+    if (!world_playing(world, *read.run))
+        return std::string(engine::run_link::other_version);
+    watch(world, std::move(*read.run));
+    return {};
+}
+
+void set_page_address(std::string address) {
+    page = std::move(address);
+}
+
+const std::string& page_address() {
+    return page;
 }
 
 // The run's own world: the same game, the save folder read and never written, no effects.
