@@ -1,6 +1,5 @@
 #include "engine/run_link.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +9,18 @@
 namespace engine::run_link {
 
 namespace {
+
+// A double's bits and back (the browser build's library has no std::bit_cast).
+std::uint64_t bits_of(double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+double double_of(std::uint64_t b) {
+    double v = 0;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+}
 
 constexpr std::string_view alphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -81,7 +92,7 @@ struct Packer {
     std::int64_t last_quarter[2] = {0, 0};
 
     void coordinate(int axis, double v, unsigned& head, std::string& tail) {
-        if (std::bit_cast<std::uint64_t>(v) == std::bit_cast<std::uint64_t>(last[axis])) {
+        if (bits_of(v) == bits_of(last[axis])) {
             head |= axis ? y_repeats : x_repeats;
             return;
         }
@@ -93,7 +104,7 @@ struct Packer {
             return;
         }
         head |= axis ? y_whole : x_whole;
-        const auto b = std::bit_cast<std::uint64_t>(v);
+        const auto b = bits_of(v);
         for (int i = 0; i < 8; ++i) tail += static_cast<char>((b >> (8 * i)) & 255);
     }
 };
@@ -126,7 +137,7 @@ struct Unpacker {
             for (int i = 0; i < 8; ++i)
                 b |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[i])) << (8 * i);
             in.remove_prefix(8);
-            v = std::bit_cast<double>(b);
+            v = double_of(b);
             if (!std::isfinite(v)) return std::nullopt;
         } else {
             const auto z = varint();

@@ -17,7 +17,9 @@
 #include "art/effects.h"
 #include "art/looks.h"
 #include "engine/service_interfaces.h"
+#include "engine/run_link.h"
 #include "menus/game.h"
+#include "menus/replays.h"
 #include "menus/overlays.h"
 #include "menus/spoken.h"
 #include "platform/host/damage.h"
@@ -157,6 +159,26 @@ EMSCRIPTEN_KEEPALIVE const char* colour_reflex_share() {
     static std::string taken;
     taken = game ? game->take_share() : std::string();
     return taken.c_str();
+}
+
+// The page's own address, for the links Share sends (without its fragment or query).
+EMSCRIPTEN_KEEPALIVE void colour_reflex_page(const char* address) {
+    menus::set_page_address(address);
+}
+
+// Plays the run a link carries ("#watch=..." of the page's address) in Watch, where it
+// writes nothing. The text handed may be the first part of a longer one (`length`
+// characters in all): a text longer than a link's limit is refused unread. Empty when it
+// plays; else the words that say why not, which the game shows too.
+EMSCRIPTEN_KEEPALIVE const char* colour_reflex_watch(const char* link, double length) {
+    static std::string refusal;
+    if (!game) return "";
+    const std::string_view text(link);
+    refusal = length > static_cast<double>(text.size())
+                  ? std::string(engine::run_link::too_large)
+                  : menus::watch_link(game->world(), text);
+    if (!refusal.empty()) game->tell(refusal);
+    return refusal.c_str();
 }
 
 // Whether the share last taken is the card of bests, shared as a picture where the browser can.
