@@ -27,9 +27,13 @@ std::string deflate_raw(std::string_view bytes) {
 }
 
 Inflated inflate_raw(std::string_view bytes, std::size_t most) {
+    // The inflater wants two bytes beyond the stream's last code wherever it stands (in a
+    // PNG, the check value that follows): four zero bytes after it, which it never reaches.
+    std::string padded(bytes);
+    padded.append(4, '\0');
     std::string out(most, '\0');
     const int n = stbi_zlib_decode_noheader_buffer(out.data(), static_cast<int>(most),
-                                                   bytes.data(), static_cast<int>(bytes.size()));
+                                                   padded.data(), static_cast<int>(padded.size()));
     if (n < 0) return {.too_large = std::string_view(stbi_failure_reason()) == "output buffer limit"};
     out.resize(static_cast<std::size_t>(n));
     return {.bytes = std::move(out)};

@@ -156,10 +156,23 @@ std::string watch_link(World& world, std::string_view text) {
     engine::run_link::Read read = engine::run_link::read(text);
     if (!read.run) return read.refusal;
     // A run whose rooms, types or faces this game does not have was made by another.
-    if (!world_playing(world, *read.run))
-        return std::string(engine::run_link::other_version);
+    if (!plays_here(world, *read.run)) return std::string(engine::run_link::other_version);
     watch(world, std::move(*read.run));
     return {};
+}
+
+bool plays_here(World& world, const engine::Recording& run) {
+    return world_playing(world, run) != nullptr;
+}
+
+void watch_run(World& world, engine::Recording run) {
+    watch(world, std::move(run));
+}
+
+void watch_from_menu(World& world, std::optional<engine::Recording>& waiting) {
+    if (!waiting || world.room().name != game::rooms::Menu || world.room_change_pending()) return;
+    watch(world, std::move(*waiting));
+    waiting.reset();
 }
 
 void set_page_address(std::string address) {

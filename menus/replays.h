@@ -38,6 +38,13 @@ std::optional<engine::Recording> shared_run(engine::World& world);
 // in Watch, then comes back to this room. Empty when it plays; else the words that say why
 // not, and nothing changes. A watched run writes nothing: it is no run of this player's.
 std::string watch_link(engine::World& world, std::string_view text);
+// Whether this game has every room, type and face a run names (else another version made it).
+bool plays_here(engine::World& world, const engine::Recording& run);
+// Plays a run that plays here in Watch, then comes back to this room.
+void watch_run(engine::World& world, engine::Recording run);
+// A run waiting (a link's, read as the page opened) starts in Watch once the world stands in
+// the menu, and waits no more.
+void watch_from_menu(engine::World& world, std::optional<engine::Recording>& waiting);
 // Whether two recordings play the same frames in their run's room: the same pictures, the
 // same score, the same end.
 bool plays_alike(engine::World& world, const engine::Recording& a, const engine::Recording& b);

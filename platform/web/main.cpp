@@ -89,6 +89,8 @@ WebHaptics haptics;
 WebSound sound;
 engine::NullAds ads;  // no ad network is reached: every call is accepted, nothing is shown
 std::unique_ptr<host::Host> game;
+// A link's run, read and waiting for the menu.
+std::optional<engine::Recording> link_run;
 std::unique_ptr<menus::Overlays> overlays;
 #ifdef COLOUR_REFLEX_AUTOMATION
 std::unique_ptr<sim::Runner> runner;
@@ -114,6 +116,7 @@ EMSCRIPTEN_KEEPALIVE void colour_reflex_start(const char* save_folder, double se
 #endif
     shown.reset();
     overlays.reset();
+    link_run.reset();
     game = std::make_unique<host::Host>(
         menus::game(), host::Host::Config{save_folder, static_cast<std::uint64_t>(seed), &haptics,
                                           &ads, width, height, &sound});
@@ -174,9 +177,16 @@ EMSCRIPTEN_KEEPALIVE const char* colour_reflex_watch(const char* link, double le
     static std::string refusal;
     if (!game) return "";
     const std::string_view text(link);
-    refusal = length > static_cast<double>(text.size())
-                  ? std::string(engine::run_link::too_large)
-                  : menus::watch_link(game->world(), text);
+    refusal.clear();
+    engine::run_link::Read read;
+    if (length > static_cast<double>(text.size()))
+        refusal = engine::run_link::too_large;
+    else if (read = engine::run_link::read(text); !read.run)
+        refusal = read.refusal;
+    else if (!menus::plays_here(game->world(), *read.run))
+        refusal = engine::run_link::other_version;
+    else
+        link_run = std::move(read.run);
     if (!refusal.empty()) game->tell(refusal);
     return refusal.c_str();
 }
@@ -203,7 +213,11 @@ EMSCRIPTEN_KEEPALIVE int colour_reflex_card() {
 
 // Runs the frames the time reached; how many.
 EMSCRIPTEN_KEEPALIVE int colour_reflex_advance(double seconds, double now) {
-    return game ? game->advance(seconds, now) : 0;
+    if (!game) return 0;
+    const int frames = game->advance(seconds, now);
+    // A link's run starts from the menu, once the page's first rooms have led there.
+    menus::watch_from_menu(game->world(), link_run);
+    return frames;
 }
 // Seconds of game time until the next frame is due: the page runs a press's frame at once
 // by advancing at least this far.
