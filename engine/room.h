@@ -13,6 +13,7 @@
 #include "engine/face.h"
 #include "engine/global_fields.h"
 #include "engine/object.h"
+#include "engine/recording.h"
 
 namespace engine {
 
@@ -42,6 +43,9 @@ struct Game {
     std::vector<const ObjectType*> types;
     std::vector<const Face*> faces;
     std::function<std::unique_ptr<GlobalStore>()> make_globals;
+    // The game's name and the version of its rules: its recordings carry them, and one made
+    // under other rules is not played.
+    Rules rules;
 
     const Room* room(std::string_view name) const;
     const ObjectType* type(std::string_view name) const;

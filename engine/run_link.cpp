@@ -173,6 +173,13 @@ std::uint32_t check_of(std::string_view bytes) {
 
 Read refused(std::string_view why) { return {std::nullopt, std::string(why)}; }
 
+// The recording reader's answer as the link's.
+Read read_text(std::string_view text, const Rules& rules) {
+    RecordingRead r = Recording::read(text, rules);
+    if (!r) return refused(r.refusal == Refusal::missing ? not_whole : refusal_sentence(r.refusal));
+    return {std::move(r.recording), {}};
+}
+
 }  // namespace
 
 std::string text_of(const Recording& run) {
@@ -201,7 +208,11 @@ std::string text_of(const Recording& run) {
     return version + base64url(deflate_raw(packed));
 }
 
-Read read(std::string_view text) {
+std::string_view other_version() {
+    return refusal_sentence(Refusal::other_rules);
+}
+
+Read read(std::string_view text, const Rules& rules) {
     if (text.size() > longest_text) return refused(too_large);
     text = trimmed(text);
     if (const std::size_t at = text.find(fragment); at != std::string_view::npos) {
@@ -210,11 +221,10 @@ Read read(std::string_view text) {
         if (end != std::string_view::npos) text = text.substr(0, end);
     } else if (!text.empty() && (text.front() == ';' || text.front() == '[')) {
         // A recording's own text, as the game keeps a best run.
-        auto run = Recording::parse(text);
-        return run ? Read{std::move(run), {}} : refused(not_whole);
+        return read_text(text, rules);
     }
     if (text.empty()) return refused(not_whole);
-    if (text.front() != version) return refused(other_version);
+    if (text.front() != version) return refused(other_version());
     const auto deflated = from_base64url(text.substr(1));
     if (!deflated) return refused(not_whole);
     const Inflated inflated = inflate_raw(*deflated, largest_run);
@@ -230,8 +240,10 @@ Read read(std::string_view text) {
     const std::string_view* packed = &packed_view;
     const std::size_t zero = packed->find('\0');
     if (zero == std::string::npos) return refused(not_whole);
-    std::optional<Recording> run = Recording::parse(packed->substr(0, zero));
-    if (!run || !run->input.empty()) return refused(not_whole);
+    Read start = read_text(packed->substr(0, zero), rules);
+    if (!start.run) return start;
+    std::optional<Recording>& run = start.run;
+    if (!run->input.empty()) return refused(not_whole);
 
     Unpacker u{packed->substr(zero + 1)};
     std::int64_t frame = run->start.frame;
@@ -256,7 +268,7 @@ Read read(std::string_view text) {
         }
         run->input.push_back(e);
     }
-    return {std::move(run), {}};
+    return start;
 }
 
 Recording to_quarters(const Recording& run) {

@@ -29,10 +29,12 @@ inline constexpr std::size_t longest_text = 256 * 1024;      // a link's text, a
 inline constexpr std::size_t largest_run = 2 * 1024 * 1024;  // the run it inflates to
 inline constexpr std::size_t most_events = 200'000;
 
-// The words a refusal says.
-inline constexpr std::string_view other_version = "This run was made by another version of the game";
-inline constexpr std::string_view not_whole = "This link holds no whole run: it was cut or changed";
-inline constexpr std::string_view too_large = "This run is larger than any run of the game";
+// The words a refusal of the link itself says; a run's own text refused says the recording
+// reader's reason (engine::refusal_sentence), as "This run was made by another version of
+// the game." for a link of another version or rules.
+inline constexpr std::string_view not_whole = "This link holds no whole run: it was cut or changed.";
+inline constexpr std::string_view too_large = "This run is larger than any run of the game.";
+std::string_view other_version();  // the reader's sentence for other rules
 
 // The envelope's text ("1" and the rest), without the fragment's key.
 std::string text_of(const Recording& run);
@@ -42,9 +44,10 @@ struct Read {
     std::string refusal;
 };
 // A link's text: the whole address, the fragment from "#watch=", or the envelope alone; a
-// file holding one of them, blanks and line ends around it. A text that holds no run says
-// why in `refusal`.
-Read read(std::string_view text);
+// file holding one of them (a share's text with the link in it), or a recording's own text.
+// A run made under other rules than these, or a text that holds no whole run, says why in
+// `refusal`.
+Read read(std::string_view text, const Rules& rules);
 
 // The same run with each pointer position taken to the nearest quarter unit, which the link
 // keeps in a byte or two; whether it still plays as the run did is for the caller to see.

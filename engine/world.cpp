@@ -139,7 +139,7 @@ bool World::enter_room_now(std::string_view name) {
 }
 
 bool World::play(Recording recording) {
-    if (!restore(recording.start)) return false;
+    if (recording.rules != game_.rules || !restore(recording.start)) return false;
     playing_ = std::move(recording);
     return true;
 }
@@ -311,6 +311,7 @@ std::optional<Recording> World::stop_recording() {
     recording_asked_ = false;
     std::optional<Recording> out = std::move(recording_);
     recording_.reset();
+    if (out) out->rules = game_.rules;
     return out;
 }
 

@@ -53,7 +53,8 @@ class World {
     bool replaying() const { return replay_; }
     // Restores the recording's start and from then on hands each frame the input recorded
     // for it (besides any it is handed), whoever runs the frames: the runner, a platform.
-    // False, and nothing changed, for a recording whose start cannot be restored.
+    // False, and nothing changed, for a recording made under other rules than the game's
+    // (Game::rules) or whose start cannot be restored.
     bool play(Recording recording);
     bool playing() const { return playing_.has_value(); }
 

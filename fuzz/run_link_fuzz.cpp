@@ -9,21 +9,22 @@
 
 #include "engine/deflate.h"
 #include "engine/run_link.h"
+#include "game/rules.h"
 
 namespace {
 
 namespace link = engine::run_link;
+const engine::Rules rules = game::rules;
 
 void check(std::string_view text) {
-    const link::Read read = link::read(text);
+    const link::Read read = link::read(text, rules);
     if (!read.run) {
-        if (read.refusal != link::not_whole && read.refusal != link::other_version &&
-            read.refusal != link::too_large)
-            std::abort();
+        // A refusal says why, in the link's words or the recording reader's.
+        if (read.refusal.empty()) std::abort();
         return;
     }
     if (!read.refusal.empty() || read.run->input.size() > link::most_events) std::abort();
-    const link::Read again = link::read(link::text_of(*read.run));
+    const link::Read again = link::read(link::text_of(*read.run), rules);
     if (!again.run || again.run->text() != read.run->text()) std::abort();
 }
 

@@ -5,6 +5,7 @@
 
 #include "art/faces.h"
 #include "art/fonts.h"
+#include "engine/number.h"
 #include "game/globals.h"
 #include "game/room_names.h"
 #include "menus/mode_table.h"
@@ -79,16 +80,44 @@ void keep_best_run(World& world, std::string_view mode, const engine::Recording&
     world.records().write_document(replay_file(mode), run.text());
 }
 
-bool has_best_run(World& world, std::string_view mode) {
+engine::RecordingRead read_best_run(World& world, std::string_view mode) {
     const auto text = world.records().read_document(replay_file(mode));
-    return text && engine::Recording::parse(*text).has_value();
+    if (!text) return {};
+    return engine::Recording::read(*text, world.game().rules);
+}
+
+bool has_best_run(World& world, std::string_view mode) {
+    return static_cast<bool>(read_best_run(world, mode));
+}
+
+RefusalNote refusal_note(engine::Refusal refusal, std::size_t line_chars) {
+    RefusalNote note{.refusal = refusal, .lines = {}};
+    if (refusal == engine::Refusal::none || refusal == engine::Refusal::missing) return note;
+    std::string_view rest = engine::refusal_sentence(refusal);
+    std::string line;
+    for (std::string_view word; !(word = engine::take_word(rest)).empty();) {
+        if (!line.empty() && line.size() + 1 + word.size() > line_chars) {
+            note.lines.push_back(std::move(line));
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + std::string(word);
+    }
+    if (!line.empty()) note.lines.push_back(std::move(line));
+    return note;
+}
+
+void draw_refusal_note(World& world, const RefusalNote& note, double x, double y) {
+    constexpr double scale = 0.75, line_height = 22;
+    for (const std::string& line : note.lines) {
+        write(world, art::text_body, quiet_colour, x, y, line, scale);
+        y += line_height;
+    }
 }
 
 namespace {
 
 std::optional<engine::Recording> best_run(World& world, std::string_view mode) {
-    const auto text = world.records().read_document(replay_file(mode));
-    return text ? engine::Recording::parse(*text) : std::nullopt;
+    return read_best_run(world, mode).recording;
 }
 
 void watch(World& world, engine::Recording recording) {
@@ -153,10 +182,10 @@ std::optional<engine::Recording> shared_run(World& world) {
 }
 
 std::string watch_link(World& world, std::string_view text) {
-    engine::run_link::Read read = engine::run_link::read(text);
+    engine::run_link::Read read = engine::run_link::read(text, world.game().rules);
     if (!read.run) return read.refusal;
     // A run whose rooms, types or faces this game does not have was made by another.
-    if (!plays_here(world, *read.run)) return std::string(engine::run_link::other_version);
+    if (!plays_here(world, *read.run)) return std::string(engine::run_link::other_version());
     watch(world, std::move(*read.run));
     return {};
 }
@@ -246,18 +275,31 @@ const ObjectType replay_badge =
         .on(Event::back_key, [](World& world, Instance&) { leave(world); });
 
 // Shown only after a run that took its mode's best and was kept; on the release, so the
-// finger that ended the run, lifting over it, does not start the replay.
-const ObjectType watch_new_best = ObjectType("watch_new_best")
-                                      .with_face(art::button_watch)
-                                      .on(Event::room_start,
-                                          [](World& world, Instance& self) {
-                                              if (!game::globals(world).last_run_took_best)
-                                                  world.remove(self);
-                                          })
-                                      .on(Event::primary_release, [](World& world, Instance&) {
-                                          const auto& last = game::globals(world).last_run;
-                                          if (last) watch_best_run(world, last->mode);
-                                      });
+// finger that ended the run, lifting over it, does not start the replay. A kept run that
+// cannot be read back says why in its place.
+RefusalNote new_best_note;  // kept between frames: a frame asks for no memory
+const ObjectType watch_new_best =
+    ObjectType("watch_new_best")
+        .with_face(art::button_watch)
+        .on(Event::room_start,
+            [](World& world, Instance& self) {
+                const game::Globals& g = game::globals(world);
+                if (!g.last_run_took_best || !g.last_run) return world.remove(self);
+                const engine::Refusal kept = read_best_run(world, g.last_run->mode).refusal;
+                if (kept == engine::Refusal::missing) return world.remove(self);
+                new_best_note = refusal_note(kept, 24);
+            })
+        .on(Event::draw,
+            [](World& world, Instance& self) {
+                if (new_best_note.lines.empty())
+                    world.draw_self(self);
+                else
+                    draw_refusal_note(world, new_best_note, 16, 22);
+            })
+        .on(Event::primary_release, [](World& world, Instance&) {
+            const auto& last = game::globals(world).last_run;
+            if (last) watch_best_run(world, last->mode);
+        });
 
 std::span<const ObjectType* const> replay_types() {
     static const ObjectType* const types[] = {&replay_screen, &replay_badge, &watch_new_best};

@@ -33,6 +33,7 @@
 #include "colour/colour_types.h"
 #include "device/device.h"
 #include "game/room_names.h"
+#include "game/rules.h"
 #include "menus/fades.h"
 #include "menus/daily_room.h"
 #include "menus/game.h"
@@ -516,6 +517,7 @@ engine::Game build() {
     const auto faces = art::all_faces();
     g.faces.assign(faces.begin(), faces.end());
     g.make_globals = [] { return std::make_unique<game::Globals>(own_global_names()); };
+    g.rules = game::rules;
     return g;
 }
 

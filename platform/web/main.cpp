@@ -181,10 +181,10 @@ EMSCRIPTEN_KEEPALIVE const char* colour_reflex_watch(const char* link, double le
     engine::run_link::Read read;
     if (length > static_cast<double>(text.size()))
         refusal = engine::run_link::too_large;
-    else if (read = engine::run_link::read(text); !read.run)
+    else if (read = engine::run_link::read(text, game->world().game().rules); !read.run)
         refusal = read.refusal;
     else if (!menus::plays_here(game->world(), *read.run))
-        refusal = engine::run_link::other_version;
+        refusal = engine::run_link::other_version();
     else
         link_run = std::move(read.run);
     if (!refusal.empty()) game->tell(refusal);

@@ -130,7 +130,7 @@ TEST(DailyRun, TheFirstRunOfADayCountsTheRestArePracticeAndTheStreakGrows) {
     EXPECT_TRUE(p.share.ends_with(" ms), streak 1")) << p.share;
     // The day's run goes with it as a link, which plays it in a world of its own to its score.
     ASSERT_TRUE(p.link.starts_with("Watch it: " + menus::page_address() + "#watch=")) << p.link;
-    const engine::run_link::Read sent = engine::run_link::read(p.link);
+    const engine::run_link::Read sent = engine::run_link::read(p.link, s.world().game().rules);
     ASSERT_TRUE(sent.run) << sent.refusal;
     engine::World watched(s.world().game(), {.save_folder = s.folder(), .replay = true});
     ASSERT_TRUE(watched.play(*sent.run));

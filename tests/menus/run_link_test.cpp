@@ -62,13 +62,13 @@ TEST(RunLink, ALongRunOfEveryModePlaysTheSameFromItsLink) {
         const auto [run, score] = long_run(s, mode, 100);
         const std::string address = menus::link_of_run(s.world(), run);
         ASSERT_TRUE(address.starts_with(menus::page_address() + "#watch=1"));
-        const link::Read read = link::read(address);
+        const link::Read read = link::read(address, s.world().game().rules);
         ASSERT_TRUE(read.run) << read.refusal;
         EXPECT_TRUE(menus::plays_alike(s.world(), run, *read.run));
         // The run is kept whole, the fragment alone reads as the address does.
         EXPECT_EQ(read.run->input.size(), run.input.size());
         EXPECT_EQ(read.run->last_frame, run.last_frame);
-        EXPECT_EQ(link::read(payload_of(address)).run->text(), read.run->text());
+        EXPECT_EQ(link::read(payload_of(address), s.world().game().rules).run->text(), read.run->text());
         const std::string text = run.text();
         std::printf("%-10s %4zu events, %5lld frames: recording %6zu characters, deflated %5zu "
                     "bytes; link %4zu characters\n",
@@ -105,7 +105,7 @@ TEST(RunLink, APositionAQuarterWouldMoveAcrossAnEdgeIsSentExactly) {
     const engine::Recording run = *s.g().last_recording;
     const engine::Recording quarters = link::to_quarters(run);
     ASSERT_FALSE(menus::plays_alike(s.world(), run, quarters));
-    const link::Read read = link::read(menus::link_of_run(s.world(), run));
+    const link::Read read = link::read(menus::link_of_run(s.world(), run), s.world().game().rules);
     ASSERT_TRUE(read.run);
     EXPECT_EQ(read.run->text(), run.text());
 }
@@ -115,7 +115,7 @@ TEST(RunLink, ALinkThatIsNoWholeRunOfThisGameIsRefusedWithItsWords) {
     s.launch();
     const engine::Recording run = long_run(s, menus::mode_table()[0], 20).run;
     const std::string good = payload_of(menus::link_of_run(s.world(), run));
-    ASSERT_TRUE(link::read(good).run);
+    ASSERT_TRUE(link::read(good, s.world().game().rules).run);
     // A stream that inflates to far more than any run: zeros, deflated.
     const std::string bomb = std::string(1, link::version) + [] {
         const std::string deflated = engine::deflate_raw(std::string(link::largest_run + 10, '\0'));
@@ -141,7 +141,7 @@ TEST(RunLink, ALinkThatIsNoWholeRunOfThisGameIsRefusedWithItsWords) {
         {"#watch=", link::not_whole},
         {good.substr(0, good.size() - 9), link::not_whole},
         {good.substr(0, good.size() / 2), link::not_whole},
-        {"2" + good.substr(1), link::other_version},
+        {"2" + good.substr(1), link::other_version()},
         {good + "*", link::not_whole},
         {flipped, link::not_whole},
         {bomb, link::too_large},
@@ -149,7 +149,7 @@ TEST(RunLink, ALinkThatIsNoWholeRunOfThisGameIsRefusedWithItsWords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));
-        const link::Read read = link::read(c.text);
+        const link::Read read = link::read(c.text, s.world().game().rules);
         EXPECT_FALSE(read.run);
         EXPECT_EQ(read.refusal, c.refusal);
         // And nothing plays: Watch refuses it and the room stays.
@@ -159,13 +159,17 @@ TEST(RunLink, ALinkThatIsNoWholeRunOfThisGameIsRefusedWithItsWords) {
     }
 }
 
-// A run whose rooms or faces this game does not have was made by another version of it.
+// A run whose rooms or faces this game does not have, or made under other rules, was made by
+// another version of it.
 TEST(RunLink, ARunOfAnotherGameIsRefusedAsAnotherVersions) {
     Scenario s({.seed = 5});
     s.launch();
-    engine::Recording run = long_run(s, menus::mode_table()[0], 5).run;
-    run.start.room = "Elsewhere";
-    EXPECT_EQ(menus::watch_link(s.world(), link::text_of(run)), link::other_version);
+    const engine::Recording run = long_run(s, menus::mode_table()[0], 5).run;
+    engine::Recording elsewhere = run, other_rules = run;
+    elsewhere.start.room = "Elsewhere";
+    EXPECT_EQ(menus::watch_link(s.world(), link::text_of(elsewhere)), link::other_version());
+    other_rules.rules.version += 1;
+    EXPECT_EQ(menus::watch_link(s.world(), link::text_of(other_rules)), link::other_version());
     s.frames();
     EXPECT_NE(s.room(), "Replay");
 }

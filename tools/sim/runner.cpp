@@ -481,9 +481,12 @@ Answer replay(Context& c) {
     if (!name || !c.words.done()) return error_json("replay takes a file name");
     const auto text = c.world.records().read_document(*name);
     if (!text) return error_json("cannot read " + *name);
-    std::optional<engine::Recording> recording = engine::Recording::parse(*text);
-    if (!recording) return error_json(*name + " is no recording");
-    if (!c.world.play(std::move(*recording)))
+    engine::RecordingRead read = engine::Recording::read(*text, c.world.game().rules);
+    if (!read)
+        return error_json(*name + " is refused: " +
+                          std::string(engine::refusal_sentence(read.refusal)) + " (" +
+                          read.detail + ")");
+    if (!c.world.play(std::move(*read.recording)))
         return error_json(*name + " names a room, type or face this game does not have");
     return std::nullopt;
 }
@@ -496,7 +499,7 @@ Answer link(Context& c) {
     if (name) {
         const auto text = c.world.records().read_document(*name);
         if (!text) return error_json("cannot read " + *name);
-        run = engine::Recording::parse(*text);
+        run = engine::Recording::parse(*text, c.world.game().rules);
         if (!run) return error_json(*name + " is no recording");
     } else {
         run = game::globals(c.world).last_recording;
