@@ -23,19 +23,22 @@ std::string deflate_raw(std::string_view bytes) {
 Inflated inflate_raw(std::string_view bytes, std::size_t most) {
     z_stream z{};
     if (inflateInit2(&z, -15) != Z_OK) return {};
-    std::string out(most, '\0');
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     z.avail_in = static_cast<uInt>(bytes.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    // One call: the output has room for `most` bytes and no more; a stream that needs more
-    // stops with room left for none, and is refused.
-    const int done = inflate(&z, Z_FINISH);
-    const bool whole = done == Z_STREAM_END && z.avail_in == 0;
-    const bool full = done != Z_STREAM_END && done != Z_DATA_ERROR && z.avail_out == 0;
-    out.resize(z.total_out);
+    // A piece at a time, up to `most` bytes and one more, which says the stream is larger.
+    std::string out;
+    char piece[16 * 1024];
+    int done = Z_OK;
+    while (done == Z_OK && out.size() <= most) {
+        z.next_out = reinterpret_cast<Bytef*>(piece);
+        z.avail_out = sizeof piece;
+        done = inflate(&z, Z_NO_FLUSH);
+        out.append(piece, sizeof piece - z.avail_out);
+        if (done == Z_BUF_ERROR && z.avail_in == 0) break;  // the bytes end before the stream
+    }
+    const bool whole = done == Z_STREAM_END && z.avail_in == 0 && out.size() <= most;
     inflateEnd(&z);
-    if (!whole) return {.too_large = full};
+    if (!whole) return {.bytes = std::nullopt, .too_large = out.size() > most};
     return {.bytes = std::move(out)};
 }
 
