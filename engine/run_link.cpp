@@ -244,6 +244,9 @@ Read read(std::string_view text, const Rules& rules) {
     if (!start.run) return start;
     std::optional<Recording>& run = start.run;
     if (!run->input.empty()) return refused(not_whole);
+    if (run->start.draws > most_draws ||
+        (run->start.room_random && run->start.room_random->second > most_draws))
+        return refused(too_large);
 
     Unpacker u{packed->substr(zero + 1)};
     std::int64_t frame = run->start.frame;

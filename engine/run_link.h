@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ inline constexpr char version = '1';
 inline constexpr std::size_t longest_text = 256 * 1024;      // a link's text, as given
 inline constexpr std::size_t largest_run = 2 * 1024 * 1024;  // the run it inflates to
 inline constexpr std::size_t most_events = 200'000;
+// A run's generator is restored by drawing its numbers again: ten million is some two days
+// of play in one launch, and a twentieth of a second to draw; a link further on is refused.
+inline constexpr std::uint64_t most_draws = 10'000'000;
 
 // The words a refusal of the link itself says; a run's own text refused says the recording
 // reader's reason (engine::refusal_sentence), as "This run was made by another version of

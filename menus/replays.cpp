@@ -191,7 +191,12 @@ std::string watch_link(World& world, std::string_view text) {
 }
 
 bool plays_here(World& world, const engine::Recording& run) {
-    return world_playing(world, run) != nullptr;
+    // By the names alone: restoring the run's generator is left to Watch, which does it once.
+    const engine::Game& game = world.game();
+    if (!game.room(run.start.room) || run.rules != game.rules) return false;
+    for (const engine::InstanceState& i : run.start.instances)
+        if (!game.type(i.type) || (!i.face.empty() && !game.face(i.face))) return false;
+    return true;
 }
 
 void watch_run(World& world, engine::Recording run) {

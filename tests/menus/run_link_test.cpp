@@ -131,6 +131,10 @@ TEST(RunLink, ALinkThatIsNoWholeRunOfThisGameIsRefusedWithItsWords) {
         if (held) t += a[(bits << (6 - held)) & 63];
         return t;
     }();
+    // A generator drawn further than any launch draws it would take long to restore.
+    engine::Recording far = run;
+    far.start.draws = link::most_draws + 1;
+    const std::string far_text = link::text_of(far);
     std::string flipped = good;
     flipped[good.size() / 2] = flipped[good.size() / 2] == 'A' ? 'B' : 'A';
     const struct {
@@ -145,6 +149,7 @@ TEST(RunLink, ALinkThatIsNoWholeRunOfThisGameIsRefusedWithItsWords) {
         {good + "*", link::not_whole},
         {flipped, link::not_whole},
         {bomb, link::too_large},
+        {far_text, link::too_large},
         {std::string(link::longest_text + 1, 'A'), link::too_large},
     };
     for (const auto& c : cases) {
