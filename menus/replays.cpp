@@ -176,8 +176,10 @@ std::string link_of_run(World& world, const engine::Recording& run) {
 std::optional<engine::Recording> shared_run(World& world) {
     const ModeRow* mode = mode_of_room(world.room().name);
     if (!mode) return std::nullopt;
-    const auto& last = game::globals(world).last_recording;
-    if (last && mode_of_room(last->start.room) == mode) return last;
+    // The last run stays while its result room does (and the Watch seen from it), whichever
+    // mode's room it ended in (a Medium run too slow ends in Classic's).
+    const game::Globals& g = game::globals(world);
+    if (g.last_run && g.last_recording) return g.last_recording;
     return best_run(world, mode->name);
 }
 

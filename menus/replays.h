@@ -45,8 +45,8 @@ bool watch_best_run(engine::World& world, std::string_view mode);
 // pointer positions go at quarter units where the run plays frame for frame the same so (a
 // link half as long), else as they were.
 std::string link_of_run(engine::World& world, const engine::Recording& run);
-// The run a result room's Share sends: the run just played, if it ended here; else the
-// room's mode's best run, if one is kept.
+// The run a result room's Share sends: the run that ended here (an eight-colour run in
+// Classic's room too); else the room's mode's best run, if one is kept.
 std::optional<engine::Recording> shared_run(engine::World& world);
 // Plays a run from a link or a file (its text, in any form engine::run_link::read takes)
 // in Watch, then comes back to this room. Empty when it plays; else the words that say why

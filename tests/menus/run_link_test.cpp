@@ -4,11 +4,14 @@
 // another version or made to inflate without end is refused with its words, and nothing plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "engine/deflate.h"
 #include "engine/run_link.h"
 #include "menus/mode_table.h"
+#include "menus/daily_room.h"
 #include "menus/replays.h"
 #include "tests/right_button.h"
 #include "tests/scenario.h"
@@ -80,6 +83,62 @@ TEST(RunLink, ALongRunOfEveryModePlaysTheSameFromItsLink) {
             EXPECT_LE(address.size(), 2000u);
         }
     }
+}
+
+// A result room's Share sends the run that ended there, whichever mode's room it is (eight
+// colours end in Classic's); in the room again with no run, the mode's best run kept, if any.
+TEST(RunLink, AResultRoomSharesTheRunThatEndedThere) {
+    for (const std::string_view name : {"Classic", "8 Colours"}) {
+        SCOPED_TRACE(name);
+        const menus::ModeRow* mode = nullptr;
+        for (const menus::ModeRow& m : menus::mode_table())
+            if (m.name == name) mode = &m;
+        ASSERT_TRUE(mode);
+        Scenario s({.seed = 5});
+        s.launch();
+        s.enter(std::string(mode->runs.front()));
+        s.frames(3);
+        for (int tap = 0; tap < 4; ++tap) {
+            const engine::Face* right = testing_support::button_answering(s.world(), *mode);
+            double x = 0, y = 0;
+            for (const auto& it : s.world().instances())
+                if (!it->removed && it->face == right) it->centre(x, y);
+            s.press_at(x, y);
+            s.frames();
+            s.release_at(x, y);
+            s.frames(5);
+        }
+        // A wrong tap ends it in its result room: a colour button that is not the right one.
+        const engine::Face* right = testing_support::button_answering(s.world(), *mode);
+        std::vector<const engine::Face*> wrong;
+        for (const art::ColourRow& row : art::colour_rows) wrong.push_back(row.button);
+        for (const art::EightRow& row : art::eight_rows) wrong.push_back(row.button);
+        bool tapped = false;
+        for (const auto& it : s.world().instances())
+            if (!tapped && !it->removed && it->face != right &&
+                std::find(wrong.begin(), wrong.end(), it->face) != wrong.end()) {
+                double x = 0, y = 0;
+                it->centre(x, y);
+                s.press_at(x, y);
+                s.frames();
+                s.release_at(x, y);
+                tapped = true;
+            }
+        ASSERT_TRUE(tapped);
+        s.frames(2);
+        ASSERT_EQ(s.room(), "EndMenu");
+        const std::string shared = menus::result_share_text(s.world());
+        const link::Read sent = link::read(shared, s.world().game().rules);
+        ASSERT_TRUE(sent.run) << shared;
+        EXPECT_EQ(sent.run->start.room, mode->runs.front());
+        EXPECT_TRUE(menus::plays_alike(s.world(), *sent.run, *s.g().last_recording));
+    }
+    // The result room entered with no run: the best run kept, else no link at all.
+    Scenario s({.seed = 5});
+    s.launch();
+    s.enter("EndMenu");
+    s.frames();
+    EXPECT_EQ(menus::result_share_text(s.world()).find("#watch="), std::string::npos);
 }
 
 // A run whose positions a quarter unit changes is sent as it was: the link never plays
