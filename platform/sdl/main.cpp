@@ -182,7 +182,8 @@ int screenshot(const Options& o, SDL_Renderer* sdl_renderer, platform::Renderer&
     menus::Overlays overlays(host.driver(), {.first_launch_card = o.card});
     // The script's commands and the frames asked for make the picture: no frame of its own.
     host.start({.launch = {.first_frame = false}, .overlay = &overlays});
-    if (!o.watch.empty() && !watch(host, o.watch)) return 3;
+    // A run refused is said in the picture too; the program ends with status 3.
+    const bool refused = !o.watch.empty() && !watch(host, o.watch);
     sim::Runner runner(host.driver());
     if (!o.script.empty()) {
         std::ifstream in(o.script);
@@ -206,7 +207,7 @@ int screenshot(const Options& o, SDL_Renderer* sdl_renderer, platform::Renderer&
                   << "\n";
         return 1;
     }
-    return 0;
+    return refused ? 3 : 0;
 }
 
 // The player's game in a window: the frame host with its sound and the game's overlays,
