@@ -73,11 +73,15 @@ TEST(RunLink, ALongRunOfEveryModePlaysTheSameFromItsLink) {
         EXPECT_EQ(read.run->last_frame, run.last_frame);
         EXPECT_EQ(link::read(payload_of(address), s.world().game().rules).run->text(), read.run->text());
         const std::string text = run.text();
+        // The figures: the recording's text, that text deflated, the link with positions as
+        // they were, and the link as sent.
         std::printf("%-10s %4zu events, %5lld frames: recording %6zu characters, deflated %5zu "
-                    "bytes; link %4zu characters\n",
+                    "bytes; exact link %4zu, link %4zu characters\n",
                     std::string(mode.name).c_str(), run.input.size(),
                     static_cast<long long>(run.last_frame - run.start.frame), text.size(),
-                    engine::deflate_raw(text).size(), address.size());
+                    engine::deflate_raw(text).size(),
+                    menus::page_address().size() + link::fragment.size() + link::text_of(run).size(),
+                    address.size());
         if (mode.name == "Classic") {
             EXPECT_EQ(score, 100);
             EXPECT_LE(address.size(), 2000u);
