@@ -9,9 +9,8 @@
 #include "stb/stb_image.h"
 #define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include "stb/stb_image_write.h"
-
 #include "engine/deflate.h"
+#include "stb/stb_image_write.h"
 
 namespace engine {
 
@@ -34,7 +33,9 @@ Inflated inflate_raw(std::string_view bytes, std::size_t most) {
     std::string out(most, '\0');
     const int n = stbi_zlib_decode_noheader_buffer(out.data(), static_cast<int>(most),
                                                    padded.data(), static_cast<int>(padded.size()));
-    if (n < 0) return {.bytes = std::nullopt, .too_large = std::string_view(stbi_failure_reason()) == "output buffer limit"};
+    if (n < 0)
+        return {.bytes = std::nullopt,
+                .too_large = std::string_view(stbi_failure_reason()) == "output buffer limit"};
     out.resize(static_cast<std::size_t>(n));
     return {.bytes = std::move(out)};
 }

@@ -70,6 +70,7 @@ enum : unsigned {
 constexpr unsigned back_kind = 3;
 // Quarter units as far as a link keeps them: far beyond any room, and never near an overflow.
 constexpr std::int64_t farthest_quarter = std::int64_t{1} << 40;
+constexpr double farthest_place = 1e10;
 
 void put_varint(std::string& out, std::uint64_t v) {
     do {
@@ -100,7 +101,8 @@ struct Packer {
         if (const auto q = quarters_of(v)) {
             const std::int64_t d = *q - last_quarter[axis];
             last_quarter[axis] = *q;
-            put_varint(tail, (static_cast<std::uint64_t>(d) << 1) ^ static_cast<std::uint64_t>(d >> 63));
+            put_varint(tail,
+                       (static_cast<std::uint64_t>(d) << 1) ^ static_cast<std::uint64_t>(d >> 63));
             return;
         }
         head |= axis ? y_whole : x_whole;
@@ -138,7 +140,6 @@ struct Unpacker {
                 b |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[i])) << (8 * i);
             in.remove_prefix(8);
             v = double_of(b);
-            if (!std::isfinite(v)) return std::nullopt;
         } else {
             const auto z = varint();
             if (!z) return std::nullopt;
@@ -149,6 +150,8 @@ struct Unpacker {
             last_quarter[axis] = q;
             v = static_cast<double>(q) / 4;
         }
+        // Where the recording's own text keeps a position: far beyond any room.
+        if (!(std::abs(v) <= farthest_place)) return std::nullopt;
         last[axis] = v;
         return v;
     }
@@ -171,7 +174,9 @@ std::uint32_t check_of(std::string_view bytes) {
     return ~crc;
 }
 
-Read refused(std::string_view why) { return {std::nullopt, std::string(why)}; }
+Read refused(std::string_view why) {
+    return {std::nullopt, std::string(why)};
+}
 
 // The recording reader's answer as the link's.
 Read read_text(std::string_view text, const Rules& rules) {
@@ -230,17 +235,17 @@ Read read(std::string_view text, const Rules& rules) {
     const Inflated inflated = inflate_raw(*deflated, largest_run);
     if (!inflated.bytes) return refused(inflated.too_large ? too_large : not_whole);
     // The last four bytes check the rest: an edited link is refused, not played as another run.
-    std::string_view packed_view = *inflated.bytes;
-    if (packed_view.size() < 4) return refused(not_whole);
+    std::string_view packed = *inflated.bytes;
+    if (packed.size() < 4) return refused(not_whole);
     std::uint32_t check = 0;
-    for (int i = 0; i < 4; ++i)
-        check |= static_cast<std::uint32_t>(static_cast<unsigned char>(packed_view[packed_view.size() - 4 + i])) << (8 * i);
-    packed_view.remove_suffix(4);
-    if (check != check_of(packed_view)) return refused(not_whole);
-    const std::string_view* packed = &packed_view;
-    const std::size_t zero = packed->find('\0');
-    if (zero == std::string::npos) return refused(not_whole);
-    Read start = read_text(packed->substr(0, zero), rules);
+    for (std::size_t i = 0; i < 4; ++i)
+        check |= std::uint32_t{static_cast<unsigned char>(packed[packed.size() - 4 + i])}
+                 << (8 * i);
+    packed.remove_suffix(4);
+    if (check != check_of(packed)) return refused(not_whole);
+    const std::size_t zero = packed.find('\0');
+    if (zero == std::string_view::npos) return refused(not_whole);
+    Read start = read_text(packed.substr(0, zero), rules);
     if (!start.run) return start;
     std::optional<Recording>& run = start.run;
     if (!run->input.empty()) return refused(not_whole);
@@ -248,7 +253,7 @@ Read read(std::string_view text, const Rules& rules) {
         (run->start.room_random && run->start.room_random->second > most_draws))
         return refused(too_large);
 
-    Unpacker u{packed->substr(zero + 1)};
+    Unpacker u{packed.substr(zero + 1)};
     std::int64_t frame = run->start.frame;
     while (!u.in.empty()) {
         if (run->input.size() >= most_events) return refused(too_large);
@@ -267,7 +272,8 @@ Read read(std::string_view text, const Rules& rules) {
         } else {
             const auto x = u.coordinate(0, head), y = u.coordinate(1, head);
             if (button > 2 || !x || !y) return refused(not_whole);
-            e.pointer = {static_cast<PointerEvent::Kind>(kind), static_cast<Button>(button), *x, *y};
+            e.pointer = {static_cast<PointerEvent::Kind>(kind), static_cast<Button>(button), *x,
+                         *y};
         }
         run->input.push_back(e);
     }

@@ -36,7 +36,8 @@ inline constexpr std::uint64_t most_draws = 10'000'000;
 // The words a refusal of the link itself says; a run's own text refused says the recording
 // reader's reason (engine::refusal_sentence), as "This run was made by another version of
 // the game." for a link of another version or rules.
-inline constexpr std::string_view not_whole = "This link holds no whole run: it was cut or changed.";
+inline constexpr std::string_view not_whole =
+    "This link holds no whole run: it was cut or changed.";
 inline constexpr std::string_view too_large = "This run is larger than any run of the game.";
 std::string_view other_version();  // the reader's sentence for other rules
 

@@ -6,11 +6,11 @@
 #include "art/faces.h"
 #include "art/fonts.h"
 #include "engine/number.h"
+#include "engine/run_link.h"
 #include "game/globals.h"
 #include "game/room_names.h"
 #include "menus/mode_table.h"
 #include "menus/text.h"
-#include "engine/run_link.h"
 
 namespace menus {
 

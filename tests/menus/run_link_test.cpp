@@ -2,6 +2,8 @@
 // uneven positions a finger gives, the link's run plays the same frames to the same end, and
 // a 100-point Classic run fits a link of 2,000 characters. A link that is cut, edited, of
 // another version or made to inflate without end is refused with its words, and nothing plays.
+#include "engine/run_link.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +11,8 @@
 #include <vector>
 
 #include "engine/deflate.h"
-#include "engine/run_link.h"
-#include "menus/mode_table.h"
 #include "menus/daily_room.h"
+#include "menus/mode_table.h"
 #include "menus/replays.h"
 #include "tests/right_button.h"
 #include "tests/scenario.h"
@@ -71,17 +72,19 @@ TEST(RunLink, ALongRunOfEveryModePlaysTheSameFromItsLink) {
         // The run is kept whole, the fragment alone reads as the address does.
         EXPECT_EQ(read.run->input.size(), run.input.size());
         EXPECT_EQ(read.run->last_frame, run.last_frame);
-        EXPECT_EQ(link::read(payload_of(address), s.world().game().rules).run->text(), read.run->text());
+        EXPECT_EQ(link::read(payload_of(address), s.world().game().rules).run->text(),
+                  read.run->text());
         const std::string text = run.text();
         // The figures: the recording's text, that text deflated, the link with positions as
         // they were, and the link as sent.
-        std::printf("%-10s %4zu events, %5lld frames: recording %6zu characters, deflated %5zu "
-                    "bytes; exact link %4zu, link %4zu characters\n",
-                    std::string(mode.name).c_str(), run.input.size(),
-                    static_cast<long long>(run.last_frame - run.start.frame), text.size(),
-                    engine::deflate_raw(text).size(),
-                    menus::page_address().size() + link::fragment.size() + link::text_of(run).size(),
-                    address.size());
+        std::printf(
+            "%-10s %4zu events, %5lld frames: recording %6zu characters, deflated %5zu "
+            "bytes; exact link %4zu, link %4zu characters\n",
+            std::string(mode.name).c_str(), run.input.size(),
+            static_cast<long long>(run.last_frame - run.start.frame), text.size(),
+            engine::deflate_raw(text).size(),
+            menus::page_address().size() + link::fragment.size() + link::text_of(run).size(),
+            address.size());
         if (mode.name == "Classic") {
             EXPECT_EQ(score, 100);
             EXPECT_LE(address.size(), 2000u);
@@ -152,7 +155,8 @@ TEST(RunLink, APositionAQuarterWouldMoveAcrossAnEdgeIsSentExactly) {
     s.launch();
     s.enter("Play");
     s.frames(3);
-    const engine::Face* right = testing_support::button_answering(s.world(), menus::mode_table()[0]);
+    const engine::Face* right =
+        testing_support::button_answering(s.world(), menus::mode_table()[0]);
     engine::Box box{};
     for (const auto& it : s.world().instances())
         if (!it->removed && it->face == right) it->box(box);
@@ -183,7 +187,8 @@ TEST(RunLink, ALinkThatIsNoWholeRunOfThisGameIsRefusedWithItsWords) {
     const std::string bomb = std::string(1, link::version) + [] {
         const std::string deflated = engine::deflate_raw(std::string(link::largest_run + 10, '\0'));
         std::string t;
-        const std::string_view a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+        const std::string_view a =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
         unsigned bits = 0;
         int held = 0;
         for (unsigned char b : deflated) {

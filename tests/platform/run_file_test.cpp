@@ -22,7 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Folder {
-    fs::path path = fs::temp_directory_path() / ("run-file-" + std::to_string(std::random_device{}()));
+    fs::path path =
+        fs::temp_directory_path() / ("run-file-" + std::to_string(std::random_device{}()));
     Folder() { fs::create_directories(path); }
     ~Folder() { fs::remove_all(path); }
 };
@@ -88,11 +89,10 @@ TEST(RunFile, ARunSavedInOneWorldPlaysTheSameInAnother) {
     // The program plays it in its window's picture, and says where it ended.
     const fs::path script = saved.path / "script.txt", png = saved.path / "shot.png";
     const auto run_program = [&](const fs::path& watched) {
-        const std::string command = std::string(COLOUR_REFLEX_BINARY) + " --watch " +
-                                    watched.string() + " --screenshot " + png.string() +
-                                    " --save-dir " + other.path.string() + " --frames " +
-                                    std::to_string(length + 30) + " " + script.string() +
-                                    " 2>/dev/null";
+        const std::string command =
+            std::string(COLOUR_REFLEX_BINARY) + " --watch " + watched.string() + " --screenshot " +
+            png.string() + " --save-dir " + other.path.string() + " --frames " +
+            std::to_string(length + 30) + " " + script.string() + " 2>/dev/null";
         FILE* out = popen(command.c_str(), "r");
         std::string answer;
         char line[1 << 16];
