@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class RecordFiles;
+
 class World;
 
 struct Placement {
@@ -46,6 +48,9 @@ struct Game {
     // The game's name and the version of its rules: its recordings carry them, and one made
     // under other rules is not played.
     Rules rules;
+    // How the game's records meet what another copy of it stored in the same save folder
+    // (RecordFiles::merge_value, merge_document); every world's records are given them.
+    std::function<void(RecordFiles&)> merge_records{};
 
     const Room* room(std::string_view name) const;
     const ObjectType* type(std::string_view name) const;
