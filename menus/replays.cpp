@@ -6,6 +6,7 @@
 #include "art/faces.h"
 #include "engine/number.h"
 #include "art/fonts.h"
+#include "engine/run_link.h"
 #include "game/globals.h"
 #include "game/room_names.h"
 #include "game/rules.h"
@@ -85,7 +86,10 @@ void keep_best_run(World& world, std::string_view mode, double value,
     std::string text(value_line);
     text += engine::number_text(value);
     text += "\n";
-    world.records().write_document(replay_file(mode), text + run.text());
+    // The value's line stands under the recording's sum with the rest: sealed again.
+    const std::string recording = run.text();
+    text += std::string_view(recording).substr(0, recording.rfind("[end"));
+    world.records().write_document(replay_file(mode), engine::Recording::seal(text));
 }
 
 std::optional<double> kept_run_value(std::string_view text) {
@@ -132,15 +136,109 @@ void draw_refusal_note(World& world, const RefusalNote& note, double x, double y
     }
 }
 
-bool watch_best_run(World& world, std::string_view mode) {
-    std::optional<engine::Recording> recording = read_best_run(world, mode).recording;
-    if (!recording) return false;
+namespace {
+
+std::optional<engine::Recording> best_run(World& world, std::string_view mode) {
+    return read_best_run(world, mode).recording;
+}
+
+void watch(World& world, engine::Recording recording) {
     game::Replay& replay = game::globals(world).replay;
     replay = game::Replay{};
     replay.recording = std::move(recording);
     replay.from = world.room().name;
     world.go_to_room(game::rooms::Replay);
+}
+
+// A world of its own that plays the run: the save folder read, never written.
+std::unique_ptr<World> world_playing(World& world, const engine::Recording& run) {
+    auto out = std::make_unique<World>(
+        world.game(), engine::WorldConfig{.save_folder = world.records().folder(), .replay = true});
+    if (!world.game().room(run.start.room) || !out->play(run)) return nullptr;
+    return out;
+}
+
+#ifndef COLOUR_REFLEX_PAGE
+#define COLOUR_REFLEX_PAGE "https://colour-reflex.example/"
+#endif
+std::string page = COLOUR_REFLEX_PAGE;
+
+}  // namespace
+
+bool watch_best_run(World& world, std::string_view mode) {
+    std::optional<engine::Recording> recording = best_run(world, mode);
+    if (!recording) return false;
+    watch(world, std::move(*recording));
     return true;
+}
+
+bool plays_alike(World& world, const engine::Recording& a, const engine::Recording& b) {
+    const auto one = world_playing(world, a), other = world_playing(world, b);
+    if (!one || !other) return false;
+    const std::string_view room = a.start.room;
+    while (one->playing() || other->playing()) {
+        if (one->playing() != other->playing()) return false;
+        one->frame({});
+        other->frame({});
+        if (one->room().name != other->room().name || one->draw_list() != other->draw_list() ||
+            game::globals(*one).score != game::globals(*other).score)
+            return false;
+        if (one->room().name != room) break;  // the run has ended
+    }
+    return true;
+}
+
+std::string link_of_run(World& world, const engine::Recording& run) {
+    engine::Recording quarters = engine::run_link::to_quarters(run);
+    const bool alike = plays_alike(world, run, quarters);
+    return page + std::string(engine::run_link::fragment) +
+           engine::run_link::text_of(alike ? quarters : run);
+}
+
+std::optional<engine::Recording> shared_run(World& world) {
+    const ModeRow* mode = mode_of_room(world.room().name);
+    if (!mode) return std::nullopt;
+    // The last run stays while its result room does (and the Watch seen from it), whichever
+    // mode's room it ended in (a Medium run too slow ends in Classic's).
+    const game::Globals& g = game::globals(world);
+    if (g.last_run && g.last_recording) return g.last_recording;
+    return best_run(world, mode->name);
+}
+
+std::string watch_link(World& world, std::string_view text) {
+    engine::run_link::Read read = engine::run_link::read(text, world.game().rules);
+    if (!read.run) return read.refusal;
+    // A run whose rooms, types or faces this game does not have was made by another.
+    if (!plays_here(world, *read.run)) return std::string(engine::run_link::other_version());
+    watch(world, std::move(*read.run));
+    return {};
+}
+
+bool plays_here(World& world, const engine::Recording& run) {
+    // By the names alone: restoring the run's generator is left to Watch, which does it once.
+    const engine::Game& game = world.game();
+    if (!game.room(run.start.room) || run.rules != game.rules) return false;
+    for (const engine::InstanceState& i : run.start.instances)
+        if (!game.type(i.type) || (!i.face.empty() && !game.face(i.face))) return false;
+    return true;
+}
+
+void watch_run(World& world, engine::Recording run) {
+    watch(world, std::move(run));
+}
+
+void watch_from_menu(World& world, std::optional<engine::Recording>& waiting) {
+    if (!waiting || world.room().name != game::rooms::Menu || world.room_change_pending()) return;
+    watch(world, std::move(*waiting));
+    waiting.reset();
+}
+
+void set_page_address(std::string address) {
+    page = std::move(address);
+}
+
+const std::string& page_address() {
+    return page;
 }
 
 // The run's own world: the same game, the save folder read and never written, no effects.

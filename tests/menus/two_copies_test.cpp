@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/rules.h"
 #include "art/colours.h"
 #include "colour/colour_types.h"
 #include "engine/recording.h"
