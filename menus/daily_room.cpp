@@ -10,6 +10,7 @@
 #include "game/globals.h"
 #include "game/room_names.h"
 #include "menus/mode_table.h"
+#include "menus/replays.h"
 #include "menus/text.h"
 
 namespace menus {
@@ -70,7 +71,8 @@ const ObjectType daily_board =
         .on(Event::room_start,
             [](World& world, Instance&) {
                 game::Globals& g = game::globals(world);
-                if (!after_the_days_run(world)) return;
+                // A run played again (Watch, a link's run) counts nothing and says nothing.
+                if (!after_the_days_run(world) || world.replaying()) return;
                 const std::int64_t day = g.daily_day;
                 // A record that cannot be read is left alone: the run plays and says so.
                 const auto text = world.records().read_document(daily::file);
@@ -192,9 +194,13 @@ const ObjectType daily_row =
         });
 
 std::string result_share_text(World& world) {
-    if (!engine::equal(game::globals(world).daily_run, 0) && !words.share.empty())
-        return words.share;
-    return share_text(*mode_of_room(world.room().name), game::globals(world).score);
+    std::string text =
+        !engine::equal(game::globals(world).daily_run, 0) && !words.share.empty()
+            ? words.share
+            : share_text(*mode_of_room(world.room().name), game::globals(world).score);
+    // The run itself goes with it, as a link that plays it in Watch.
+    if (const auto run = shared_run(world)) text += "\nWatch it: " + link_of_run(world, *run);
+    return text;
 }
 
 std::optional<std::string> daily_said(World& world) {

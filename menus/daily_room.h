@@ -32,7 +32,8 @@ extern const ObjectType daily_row;    // the statistics' row: best, streak, the 
 // The daily record's file, merged with what another copy of the game counted in it.
 void merge_daily_record(engine::RecordFiles& records);
 
-// What Share says from a result room: the daily line after the day's run, else the mode's.
+// What Share says from a result room: the daily line after the day's run, else the mode's;
+// then the link that plays the run (the one just played, else the mode's best run kept).
 std::string result_share_text(engine::World& world);
 // What a screen reader says of the result room after the day's run ("Daily #360: 12,
 // counted, streak 5"); nothing after any other run.

@@ -75,6 +75,12 @@ std::string Overlays::take_share() {
 }
 
 void Overlays::tell(std::string text) {
+    // A long line of one part is parted at the last space that leaves its first line short
+    // enough for the box.
+    constexpr std::size_t longest_line = 38;
+    if (text.find('\n') == std::string::npos && text.size() > longest_line)
+        if (const std::size_t space = text.rfind(' ', longest_line); space != std::string::npos)
+            text[space] = '\n';
     const std::size_t at = text.find('\n');
     told_second_ = at == std::string::npos ? std::string() : text.substr(at + 1);
     told_ = text.substr(0, at);

@@ -6,8 +6,10 @@
 #include "art/faces.h"
 #include "engine/number.h"
 #include "art/fonts.h"
+#include "engine/run_link.h"
 #include "game/globals.h"
 #include "game/room_names.h"
+#include "game/rules.h"
 #include "menus/mode_table.h"
 #include "menus/text.h"
 
@@ -84,7 +86,10 @@ void keep_best_run(World& world, std::string_view mode, double value,
     std::string text(value_line);
     text += engine::number_text(value);
     text += "\n";
-    world.records().write_document(replay_file(mode), text + run.text());
+    // The value's line stands under the recording's sum with the rest: sealed again.
+    const std::string recording = run.text();
+    text += std::string_view(recording).substr(0, recording.rfind("[end"));
+    world.records().write_document(replay_file(mode), engine::Recording::seal(text));
 }
 
 std::optional<double> kept_run_value(std::string_view text) {
@@ -99,29 +104,141 @@ void merge_kept_runs(engine::RecordFiles& records) {
             replay_file(mode.name), [&mode](std::string_view in_file, std::string_view ours) {
                 // A file that holds no run to watch, or no value to weigh, is no best kept.
                 const std::optional<double> kept = kept_run_value(in_file);
-                if (!kept || !engine::Recording::parse(in_file)) return std::string(ours);
+                if (!kept || !engine::Recording::parse(in_file, game::rules)) return std::string(ours);
                 const std::optional<double> mine = kept_run_value(ours);
                 return mine && beats(mode, *mine, *kept) ? std::string(ours)
                                                          : std::string(in_file);
             });
 }
 
-bool has_best_run(World& world, std::string_view mode) {
+engine::RecordingRead read_best_run(World& world, std::string_view mode) {
     const auto text = world.records().read_document(replay_file(mode));
-    return text && engine::Recording::parse(*text).has_value();
+    if (!text) return {};
+    return engine::Recording::read(*text, world.game().rules);
 }
 
-bool watch_best_run(World& world, std::string_view mode) {
-    const auto text = world.records().read_document(replay_file(mode));
-    std::optional<engine::Recording> recording =
-        text ? engine::Recording::parse(*text) : std::nullopt;
-    if (!recording) return false;
+bool has_best_run(World& world, std::string_view mode) {
+    return static_cast<bool>(read_best_run(world, mode));
+}
+
+RefusalNote refusal_note(engine::Refusal refusal, std::size_t line_chars) {
+    RefusalNote note{.refusal = refusal, .lines = {}};
+    if (refusal != engine::Refusal::none && refusal != engine::Refusal::missing)
+        note.lines = lines_of(engine::refusal_sentence(refusal), line_chars);
+    return note;
+}
+
+void draw_refusal_note(World& world, const RefusalNote& note, double x, double y) {
+    constexpr double scale = 0.75, line_height = 22;
+    for (const std::string& line : note.lines) {
+        write(world, art::text_body, quiet_colour, x, y, line, scale);
+        y += line_height;
+    }
+}
+
+namespace {
+
+std::optional<engine::Recording> best_run(World& world, std::string_view mode) {
+    return read_best_run(world, mode).recording;
+}
+
+void watch(World& world, engine::Recording recording) {
     game::Replay& replay = game::globals(world).replay;
     replay = game::Replay{};
     replay.recording = std::move(recording);
     replay.from = world.room().name;
     world.go_to_room(game::rooms::Replay);
+}
+
+// A world of its own that plays the run: the save folder read, never written.
+std::unique_ptr<World> world_playing(World& world, const engine::Recording& run) {
+    auto out = std::make_unique<World>(
+        world.game(), engine::WorldConfig{.save_folder = world.records().folder(), .replay = true});
+    if (!world.game().room(run.start.room) || !out->play(run)) return nullptr;
+    return out;
+}
+
+#ifndef COLOUR_REFLEX_PAGE
+#define COLOUR_REFLEX_PAGE "https://colour-reflex.example/"
+#endif
+std::string page = COLOUR_REFLEX_PAGE;
+
+}  // namespace
+
+bool watch_best_run(World& world, std::string_view mode) {
+    std::optional<engine::Recording> recording = best_run(world, mode);
+    if (!recording) return false;
+    watch(world, std::move(*recording));
     return true;
+}
+
+bool plays_alike(World& world, const engine::Recording& a, const engine::Recording& b) {
+    const auto one = world_playing(world, a), other = world_playing(world, b);
+    if (!one || !other) return false;
+    const std::string_view room = a.start.room;
+    while (one->playing() || other->playing()) {
+        if (one->playing() != other->playing()) return false;
+        one->frame({});
+        other->frame({});
+        if (one->room().name != other->room().name || one->draw_list() != other->draw_list() ||
+            game::globals(*one).score != game::globals(*other).score)
+            return false;
+        if (one->room().name != room) break;  // the run has ended
+    }
+    return true;
+}
+
+std::string link_of_run(World& world, const engine::Recording& run) {
+    engine::Recording quarters = engine::run_link::to_quarters(run);
+    const bool alike = plays_alike(world, run, quarters);
+    return page + std::string(engine::run_link::fragment) +
+           engine::run_link::text_of(alike ? quarters : run);
+}
+
+std::optional<engine::Recording> shared_run(World& world) {
+    const ModeRow* mode = mode_of_room(world.room().name);
+    if (!mode) return std::nullopt;
+    // The last run stays while its result room does (and the Watch seen from it), whichever
+    // mode's room it ended in (a Medium run too slow ends in Classic's).
+    const game::Globals& g = game::globals(world);
+    if (g.last_run && g.last_recording) return g.last_recording;
+    return best_run(world, mode->name);
+}
+
+std::string watch_link(World& world, std::string_view text) {
+    engine::run_link::Read read = engine::run_link::read(text, world.game().rules);
+    if (!read.run) return read.refusal;
+    // A run whose rooms, types or faces this game does not have was made by another.
+    if (!plays_here(world, *read.run)) return std::string(engine::run_link::other_version());
+    watch(world, std::move(*read.run));
+    return {};
+}
+
+bool plays_here(World& world, const engine::Recording& run) {
+    // By the names alone: restoring the run's generator is left to Watch, which does it once.
+    const engine::Game& game = world.game();
+    if (!game.room(run.start.room) || run.rules != game.rules) return false;
+    for (const engine::InstanceState& i : run.start.instances)
+        if (!game.type(i.type) || (!i.face.empty() && !game.face(i.face))) return false;
+    return true;
+}
+
+void watch_run(World& world, engine::Recording run) {
+    watch(world, std::move(run));
+}
+
+void watch_from_menu(World& world, std::optional<engine::Recording>& waiting) {
+    if (!waiting || world.room().name != game::rooms::Menu || world.room_change_pending()) return;
+    watch(world, std::move(*waiting));
+    waiting.reset();
+}
+
+void set_page_address(std::string address) {
+    page = std::move(address);
+}
+
+const std::string& page_address() {
+    return page;
 }
 
 // The run's own world: the same game, the save folder read and never written, no effects.
@@ -187,18 +304,31 @@ const ObjectType replay_badge =
         .on(Event::back_key, [](World& world, Instance&) { leave(world); });
 
 // Shown only after a run that took its mode's best and was kept; on the release, so the
-// finger that ended the run, lifting over it, does not start the replay.
-const ObjectType watch_new_best = ObjectType("watch_new_best")
-                                      .with_face(art::button_watch)
-                                      .on(Event::room_start,
-                                          [](World& world, Instance& self) {
-                                              if (!game::globals(world).last_run_took_best)
-                                                  world.remove(self);
-                                          })
-                                      .on(Event::primary_release, [](World& world, Instance&) {
-                                          const auto& last = game::globals(world).last_run;
-                                          if (last) watch_best_run(world, last->mode);
-                                      });
+// finger that ended the run, lifting over it, does not start the replay. A kept run that
+// cannot be read back says why in its place.
+RefusalNote new_best_note;  // kept between frames: a frame asks for no memory
+const ObjectType watch_new_best =
+    ObjectType("watch_new_best")
+        .with_face(art::button_watch)
+        .on(Event::room_start,
+            [](World& world, Instance& self) {
+                const game::Globals& g = game::globals(world);
+                if (!g.last_run_took_best || !g.last_run) return world.remove(self);
+                const engine::Refusal kept = read_best_run(world, g.last_run->mode).refusal;
+                if (kept == engine::Refusal::missing) return world.remove(self);
+                new_best_note = refusal_note(kept, 24);
+            })
+        .on(Event::draw,
+            [](World& world, Instance& self) {
+                if (new_best_note.lines.empty())
+                    world.draw_self(self);
+                else
+                    draw_refusal_note(world, new_best_note, 16, 22);
+            })
+        .on(Event::primary_release, [](World& world, Instance&) {
+            const auto& last = game::globals(world).last_run;
+            if (last) watch_best_run(world, last->mode);
+        });
 
 std::span<const ObjectType* const> replay_types() {
     static const ObjectType* const types[] = {&replay_screen, &replay_badge, &watch_new_best};

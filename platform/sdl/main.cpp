@@ -4,10 +4,13 @@
 // window is minimised or hidden.
 //
 //   colour-reflex [--save-dir DIR] [--seed N] [--frames N] [--room NAME] [--window WxH]
+//                 [--watch FILE]
 //   colour-reflex --screenshot FILE --frames N [--paused] [--card] [--save-dir DIR] [--seed N]
 //                 [SCRIPT]
 //
-// In a window, --frames N quits after N game frames (for timing start-up and idling), and
+// --watch FILE plays the run a file holds (a run Share saved, a link sent from a phone) in
+// Watch; a file that holds no run of this game is refused with the word why. In a window,
+// --frames N quits after N game frames (for timing start-up and idling), and
 // --room NAME goes to that room as soon as the game has started (for testers). The
 // second form runs without a window: the script's runner commands first, then N more
 // frames, and writes the last frame as a PNG.
@@ -30,6 +33,7 @@
 #include "menus/overlays.h"
 #include "platform/host/host.h"
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/run_files.h"
 #include "platform/sdl/services.h"
 #include "platform/sdl/window_loop.h"
 #include "tools/sim/runner.h"
@@ -50,6 +54,7 @@ struct Options {
     long frames = -1;  // -1: no limit
     std::string script;
     std::string room;
+    std::string watch;  // --watch FILE: the run it holds, in Watch
     int window_w = 0, window_h = 0;  // --window WxH: the window's size, else from the screen
     bool paused = false;             // --paused: the screenshot shows the run's pause
     bool card = false;               // --card: the screenshot shows the first-launch card
@@ -58,13 +63,14 @@ struct Options {
 
 void usage(std::ostream& out) {
     out << "usage: colour-reflex [--save-dir DIR] [--seed N] [--frames N] [--room NAME] "
-           "[--window WxH]\n"
+           "[--window WxH] [--watch FILE]\n"
            "       colour-reflex --screenshot FILE --frames N [--paused] [--card] [--save-dir DIR] "
            "[--seed N] [SCRIPT]\n"
            "       colour-reflex --help | --version\n"
            "\n"
            "Tap the button of the target's colour before the bar fills. Bests are kept in the\n"
-           "user's data folder (or DIR). Backspace or Escape goes back, F11 toggles fullscreen.\n";
+           "user's data folder (or DIR). Backspace or Escape goes back, F11 toggles fullscreen.\n"
+           "--watch FILE plays a run sent as a link, or saved by Share, in Watch.\n";
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -87,6 +93,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.paused = true;
         } else if (arg == "--card") {
             o.card = true;
+        } else if (arg == "--watch" && has_value) {
+            o.watch = argv[++i];
         } else if (arg == "--room" && has_value) {
             o.room = argv[++i];
         } else if (arg == "--window" && has_value) {
@@ -159,12 +167,23 @@ host::Host::Config host_config(const Options& o, SDL_Renderer* renderer, std::ui
     return host::Host::Config{save_dir_of(o), o.seed.value_or(seed), &haptics, &ads, w, h};
 }
 
+// The run of a --watch file, in Watch; false, the word said and shown, for none.
+bool watch(host::Host& host, const std::string& file) {
+    const std::string refused = platform::watch_file(host.world(), file);
+    if (refused.empty()) return true;
+    std::cerr << "colour-reflex: " << file << ": " << refused << "\n";
+    host.tell(refused);
+    return false;
+}
+
 int screenshot(const Options& o, SDL_Renderer* sdl_renderer, platform::Renderer& renderer,
                engine::Haptics& haptics, engine::Ads& ads) {
     host::Host host(menus::game(), host_config(o, sdl_renderer, 1, haptics, ads));
     menus::Overlays overlays(host.driver(), {.first_launch_card = o.card});
     // The script's commands and the frames asked for make the picture: no frame of its own.
     host.start({.launch = {.first_frame = false}, .overlay = &overlays});
+    // A run refused is said in the picture too; the program ends with status 3.
+    const bool refused = !o.watch.empty() && !watch(host, o.watch);
     sim::Runner runner(host.driver());
     if (!o.script.empty()) {
         std::ifstream in(o.script);
@@ -188,7 +207,7 @@ int screenshot(const Options& o, SDL_Renderer* sdl_renderer, platform::Renderer&
                   << "\n";
         return 1;
     }
-    return 0;
+    return refused ? 3 : 0;
 }
 
 // The player's game in a window: the frame host with its sound and the game's overlays,
@@ -202,7 +221,8 @@ int run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
     host::Host host(menus::game(), config);
     // A tester's --room goes straight there, and --frames N (timing a launch) counts game
     // frames, which the card would hold back.
-    menus::Overlays overlays(host.driver(), {.first_launch_card = o.room.empty() && o.frames < 0});
+    menus::Overlays overlays(host.driver(),
+                             {.first_launch_card = o.room.empty() && o.frames < 0 && o.watch.empty()});
     // Nobody reads the call log in a player's game; records are written once each frame's
     // picture is shown, so the disk never holds up the answer to a tap.
     const engine::Launch launch{
@@ -211,6 +231,7 @@ int run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
         std::cerr << "colour-reflex: no room " << o.room << "\n";
         return 2;
     }
+    if (!o.watch.empty()) watch(host, o.watch);  // a run refused leaves the game open, saying why
     platform::WindowLoop loop(window, sdl_renderer, renderer, host);
     return loop.run(o.frames);
 }

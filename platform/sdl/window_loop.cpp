@@ -10,6 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/run_link.h"
+#include "platform/sdl/run_files.h"
+
 namespace platform {
 
 namespace {
@@ -143,7 +146,8 @@ std::optional<std::filesystem::path> pictures_folder() {
     return folder;
 }
 
-// "Share": a result room's line goes to the clipboard; the card of bests is saved as a
+// "Share": a result room's line (and its run's link) goes to the clipboard, and the run is
+// saved as a file beside where the card goes; the card of bests is saved as a
 // picture of the card in the pictures folder, and the player is told where (its text goes
 // to the clipboard where no picture can be saved).
 void WindowLoop::share(const std::string& text) {
@@ -180,6 +184,15 @@ void WindowLoop::share(const std::string& text) {
         return;
     }
     SDL_SetClipboardText(text.c_str());
+    // A run's link goes with it: saved beside the card, for --watch here or a phone's page.
+    if (text.find(engine::run_link::fragment) != std::string::npos)
+        if (const auto folder = pictures_folder())
+            if (const auto file = save_run(*folder, text)) {
+                std::string where = file->string();
+                if (where.size() > 38) where = "..." + where.substr(where.size() - 35);
+                host_.tell("Copied; the run is saved as\n" + where);
+                return;
+            }
     host_.tell("Copied to the clipboard.");
 }
 

@@ -11,7 +11,7 @@
 //                      changed picture to the painter, the text alternative for screen readers;
 //   player_input.js    pointer events in canvas pixels, the Back key, what pauses a run;
 //   sound.js           the audio context, started inside the player's own gesture;
-//   share.js           the share sheet, else the clipboard;
+//   share.js           the share sheet, else the clipboard (a run's link goes with a result);
 //   notice.js          a word to the player from the page;
 //   updates.js         the service worker, for offline play and new builds, and the word
 //                      "Updated" when a new build first runs;
@@ -72,9 +72,22 @@ async function start() {
   if (!kept) notice.tell("memory", "This browser keeps no storage for this page: your bests last until you leave it.");
   else sayIfUpdated(notice);
   calls = wrapped;
+  wrapped.page(location.origin + location.pathname);
+  watchFromAddress(wrapped);
   input.checkSideways();  // a page opened on its side
   frames.resume();
 }
+
+// A link's run ("#watch=..."): played in Watch, where nothing is written; a run that is none
+// of this game's is refused, and the game says why. The module is handed a link's first
+// 16,000 characters and its whole length (a longer text is refused unread).
+function watchFromAddress(wrapped) {
+  const link = location.hash;
+  if (!link.startsWith("#watch=")) return;
+  const refusal = wrapped.watch(link.slice(0, 16000), link.length);
+  if (refusal) console.warn(refusal);
+}
+window.addEventListener("hashchange", () => { if (calls) watchFromAddress(calls); });
 
 // A page that goes (closed, reloaded, left for another) ends the game as a window's close
 // does: a run still open goes into the history as left, and what the game wrote is saved at

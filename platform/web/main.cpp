@@ -17,7 +17,9 @@
 #include "art/effects.h"
 #include "art/looks.h"
 #include "engine/service_interfaces.h"
+#include "engine/run_link.h"
 #include "menus/game.h"
+#include "menus/replays.h"
 #include "menus/overlays.h"
 #include "menus/spoken.h"
 #include "platform/host/damage.h"
@@ -88,6 +90,8 @@ WebHaptics haptics;
 WebSound sound;
 engine::NullAds ads;  // no ad network is reached: every call is accepted, nothing is shown
 std::unique_ptr<host::Host> game;
+// A link's run, read and waiting for the menu.
+std::optional<engine::Recording> link_run;
 std::unique_ptr<menus::Overlays> overlays;
 #ifdef COLOUR_REFLEX_AUTOMATION
 std::unique_ptr<sim::Runner> runner;
@@ -113,6 +117,7 @@ EMSCRIPTEN_KEEPALIVE void colour_reflex_start(const char* save_folder, double se
 #endif
     shown.reset();
     overlays.reset();
+    link_run.reset();
     game = std::make_unique<host::Host>(
         menus::game(), host::Host::Config{save_folder, static_cast<std::uint64_t>(seed), &haptics,
                                           &ads, width, height, &sound});
@@ -170,6 +175,33 @@ EMSCRIPTEN_KEEPALIVE const char* colour_reflex_share() {
     return taken.c_str();
 }
 
+// The page's own address, for the links Share sends (without its fragment or query).
+EMSCRIPTEN_KEEPALIVE void colour_reflex_page(const char* address) {
+    menus::set_page_address(address);
+}
+
+// Plays the run a link carries ("#watch=..." of the page's address) in Watch, where it
+// writes nothing. The text handed may be the first part of a longer one (`length`
+// characters in all): a text longer than a link's limit is refused unread. Empty when it
+// plays; else the words that say why not, which the game shows too.
+EMSCRIPTEN_KEEPALIVE const char* colour_reflex_watch(const char* link, double length) {
+    static std::string refusal;
+    if (!game) return "";
+    const std::string_view text(link);
+    refusal.clear();
+    engine::run_link::Read read;
+    if (length > static_cast<double>(text.size()))
+        refusal = engine::run_link::too_large;
+    else if (read = engine::run_link::read(text, game->world().game().rules); !read.run)
+        refusal = read.refusal;
+    else if (!menus::plays_here(game->world(), *read.run))
+        refusal = engine::run_link::other_version();
+    else
+        link_run = std::move(read.run);
+    if (!refusal.empty()) game->tell(refusal);
+    return refusal.c_str();
+}
+
 // Whether the share last taken is the card of bests, shared as a picture where the browser can.
 EMSCRIPTEN_KEEPALIVE int colour_reflex_share_picture() {
     return game && game->share_as_picture() ? 1 : 0;
@@ -192,7 +224,11 @@ EMSCRIPTEN_KEEPALIVE int colour_reflex_card() {
 
 // Runs the frames the time reached; how many.
 EMSCRIPTEN_KEEPALIVE int colour_reflex_advance(double seconds, double now) {
-    return game ? game->advance(seconds, now) : 0;
+    if (!game) return 0;
+    const int frames = game->advance(seconds, now);
+    // A link's run starts from the menu, once the page's first rooms have led there.
+    menus::watch_from_menu(game->world(), link_run);
+    return frames;
 }
 // Seconds of game time until the next frame is due: the page runs a press's frame at once
 // by advancing at least this far.

@@ -12,6 +12,8 @@
 #include "history/history.h"
 #include "menus/screens.h"
 #include "menus/spoken.h"
+#include "engine/run_link.h"
+#include "menus/replays.h"
 #include "tests/scenario.h"
 
 namespace {
@@ -72,6 +74,7 @@ TEST(DailyRun, EveryPlayerMeetsTheSameTargetsOnADay) {
 
 struct Played {
     std::string line1, line2, title, share, said;
+    std::string link;  // the line after the share's: the link that plays the run
 };
 
 // The day's run already entered played: `right` right taps and a wrong one; what its result
@@ -89,8 +92,11 @@ Played finish_the_run(Scenario& s, int right) {
         const auto t = s.text_at(40, 640 + dy);
         return t ? t->text : std::string();
     };
-    return {line(40), line(72), line(0), menus::result_share_text(s.world()),
-            menus::what_is_on_screen(s.world())};
+    const std::string shared = menus::result_share_text(s.world());
+    const std::size_t parted = shared.find('\n');
+    return {line(40), line(72), line(0), shared.substr(0, parted),
+            menus::what_is_on_screen(s.world()),
+            parted == std::string::npos ? std::string() : shared.substr(parted + 1)};
 }
 
 // A day's run from the menu, on that date.
@@ -122,6 +128,15 @@ TEST(DailyRun, TheFirstRunOfADayCountsTheRestArePracticeAndTheStreakGrows) {
     EXPECT_EQ(p.line2, "Best daily: 3, 1 day");
     EXPECT_TRUE(p.share.starts_with("Colour Reflex daily #360: 3 (median ")) << p.share;
     EXPECT_TRUE(p.share.ends_with(" ms), streak 1")) << p.share;
+    // The day's run goes with it as a link, which plays it in a world of its own to its score.
+    ASSERT_TRUE(p.link.starts_with("Watch it: " + menus::page_address() + "#watch=")) << p.link;
+    const engine::run_link::Read sent = engine::run_link::read(p.link, s.world().game().rules);
+    ASSERT_TRUE(sent.run) << sent.refusal;
+    engine::World watched(s.world().game(), {.save_folder = s.folder(), .replay = true});
+    ASSERT_TRUE(watched.play(*sent.run));
+    while (watched.playing()) watched.frame({});
+    EXPECT_EQ(watched.room().name, "EndMenu");
+    EXPECT_EQ(game::globals(watched).score, 3);
     EXPECT_TRUE(std::filesystem::exists(s.folder() / "daily.ini"));
     EXPECT_EQ(statistics_line(s, "2026-12-26 10:00:00"), "Streak 1, 1 day played");
 

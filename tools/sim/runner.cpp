@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/number.h"
+#include "game/globals.h"
 #include "history/history.h"
+#include "menus/replays.h"
 
 namespace sim {
 
@@ -451,7 +453,7 @@ Answer print(Context& c) {
     if (what && *what == "file") {
         const auto name = c.words.take();
         if (!name || !c.words.done()) return error_json("print file takes a file name");
-        const auto text = c.world.records().read_document(*name);
+        const auto text = c.world.records().text_as_held(*name);
         if (!text) return error_json("cannot read " + *name);
         return dump(json{{"file", *name}, {"text", *text}});
     }
@@ -479,11 +481,32 @@ Answer replay(Context& c) {
     if (!name || !c.words.done()) return error_json("replay takes a file name");
     const auto text = c.world.records().read_document(*name);
     if (!text) return error_json("cannot read " + *name);
-    std::optional<engine::Recording> recording = engine::Recording::parse(*text);
-    if (!recording) return error_json(*name + " is no recording");
-    if (!c.world.play(std::move(*recording)))
+    engine::RecordingRead read = engine::Recording::read(*text, c.world.game().rules);
+    if (!read)
+        return error_json(*name + " is refused: " +
+                          std::string(engine::refusal_sentence(read.refusal)) + " (" +
+                          read.detail + ")");
+    if (!c.world.play(std::move(*read.recording)))
         return error_json(*name + " names a room, type or face this game does not have");
     return std::nullopt;
+}
+
+// A run as the link that sends it: the last run played, or the recording a file keeps.
+Answer link(Context& c) {
+    const auto name = c.words.take();
+    if (!c.words.done()) return error_json("link takes nothing, or a file name");
+    std::optional<engine::Recording> run;
+    if (name) {
+        const auto text = c.world.records().read_document(*name);
+        if (!text) return error_json("cannot read " + *name);
+        run = engine::Recording::parse(*text, c.world.game().rules);
+        if (!run) return error_json(*name + " is no recording");
+    } else {
+        run = game::globals(c.world).last_recording;
+        if (!run) return error_json("no run has been played");
+    }
+    const std::string text = menus::link_of_run(c.world, *run);
+    return dump(json{{"link", text}, {"characters", text.size()}});
 }
 
 Answer quit(Context& c) {
@@ -518,7 +541,8 @@ std::span<const Command> commands() {
         {.name = "destroy", .arguments = "WHERE",           .does = "remove the instance", .step = destroy},
         {.name = "print",   .arguments = "state | draws | calls | rooms | file NAME", .does = "answer one line of JSON (file: a record file's text, as history.ini)", .step = print},
         {.name = "clock",   .arguments = "YYYY-MM-DD HH:MM:SS", .does = "the player's date and time from now on (the runner's clock stands still)", .step = clock},
-        {.name = "replay",  .arguments = "NAME",            .does = "the world restored to a recording's start (as replay-classic.ini keeps a best run); the frames run after it get its input", .step = replay},
+        {.name = "replay",  .arguments = "NAME",            .does = "the world restored to a recording's start (as replay-classic.ini keeps a best run); the frames run after it get its input, and the world writes nothing from then on, as Watch", .step = replay},
+        {.name = "link",    .arguments = "[NAME]",          .does = "answer the link that sends a run to watch: the last run played, or the recording in a file (as replay-classic.ini)", .step = link},
         {.name = "quit",    .arguments = "",                .does = "game end; later commands are ignored", .step = quit},
         {.name = "help",    .arguments = "",                .does = "answer these lines", .step = help},
     };

@@ -25,6 +25,8 @@ export function wrapCalls(module) {
     share: c("colour_reflex_share", "string", []),
     sharePicture: c("colour_reflex_share_picture", "number", []),
     shareArea: c("colour_reflex_share_area", "number", ["number"]),
+    page: c("colour_reflex_page", null, ["string"]),
+    watch: c("colour_reflex_watch", "string", ["string", "number"]),
     advance: c("colour_reflex_advance", "number", ["number", "number"]),
     untilNextFrame: c("colour_reflex_until_next_frame", "number", []),
     resume: c("colour_reflex_resume", null, []),

@@ -8,7 +8,7 @@ export function makeShare({game, painter, notice}) {
     if (navigator.share) {
       navigator.share({text}).catch(() => {});
     } else if (navigator.clipboard) {
-      navigator.clipboard.writeText(text).then(() => notice.say(`Copied: "${text}"`),
+      navigator.clipboard.writeText(text).then(() => notice.say(`Copied: "${text.split("\n")[0]}"`),
                                                () => notice.say("This browser did not let the game copy it."));
     } else {
       notice.say("This browser can neither share nor copy.");
