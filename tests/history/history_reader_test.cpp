@@ -53,11 +53,14 @@ std::string shuffled(const std::string& text) {
     return out;
 }
 
-// What a history says, all of it.
-std::string all_of(const History& h) {
-    std::string out = h.text();
+// What a history says: its runs kept whole, its last number and each mode's totals (the
+// order its totals were first folded in aside).
+std::string summary_of(const History& h) {
+    std::string out;
+    for (const Run& run : h.runs())
+        out += std::to_string(run.number) + run.mode + std::to_string(run.frames) + " ";
     out += "last " + std::to_string(h.last_number());
-    for (const char* mode : {"Classic", "Zen"}) {
+    for (const char* mode : {"Classic", "Zen", "Word"}) {
         const Totals t = h.totals_of(mode);
         out += " " + std::to_string(t.runs) + " " + std::to_string(t.seconds) + " " +
                std::to_string(t.presses);
@@ -82,12 +85,15 @@ TEST(HistoryReader, AnySlicesReadAsTheWholeTextAtOnce) {
     broken.insert(broken.find("[run 500]"), "[run 499]\n" + std::string(70'000, 'x') + "\n");
     std::string late_totals = written(1100);
     late_totals += "[totals Word]\nruns = 4\nseconds = 8\npresses = 10\n";
+    // Each read as the text it names (itself, when none) read at once: a file out of order
+    // reads as the same file in order.
     const struct {
         const char* name;
         std::string text;
+        std::string reads_as = {};
     } texts[] = {
         {"ours", ours},
-        {"out of order", shuffled(ours)},
+        {"out of order", shuffled(ours), ours},
         {"broken entries", broken},
         {"totals after runs", late_totals},
         {"no last newline", ours.substr(0, ours.size() - 1)},
@@ -100,7 +106,11 @@ TEST(HistoryReader, AnySlicesReadAsTheWholeTextAtOnce) {
                                   SIZE_MAX}) {
             SCOPED_TRACE(std::string(t.name) + ", slices of " + std::to_string(bytes));
             const auto [h, steps] = read_in_slices(t.text, bytes);
-            EXPECT_EQ(all_of(h), all_of(History::parse(t.text)));
+            // (Compared whole, not printed: a difference says which case and slices.)
+            EXPECT_TRUE(h.text() == History::parse(t.text).text());
+            EXPECT_EQ(h.last_number(), History::parse(t.text).last_number());
+            EXPECT_EQ(summary_of(h),
+                      summary_of(History::parse(t.reads_as.empty() ? t.text : t.reads_as)));
             // It stops after the line that takes it past its bytes.
             if (bytes == 64 && t.text.size() > 100'000) EXPECT_GT(steps, t.text.size() / 200);
         }
