@@ -56,6 +56,12 @@ class Leaderboard {
     virtual bool submit(std::string_view address, std::string_view body) = 0;
     // The answer to the request sent, once, when it has come; nothing until then.
     virtual std::optional<LeaderboardAnswer> poll() = 0;
+    // Waits until the answer has come (true) or the seconds are over: for scripts and tests
+    // that talk to a real server, never the frame loop. A leaderboard that cannot wait says so.
+    virtual bool wait(double seconds) {
+        (void)seconds;
+        return false;
+    }
 };
 
 // A line of text the player types (a server's address, a nickname) into the platform's own
@@ -115,6 +121,7 @@ class NullLeaderboard final : public Leaderboard {
         sent_ = false;
         return LeaderboardAnswer{};
     }
+    bool wait(double) override { return true; }
 
   private:
     bool sent_ = false;

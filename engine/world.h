@@ -169,6 +169,7 @@ class World {
     // "submit" with the address and body; "answer" with the status and body it returned).
     bool leaderboard_submit(std::string_view address, std::string_view body);
     std::optional<LeaderboardAnswer> leaderboard_poll();
+    bool leaderboard_wait(double seconds) { return services_.leaderboard->wait(seconds); }
     // The platform's text field (TextEntry); the ask and what was entered are recorded.
     void text_ask(std::string_view label, std::string_view text);
     bool text_asking();
