@@ -1,0 +1,326 @@
+// The leaderboard server as players and cheats meet it: the real program on loopback, its
+// runs kept in SQLite and in a PostgreSQL started for the tests, sent runs made in the game's
+// own world: what it counts, how it ranks, what it refuses and why, and that it loses
+// nothing it accepted when it is stopped.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <regex>
+
+#include "server/store.h"
+#include "tests/server/made_runs.h"
+#include "tests/server/processes.h"
+
+namespace {
+
+using json = nlohmann::json;
+using test_processes::Postgres;
+using test_processes::Server;
+
+// Runs made once for the whole suite (a run takes the game a moment to play).
+const made_runs::Made& run_of(const made_runs::Run& run) {
+    static std::map<std::string, made_runs::Made> made;
+    const std::string key = std::to_string(run.taps) + " " + std::to_string(run.gap) + " " +
+                            std::to_string(run.seed) + " " + std::to_string(run.daily) + " " + run.date;
+    auto it = made.find(key);
+    if (it == made.end()) it = made.emplace(key, made_runs::make(run)).first;
+    return it->second;
+}
+const made_runs::Made& classic(int taps, std::uint64_t seed = 1) {
+    return run_of({.taps = taps, .seed = seed});
+}
+const made_runs::Made& daily(int taps, int days_from_today = 0, int gap = 30) {
+    return run_of({.taps = taps, .gap = gap, .daily = true, .date = made_runs::today_text(days_from_today)});
+}
+
+std::string a_player() {
+    static std::mt19937_64 random{std::random_device{}()};
+    char id[33];
+    std::snprintf(id, sizeof id, "%016llx%016llx", static_cast<unsigned long long>(random()),
+                  static_cast<unsigned long long>(random()));
+    return id;
+}
+
+std::string submission(const std::string& player, const std::string& recording,
+                       std::optional<std::string> nickname = std::nullopt) {
+    json body{{"player", player}, {"recording", recording}};
+    if (nickname) body["nickname"] = *nickname;
+    return body.dump();
+}
+
+struct Answer {
+    int status = 0;
+    json body;
+    std::string retry_after;
+};
+
+Answer post(int port, const std::string& body, const std::string& type = "application/json") {
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(60, 0);
+    client.set_tcp_nodelay(true);
+    const auto res = client.Post("/api/runs", body, type.c_str());
+    if (!res) return {};
+    return {res->status, json::parse(res->body, nullptr, false), res->get_header_value("Retry-After")};
+}
+
+json get(int port, const std::string& path) {
+    httplib::Client client("127.0.0.1", port);
+    const auto res = client.Get(path.c_str());
+    return res && res->status == 200 ? json::parse(res->body, nullptr, false) : json{{"status", res ? res->status : 0}};
+}
+
+// The recording with its first `from` replaced by `to`.
+std::string edited(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The recording with its last frame `frames` after its first: it stops there.
+std::string cut_at(const std::string& text, int frames) {
+    const std::regex first(R"(\nframe = (\d+))"), last(R"(\nlast frame = \d+)");
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(text, m, first));
+    return std::regex_replace(text, last, "\nlast frame = " + std::to_string(std::stoll(m[1]) + frames),
+                              std::regex_constants::format_first_only);
+}
+
+// One PostgreSQL for the whole suite, each test a database of its own.
+Postgres& postgres() {
+    static Postgres started;
+    return started;
+}
+
+class Leaderboard : public testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override { server_ = start({"--per-minute", "1000"}); }
+    void TearDown() override { std::filesystem::remove_all(data_); }
+
+    // A server on this test's own store, with these further arguments.
+    std::unique_ptr<Server> start(std::vector<std::string> arguments) {
+        if (data_.empty()) data_ = test_processes::fresh_folder("leaderboard-test");
+        arguments.insert(arguments.end(), {"--data", data_.string()});
+        if (GetParam() == "postgresql") {
+            if (database_.empty()) {
+                static int made = 0;
+                database_ = postgres().fresh_database("test" + std::to_string(::getpid()) + "_" + std::to_string(++made));
+            }
+            arguments.insert(arguments.end(), {"--database", database_});
+        }
+        return std::make_unique<Server>(arguments);
+    }
+    int port() const { return server_->port(); }
+
+    std::filesystem::path data_;
+    std::string database_;
+    std::unique_ptr<Server> server_;
+};
+
+TEST_P(Leaderboard, CountsTheScoreTheReplayReachesAndAnswersTheSameRunAgainAsBefore) {
+    const made_runs::Made& run = classic(4);
+    ASSERT_EQ(run.score, 4);
+    const std::string player = a_player();
+    const Answer first = post(port(), submission(player, run.recording, "Ada_Lovelace"));
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(first.body, (json{{"board", "mode"}, {"mode", "Classic"}, {"score", 4}, {"rank", 1}, {"of", 1}, {"best", 4}}));
+
+    // A better run of another player ranks first; the first player's same run answers as before.
+    const Answer better = post(port(), submission(a_player(), classic(6, 2).recording));
+    ASSERT_EQ(better.status, 200) << better.body;
+    EXPECT_EQ(better.body["rank"], 1);
+    EXPECT_EQ(better.body["of"], 2);
+    EXPECT_EQ(post(port(), submission(player, run.recording, "Ada_Lovelace")).body, first.body);
+
+    const json board = get(port(), "/api/boards/mode?mode=Classic");
+    EXPECT_EQ(board["of"], 2);
+    ASSERT_EQ(board["entries"].size(), 2u) << board;
+    EXPECT_EQ(board["entries"][0]["score"], 6);
+    EXPECT_EQ(board["entries"][0]["name"].get<std::string>().substr(0, 7), "Player ");
+    EXPECT_EQ(board["entries"][1], (json{{"rank", 2}, {"name", "Ada_Lovelace"}, {"score", 4}, {"shown", "4"}}));
+    EXPECT_EQ(get(port(), "/api/boards/mode?mode=Zen")["entries"], json::array());
+}
+
+TEST_P(Leaderboard, RanksTheDaysRunsAndKeepsEachPlayersFirst) {
+    const std::string ada = a_player(), bo = a_player();
+    const Answer a = post(port(), submission(ada, daily(3).recording, "Ada"));
+    ASSERT_EQ(a.status, 200) << a.body;
+    EXPECT_EQ(a.body, (json{{"board", "daily"}, {"day", made_runs::today_text()}, {"mode", "Classic"}, {"score", 3},
+                            {"rank", 1}, {"of", 1}}));
+    const Answer b = post(port(), submission(bo, daily(5).recording));
+    ASSERT_EQ(b.status, 200) << b.body;
+    EXPECT_EQ(b.body["rank"], 1);
+    EXPECT_EQ(b.body["of"], 2);
+
+    // Ada's second run of the day is practice: the answer is her counted run's.
+    const Answer again = post(port(), submission(ada, daily(4).recording, "Ada"));
+    EXPECT_EQ(again.status, 409) << again.body;
+    EXPECT_EQ(again.body["score"], 3);
+    EXPECT_EQ(again.body["rank"], 1);
+    EXPECT_TRUE(again.body.contains("error"));
+    EXPECT_EQ(post(port(), submission(ada, daily(3).recording, "Ada")).body, a.body);
+
+    const json board = get(port(), "/api/boards/daily?day=" + made_runs::today_text());
+    EXPECT_EQ(board["of"], 2);
+    ASSERT_EQ(board["entries"].size(), 2u) << board;
+    EXPECT_EQ(board["entries"][0]["score"], 5);
+    EXPECT_EQ(board["entries"][1]["name"], "Ada");
+    EXPECT_EQ(get(port(), "/api/boards/daily")["day"], made_runs::today_text());
+    // Yesterday's run still counts, on yesterday's board.
+    const Answer yesterday = post(port(), submission(ada, daily(2, -1).recording));
+    EXPECT_EQ(yesterday.status, 200) << yesterday.body;
+    EXPECT_EQ(yesterday.body["day"], made_runs::today_text(-1));
+}
+
+// Every request a client can craft that the server must not count, with what it answers.
+TEST_P(Leaderboard, RefusesEveryRunItCannotTrustAndSaysWhy) {
+    const std::string good = classic(4).recording;
+    const std::string player = a_player();
+    struct Case {
+        std::string what, body;
+        int status;
+        std::string reason;  // 422's
+    };
+    const Case cases[] = {
+        {"an edited score", submission(player, edited(good, "score = 0", "score = 40")), 422, "edited"},
+        {"a slower bar", submission(player, edited(good, "\nh = 0.016008", "\nh = 0.000008")), 422, "edited"},
+        {"a recording cut short", submission(player, good.substr(0, good.size() / 2)), 422, "cut"},
+        {"a recording that stops before the run ends",
+         submission(player, cut_at(good, 100)), 422, "no-result"},
+        {"the menu, not a run", submission(player, edited(good, "room = Play", "room = Menu")), 422, "no-run"},
+        {"other rules (a type the game lacks)", submission(player, edited(good, "type = object4", "type = object4x")),
+         422, "other-rules"},
+        {"a run longer than it plays", submission(player, cut_at(good, 60 * 60 * 31)), 422,
+         "too-long"},
+        {"a daily of three days ago", submission(player, daily(3, -3).recording), 422, "wrong-day"},
+        {"a bot's taps (5 frames after each change)", submission(player, daily(6, 0, 5).recording), 422, "too-fast"},
+        {"malformed JSON", "{\"player\": ", 400, ""},
+        {"JSON that is no object", "[1, 2]", 400, ""},
+        {"a player id that is not 32 hex digits", submission("ABC", good), 400, ""},
+        {"a nickname of markup", submission(player, good, "<b>me</b>"), 400, ""},
+        {"a nickname too long", submission(player, good, "seventeen letters"), 400, ""},
+        {"a nickname that tries SQL", submission(player, good, "x'); DROP TABLE"), 400, ""},
+        {"no recording", json{{"player", player}}.dump(), 400, ""},
+        {"a body over 256 KiB", submission(player, good + std::string(300 * 1024, ' ')), 413, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Answer answer = post(port(), c.body);
+        EXPECT_EQ(answer.status, c.status) << answer.body;
+        ASSERT_TRUE(answer.body.is_object()) << "every refusal is JSON";
+        EXPECT_TRUE(answer.body.contains("error") && answer.body.at("error").is_string()) << answer.body;
+        if (!c.reason.empty()) {
+            EXPECT_EQ(answer.body.value("reason", ""), c.reason) << answer.body;
+        }
+    }
+    // Nothing of them reached a board; the good run still counts.
+    EXPECT_EQ(get(port(), "/api/boards/mode?mode=Classic")["of"], 0);
+    EXPECT_EQ(post(port(), submission(player, good)).status, 200);
+    // Nor does a board's question reach the database but as a value.
+    EXPECT_EQ(get(port(), "/api/boards/mode?mode=Classic'%20OR%20'1'='1")["status"], 400);
+    EXPECT_EQ(get(port(), "/api/boards/daily?day=2026-12-26'--")["status"], 400);
+    EXPECT_EQ(get(port(), "/api/boards/mode?mode=Classic")["of"], 1);
+}
+
+TEST_P(Leaderboard, LosesNoAcceptedRunWhenStoppedAndLogsEachRequest) {
+    // Runs in flight as SIGTERM comes: every one answered 200 is on the board afterwards.
+    std::vector<std::string> recordings;  // a run of its own for each player
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) recordings.push_back(classic(3, seed).recording);
+    std::vector<std::future<int>> sent;
+    for (int i = 0; i < 12; ++i)
+        sent.push_back(std::async(std::launch::async, [&, i] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 * i));
+            return post(port(), submission(a_player(), recordings[static_cast<std::size_t>(i)])).status;
+        }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(server_->terminate(), 0);
+    int accepted = 0;
+    for (auto& s : sent) accepted += s.get() == 200;
+    EXPECT_GT(accepted, 0);
+    const std::vector<std::string> log = server_->log();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("POST /api/runs ", 0) == 0; }),
+              accepted);
+    server_ = start({});
+    EXPECT_EQ(get(port(), "/api/boards/mode?mode=Classic")["of"], accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, Leaderboard, testing::Values("sqlite", "postgresql"),
+                         [](const testing::TestParamInfo<std::string>& p) { return p.param; });
+
+// What a store does not change: limits on requests and the queue, CORS and the page.
+class Requests : public testing::Test {
+  protected:
+    void TearDown() override { std::filesystem::remove_all(data_); }
+    std::unique_ptr<Server> start(std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), {"--data", data_.string()});
+        return std::make_unique<Server>(arguments);
+    }
+    std::filesystem::path data_ = test_processes::fresh_folder("leaderboard-test");
+};
+
+TEST_F(Requests, AFloodFromOnePlayerOrOneAddressWaitsItsMinute) {
+    const auto server = start({"--per-minute", "3"});
+    const std::string player = a_player();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(post(server->port(), submission(player, classic(4).recording)).status, 200);
+    const Answer flooded = post(server->port(), submission(player, classic(4).recording));
+    EXPECT_EQ(flooded.status, 429) << flooded.body;
+    EXPECT_GE(std::stoi(flooded.retry_after.empty() ? "0" : flooded.retry_after), 1);
+    // Another player from the same address waits too: the address has had its three.
+    EXPECT_EQ(post(server->port(), submission(a_player(), classic(4).recording)).status, 429);
+}
+
+TEST_F(Requests, AFullQueueOfReplaysAnswersBusy) {
+    const auto server = start({"--per-minute", "1000", "--workers", "1", "--queue", "1"});
+    const std::string long_run = classic(60, 3).recording;
+    std::vector<std::future<Answer>> sent;
+    for (int i = 0; i < 16; ++i)
+        sent.push_back(std::async(std::launch::async, [&] {
+            return post(server->port(), submission(a_player(), long_run));
+        }));
+    std::map<int, int> statuses;
+    for (auto& s : sent) {
+        const Answer answer = s.get();
+        ++statuses[answer.status];
+        if (answer.status == 503) {
+            EXPECT_FALSE(answer.retry_after.empty());
+        }
+    }
+    EXPECT_GE(statuses[503], 1);
+    EXPECT_GE(statuses[200], 1);
+    EXPECT_EQ(statuses[200] + statuses[503], 16);
+}
+
+TEST_F(Requests, AnswersCorsForTheOriginsItIsToldAndServesItsPageUnderAPolicy) {
+    const auto server = start({"--allow-origin", "https://play.example"});
+    httplib::Client client("127.0.0.1", server->port());
+    const auto told = client.Options("/api/runs", {{"Origin", "https://play.example"},
+                                                    {"Access-Control-Request-Method", "POST"}});
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->status, 204);
+    EXPECT_EQ(told->get_header_value("Access-Control-Allow-Origin"), "https://play.example");
+    EXPECT_NE(told->get_header_value("Access-Control-Allow-Methods").find("POST"), std::string::npos);
+    const auto other = client.Get("/api/boards/modes", {{"Origin", "https://elsewhere.example"}});
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->has_header("Access-Control-Allow-Origin"));
+    const auto page = client.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->get_header_value("Content-Security-Policy").find("script-src 'self'"), std::string::npos);
+    EXPECT_EQ(page->body.find("<script>"), std::string::npos) << "no inline script";
+    EXPECT_EQ(json::parse(client.Get("/api/boards/modes")->body)["modes"][0], "Classic");
+}
+
+TEST(PlayerNames, APlayerWithoutANicknameIsFourDigitsOfTheirId) {
+    EXPECT_EQ(server::default_name("0000000000000000ffffffffffffffff"), "Player 0000");
+    EXPECT_EQ(server::default_name("000004d2000000000000000000000000"), "Player 1234");
+    EXPECT_EQ(server::default_name("ffffffff000000000000000000000000"), "Player 7295");  // 4294967295
+}
+
+}  // namespace
