@@ -2,9 +2,16 @@
 // and a nickname in the page's own text field; the day's run then goes out through the page's
 // fetch to a loopback server of the test's that answers CORS (preflight included), and the
 // result room shows the rank it answered. With the server gone the run waits, and says so.
+// Then the same against the real server (the debug build's colour-reflex-server), which
+// replays the run and ranks it.
 import {test, before, after} from "node:test";
 import assert from "node:assert/strict";
+import {spawn} from "node:child_process";
+import fs from "node:fs";
 import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import readline from "node:readline";
 import {start, state, waitForRoom, touch, buttonFor} from "./browser.mjs";
 
 let env;
@@ -42,8 +49,12 @@ async function fakeServer(origin) {
 
 const texts = (page) => page.evaluate(() => window.colourReflex.run("print draws").filter((d) => d.kind === "text").map((d) => d.text));
 async function waitForText(page, text) {
-  await page.waitForFunction((t) => window.colourReflex.run("print draws").some((d) => d.kind === "text" && d.text === t),
-                             text, {timeout: 10000});
+  try {
+    await page.waitForFunction((t) => window.colourReflex.run("print draws").some((d) => d.kind === "text" && d.text === t),
+                               text, {timeout: 10000});
+  } catch (e) {
+    throw new Error(`no "${text}" among ${JSON.stringify(await texts(page))}`, {cause: e});
+  }
 }
 
 // The settings' text field: the row's Change, the page's field filled, OK.
@@ -56,34 +67,77 @@ async function enter(page, row, text) {
   await page.locator("#entry").waitFor({state: "hidden"});
 }
 
-async function playTheDay(page) {
-  await page.evaluate(() => window.colourReflex.run("room Daily"));
+// The real server on loopback, for the page's origin; null where it is not built.
+async function realServer(origin) {
+  const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), "../..");
+  const program = path.join(root, "build/debug/server/colour-reflex-server");
+  if (!fs.existsSync(program)) return null;
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), "leaderboard-page-"));
+  const server = spawn(program, ["--data", data, "--listen", "127.0.0.1:0", "--allow-origin", origin]);
+  const lines = readline.createInterface({input: server.stderr});
+  const port = await new Promise((found, failed) => {
+    lines.on("line", (line) => { const m = /listening on 127\.0\.0\.1:(\d+)/.exec(line); if (m) found(m[1]); });
+    server.on("exit", () => failed(new Error("the server ended before it listened")));
+  });
+  return {address: `http://127.0.0.1:${port}`,
+          async stop() {
+            const ended = new Promise((done) => server.on("exit", done));
+            server.kill("SIGTERM");
+            await ended;
+            fs.rmSync(data, {recursive: true, force: true});
+          }};
+}
+
+// Today on the machine's calendar, as the page's clock parameter takes it.
+function today() {
+  const d = new Date(), two = (n) => String(n).padStart(2, "0");
+  return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}T12:00:00`;
+}
+
+// The day's run from the menu's Daily, as a player starts it (the server checks that the run
+// begins as the game begins one): three right taps (`pause` ms apart: a person's pace), then
+// a wrong one.
+async function playTheDay(page, pause = 0) {
+  await page.evaluate(() => window.colourReflex.run("room Menu"));
+  await waitForRoom(page, "Menu");
+  await page.waitForFunction(() =>  // the veil over the menu clears by itself
+    !window.colourReflex.run("print state").instances.some((i) => i.type === "menu_fade"));
+  await touch(page, "to_daily");
   await waitForRoom(page, "Daily");
   for (let score = 1; score <= 3; ++score) {
+    await page.waitForTimeout(pause);
     const face = (await state(page)).instances.find((i) => i.type === "object4").face;
     await touch(page, buttonFor[face]);
     await page.waitForFunction((n) => window.colourReflex.run("print state").globals.score >= n, score);
   }
+  await page.waitForTimeout(pause);
   const face = (await state(page)).instances.find((i) => i.type === "object4").face;
   const wrong = Object.entries(buttonFor).find(([f]) => f !== face)[1];
   await touch(page, wrong);
   await waitForRoom(page, "EndMenu");
 }
 
-test("the page sends the day's run through fetch and shows its rank", async () => {
-  const origin = new URL(env.base).origin;
-  const fake = await fakeServer(origin);
+// A phone's page on that day, its leaderboard switched on in Settings for the server at
+// `address`, with the nickname typed in the page's field.
+async function playerAt(address, date) {
   const context = await env.browser.newContext({viewport: {width: 393, height: 851}, hasTouch: true});
   const page = await context.newPage();
-  await page.goto(env.game + `seed=5&intro=0&clock=${day}`);
+  await page.goto(env.game + `seed=5&intro=0&clock=${date}`);
   await waitForRoom(page, "Menu");
   await page.evaluate(() => window.colourReflex.run("room room36"));
   await waitForRoom(page, "room36");
   await touch(page, "leaderboard_switch");
-  await enter(page, "leaderboard_address", fake.address + "/");
+  await enter(page, "leaderboard_address", address + "/");
   await enter(page, "leaderboard_nickname", "Ann");
   await page.waitForFunction(() => window.colourReflex.run("print draws").some((d) => d.text === "Ann"));
-  assert.ok((await texts(page)).includes(fake.address), "the server as kept, its slash cut");
+  assert.ok((await texts(page)).includes(address), "the server as kept, its slash cut");
+  return {context, page};
+}
+
+test("the page sends the day's run through fetch and shows its rank", async () => {
+  const origin = new URL(env.base).origin;
+  const fake = await fakeServer(origin);
+  const {context, page} = await playerAt(fake.address, day);
 
   await playTheDay(page);
   await waitForText(page, "#12 of 340 today");
@@ -106,4 +160,17 @@ test("the page sends the day's run through fetch and shows its rank", async () =
   const file = await page.evaluate(() => window.colourReflex.run("print file leaderboard.ini").text);
   assert.equal(file.match(/^run = /gm).length, 1, "the run waits in leaderboard.ini");
   await context.close();
+});
+
+test("the real server replays the page's run and ranks it", async (t) => {
+  const server = await realServer(new URL(env.base).origin);
+  if (!server) { t.skip("no colour-reflex-server built (cmake --build --preset debug)"); return; }
+  try {
+    const {context, page} = await playerAt(server.address, today());
+    await playTheDay(page, 600);
+    await waitForText(page, "#1 of 1 today");
+    await context.close();
+  } finally {
+    await server.stop();
+  }
 });
