@@ -71,10 +71,10 @@ class TextEntry {
     virtual ~TextEntry() = default;
     // Opens the field, labelled, holding `text`; one at a time (a second replaces the first).
     virtual void ask(std::string_view label, std::string_view text) = 0;
-    // Whether the field is open, and what it holds so far (for a platform whose field the
-    // game draws itself).
+    // Whether the field is open, and what it holds so far where the game draws the field
+    // (nothing where the platform shows a field of its own).
     virtual bool asking() = 0;
-    virtual std::string typed() = 0;
+    virtual std::optional<std::string> typed() = 0;
     // What the player entered (Enter, OK), once the field closes so; nothing while it is
     // open or after a cancel.
     virtual std::optional<std::string> take() = 0;
@@ -131,7 +131,7 @@ class NullTextEntry final : public TextEntry {
   public:
     void ask(std::string_view, std::string_view) override {}
     bool asking() override { return false; }
-    std::string typed() override { return {}; }
+    std::optional<std::string> typed() override { return std::nullopt; }
     std::optional<std::string> take() override { return std::nullopt; }
 };
 class FixedDisplay final : public Display {

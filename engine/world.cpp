@@ -453,7 +453,7 @@ void World::text_ask(std::string_view label, std::string_view text) {
 bool World::text_asking() {
     return services_.text_entry->asking();
 }
-std::string World::text_typed() {
+std::optional<std::string> World::text_typed() {
     return services_.text_entry->typed();
 }
 std::optional<std::string> World::text_take() {

@@ -173,7 +173,7 @@ class World {
     // The platform's text field (TextEntry); the ask and what was entered are recorded.
     void text_ask(std::string_view label, std::string_view text);
     bool text_asking();
-    std::string text_typed();
+    std::optional<std::string> text_typed();
     std::optional<std::string> text_take();
 
     // The default drawing of an instance: its face at its position, frame, scale, opacity.

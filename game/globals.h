@@ -71,6 +71,7 @@ struct LeaderboardNow {
     std::vector<std::string> lines;  // and as it draws it, in the lines that fit
     int asking = 0;              // the settings' field now open: 1 the address, 2 the nickname
     int noted = 0;               // the field whose entry was refused (the note says why)
+    bool typing = false;         // the open field is drawn by the game, as typed so far
     std::string address, nickname, typed, note;  // the settings' rows as drawn
 };
 

@@ -337,7 +337,9 @@ void take_entry(World& world) {
     } else if (!world.text_asking()) {
         now.asking = none;  // cancelled
     } else {
-        now.typed = world.text_typed() + "_";
+        const std::optional<std::string> typed = world.text_typed();
+        now.typing = typed.has_value();
+        if (typed) now.typed = *typed + "_";
     }
 }
 
@@ -366,6 +368,7 @@ ObjectType text_row(std::string_view name, Field field, std::string_view title) 
                 game::LeaderboardNow& now = game::globals(world).leaderboard;
                 const LeaderboardFile file = leaderboard_file(world);
                 now.asking = field;
+                now.typing = false;
                 now.typed = "_";
                 now.note.clear();
                 world.text_ask(title, field == address_field ? file.address : file.nickname);
@@ -379,8 +382,7 @@ ObjectType text_row(std::string_view name, Field field, std::string_view title) 
             canvas.set_alpha(1);
             canvas.text_centred(self.x, self.y - 17, "Change");
             write(world, art::text_heading, text_colour, 40, self.y - 18, title);
-            const bool typing = now.asking == field && world.text_asking() &&
-                                !world.text_typed().empty();
+            const bool typing = now.asking == field && now.typing;
             const bool noted = !now.note.empty() && now.noted == field;
             const std::string& shown = typing   ? now.typed
                                        : noted  ? now.note

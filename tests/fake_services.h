@@ -42,6 +42,7 @@ class FakeTextEntry final : public engine::TextEntry {
   public:
     std::string label, text;  // what the field was opened with
     bool open = false;
+    bool draws_field = true;  // the game draws what is typed, as in a window
     std::optional<std::string> entered;
 
     void ask(std::string_view l, std::string_view t) override {
@@ -51,7 +52,7 @@ class FakeTextEntry final : public engine::TextEntry {
         entered.reset();
     }
     bool asking() override { return open; }
-    std::string typed() override { return text; }
+    std::optional<std::string> typed() override { return draws_field ? std::optional(text) : std::nullopt; }
     std::optional<std::string> take() override {
         auto e = std::move(entered);
         entered.reset();

@@ -45,7 +45,7 @@ class SdlTextEntry final : public engine::TextEntry {
   public:
     void ask(std::string_view label, std::string_view text) override;
     bool asking() override { return open_; }
-    std::string typed() override { return text_; }
+    std::optional<std::string> typed() override { return text_; }
     std::optional<std::string> take() override;
 
     void type(const char* utf8);

@@ -130,7 +130,7 @@ class WebTextEntry final : public engine::TextEntry {
         web_ask_text(std::string(label).c_str(), std::string(text).c_str());
     }
     bool asking() override { return open_; }
-    std::string typed() override { return {}; }  // the page's field shows it
+    std::optional<std::string> typed() override { return std::nullopt; }  // the page shows it
     std::optional<std::string> take() override { return std::exchange(entered_, std::nullopt); }
     void closed(std::optional<std::string> entered) {
         open_ = false;

@@ -309,6 +309,18 @@ TEST(LeaderboardSettings, TheSwitchAddressAndNicknameAreKeptOnlyWhenAllowed) {
     }
     for (const auto& t : s.texts())
         EXPECT_EQ(t.text.find(on.player), std::string::npos) << "the id is never shown";
+    // While the field is open, a window's row shows what is typed so far; a page's shows what
+    // is kept (its own field shows the typing).
+    s.tap(menus::leaderboard_address);
+    field.text = "http://new";
+    s.frames();
+    const double address_y = s.first(menus::leaderboard_address)->y + 42;
+    EXPECT_EQ(s.text_at(40, address_y)->text, "http://new_");
+    field.draws_field = false;
+    s.frames();
+    EXPECT_EQ(s.text_at(40, address_y)->text, "https://scores.example");
+    field.cancel();
+    s.frames();
     // A field the player cancels keeps what was there.
     s.tap(menus::leaderboard_address);
     field.cancel();
