@@ -43,6 +43,7 @@ class LoopbackHttp {
         ::close(listener_);
         thread_.join();
     }
+    int port() const { return port_; }
     std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
     // What every request is answered with from now on.

@@ -32,6 +32,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A click of the left button at a point of the window, queued for the loop.
+void push_click(std::pair<double, double> at) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{.type = type};
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<Sint32>(at.first);
+        e.button.y = static_cast<Sint32>(at.second);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+}
+
 struct WayOut {
     const char* name;
     std::function<void()> take;  // after the loop has taken the signals over
@@ -140,14 +151,7 @@ TEST_F(WindowLoopTest, ShareSavesTheCardAsAPictureAndSaysWhatItDid) {
         loop.run(host.world().frame_count() + 20);  // the room shows
         // A click on Share: under the card of bests, at a result room's top right.
         const bool card = std::string(room) == "Share";
-        const auto [x, y] = card ? host.to_output(270, 830) : host.to_output(479, 44);
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{.type = type};
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = static_cast<Sint32>(x);
-            e.button.y = static_cast<Sint32>(y);
-            ASSERT_EQ(SDL_PushEvent(&e), 1);
-        }
+        push_click(card ? host.to_output(270, 830) : host.to_output(479, 44));
         loop.run(host.world().frame_count() + 5);
         if (std::string(room) == "Share") {
             EXPECT_TRUE(fs::exists(pictures / "colour-reflex-bests.png"));
@@ -186,14 +190,7 @@ TEST_F(WindowLoopTest, TheSettingsTakeTheServerAndNicknameFromTheKeyboard) {
     const auto click = [&](const engine::ObjectType& row) {
         const engine::Instance* it = host.world().first(row);
         ASSERT_NE(it, nullptr);
-        const auto [x, y] = host.to_output(it->x, it->y);
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{.type = type};
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = static_cast<Sint32>(x);
-            e.button.y = static_cast<Sint32>(y);
-            ASSERT_EQ(SDL_PushEvent(&e), 1);
-        }
+        push_click(host.to_output(it->x, it->y));
         loop.run(host.world().frame_count() + 3);
     };
     const auto type = [&](const char* typed) {

@@ -2,11 +2,6 @@
 // frame, sent by the desktop's own HTTP client; the room shows the rank the server's replay
 // gave. A run played while no server listens waits in leaderboard.ini, and goes once the
 // server is up; a bot's taps come back refused, in the server's own sentence.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +10,7 @@
 #include "menus/daily_room.h"
 #include "menus/leaderboard.h"
 #include "platform/sdl/http_leaderboard.h"
+#include "tests/platform/loopback_http.h"
 #include "tests/scenario.h"
 #include "tests/server/made_runs.h"
 #include "tests/server/processes.h"
@@ -25,16 +21,10 @@ using menus::LeaderboardFile;
 
 constexpr double line_y = 640 + menus::leaderboard_line_dy;
 
+// A port of this machine that nobody listens on: a loopback server's, once it is gone.
 int unused_port() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at);
-    socklen_t size = sizeof at;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&at), &size);
-    ::close(s);
-    return ntohs(at.sin_port);
+    const LoopbackHttp gone;
+    return gone.port();
 }
 
 std::string address(int port) {
