@@ -85,6 +85,11 @@ constexpr Placement menu_at_top_left{
 // divided by 100 (a 10.00-second relay, a Zen time of 7.45 s).
 constexpr double hundredths = 100;
 
+// "New best!" stands at the panel's right, on the line of the number that took the best: the
+// best's own in Classic's rooms (it shows the run's score), the run's value in the
+// alternative modes' rooms, whose best stands low at the right.
+constexpr double new_best_x = 340;
+
 // A placeholder that stands still, so the target it becomes shows no countdown.
 constexpr Placement still(const ObjectType& type, double x, double y, double scale) {
     return {.type = &type, .x = x, .y = y, .xscale = scale, .yscale = scale, .image_speed = 0};
@@ -202,7 +207,7 @@ constexpr auto result_row(const ObjectType& again) {
 constexpr auto result_room(const ObjectType& best, const ObjectType& again,
                            const ObjectType& menu, const ObjectType& levels) {
     return holds({{&object220},
-                  {&new_best, 340, 400},
+                  {&new_best, new_best_x, 400},
                   {&run_end_caption, 192, 96},
                   label(art::label_score, 192, 150),
                   {&obj_blue},
@@ -319,7 +324,7 @@ constexpr auto play = holds({
     {&object1, 150, 720}, {&object2, 390, 720}, {&object0, 150, 960}, {&object3, 390, 960},
     {&backbutton}});
 constexpr auto end_menu = holds({
-    {&object220}, {&new_best, 340, 400}, {&run_end_caption, 192, 96},
+    {&object220}, {&new_best, new_best_x, 400}, {&run_end_caption, 192, 96},
     label(art::label_score, 192, 150), {&obj_blue}, label(art::label_best, 192, 342),
     {&bestscoreblue1}, {&object10, 110, result_row_y}, {&object12, 270, result_row_y}, {&object94, 430, result_row_y},
     {&eight_note, 40, 640}, {&eight_again, 270, 780}, {&daily_board, 40, 640}, {&daily_again, 270, 800}, {&backbutton}});
@@ -355,7 +360,7 @@ constexpr auto zen = with_grid(
               {&alternative::Zenrest}}),
     alternative::object174, alternative::object175, alternative::object173, alternative::object176);
 constexpr auto zen_done = alternative_result(
-    holds({{&new_best, 40, 410}, {&alternative::ZenGame}, {&alternative::zensscore},
+    holds({{&new_best, new_best_x, 342}, {&alternative::ZenGame}, {&alternative::zensscore},
               label(art::label_time, 168, 280), label(art::label_best, 289, 405)}),
     result_row(object183));
 constexpr auto zen_failed = alternative_result(
@@ -368,7 +373,7 @@ constexpr auto word = with_grid(
               {&alternative::object238}, {&object4, 270, 260}, {&alternative::word_score}}),
     alternative::object196, alternative::object198, alternative::object199, alternative::object197);
 constexpr auto word_done = alternative_result(
-    holds({{&new_best, 40, 410}, {&run_end_caption, 155, 96}, {&alternative::WordGame},
+    holds({{&new_best, new_best_x, 266}, {&run_end_caption, 155, 96}, {&alternative::WordGame},
               {&alternative::wordscorek}, label(art::label_score, 155, 195),
               label(art::label_best, 289, 405)}),
     result_row(object200));
@@ -377,7 +382,7 @@ constexpr auto relay = with_grid(
     holds({{&alternative::object201}, {&alternative::relayscore}, {&object4, 270, 220}}),
     alternative::object204, alternative::object205, alternative::object206, alternative::object207);
 constexpr auto relay_done = alternative_result(
-    holds({{&new_best, 40, 410}, {&run_end_caption, 155, 96}, {&alternative::RelayGame},
+    holds({{&new_best, new_best_x, 266}, {&run_end_caption, 155, 96}, {&alternative::RelayGame},
               {&alternative::object223}, label(art::label_score, 155, 195),
               label(art::label_best, 289, 405)}),
     result_row(object232));

@@ -223,18 +223,34 @@ function colourReflexPainter(canvas, reply, makeCanvas) {
       const [scale, left, top, ...border] = m.fit;  // where the surface goes, and the colour around it
       screen.setTransform(1, 0, 0, 1, 0, 0);
       screen.imageSmoothingEnabled = true;
-      if (part) {
-        // Only the parts drawn again are shown again, a pixel wider for the scaling's blur.
-        for (const [px, py, pw0, ph0] of part) {
-          const x = Math.max(0, px - 1), y = Math.max(0, py - 1);
-          const pw = Math.min(w, px + pw0 + 1) - x, ph = Math.min(h, py + ph0 + 1) - y;
-          if (pw > 0 && ph > 0)
-            screen.drawImage(surface, x, y, pw, ph, left + x * scale, top + y * scale, pw * scale, ph * scale);
-        }
-      } else {
-        screen.fillStyle = rgba(...border, 1);
+      // Bilinear, as "low" is; but at "low" Chromium samples a scaled image clipped to a part
+      // otherwise than the same image drawn whole (at scales such as 2.5 and 3), at "medium" alike.
+      screen.imageSmoothingQuality = "medium";
+      screen.fillStyle = rgba(...border, 1);
+      const show = () => {
         screen.fillRect(0, 0, canvas.width, canvas.height);
         screen.drawImage(surface, left, top, w * scale, h * scale);
+      };
+      if (part) {
+        // Only the parts drawn again are shown again: the whole picture's own drawing, clipped
+        // to the canvas's whole pixels that show the part or a surface pixel beside it (the
+        // scaling blends each pixel with its neighbours). The same drawing, not a copy of the
+        // part alone: where the scale is no whole number the browser samples a part copied on
+        // its own a little differently, and its edges would not be the picture's.
+        for (const [px, py, pw, ph] of part) {
+          const x0 = Math.max(0, Math.floor(left + (px - 1) * scale)), y0 = Math.max(0, Math.floor(top + (py - 1) * scale));
+          const x1 = Math.min(canvas.width, Math.ceil(left + (px + pw + 1) * scale));
+          const y1 = Math.min(canvas.height, Math.ceil(top + (py + ph + 1) * scale));
+          if (x1 <= x0 || y1 <= y0) continue;
+          screen.save();
+          screen.beginPath();
+          screen.rect(x0, y0, x1 - x0, y1 - y0);
+          screen.clip();
+          show();
+          screen.restore();
+        }
+      } else {
+        show();
       }
     }
   }

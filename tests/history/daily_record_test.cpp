@@ -68,7 +68,7 @@ TEST(Daily, OnlyTheLast30DaysAreKeptAndADamagedRecordGivesWhatItCan) {
     EXPECT_EQ(r.streak, 45);
     const Record damaged = Record::parse(
         "[daily]\nlast day = soon\nstreak = -4\nbest = 27\ndays played = 1e99\n"
-        "recent = 5:10 x:3 7:-1 6:12 2:8 9:1.5 12:9\n\x01\x02 = \xff\n");
+        "recent = 5:10 5:4 x:3 7:-1 6:12 2:8 9:1.5 12:9\n\x01\x02 = \xff\n");  // day 5 twice: the first
     EXPECT_FALSE(damaged.last_day);
     EXPECT_EQ(damaged.streak, 0);
     EXPECT_EQ(damaged.best, 27);

@@ -178,6 +178,26 @@ TEST_F(Pause, BackPausesARunFirstThenLeavesIt) {
     EXPECT_FALSE(game.overlays.paused());
 }
 
+// A tap on the pause's layer is the layer's alone: the game never hears of it, not even once
+// the run goes on again (a press kept for the next frame would land on the button under it).
+TEST_F(Pause, ATapOnTheLayerNeverReachesTheButtonUnderIt) {
+    tap_room(500, 40);
+    host.advance(1.0 / 60);
+    ASSERT_TRUE(game.overlays.paused());
+    const double score = game::globals(host.world()).score;
+    for (const auto& [x, y] : {std::pair{450.0, 960.0}, {90.0, 960.0}, {450.0, 700.0}, {90.0, 700.0}})
+        tap_room(x, y);  // where the colour buttons stand, under the layer
+    tap_room(270, 570);  // Resume
+    host.advance(1);
+    host.advance(1);
+    host.advance(1.1);  // the countdown ends
+    ASSERT_FALSE(game.overlays.paused());
+    for (int i = 0; i < 3; ++i) host.advance(1.0 / 60);
+    EXPECT_EQ(game::globals(host.world()).score, score);
+    EXPECT_EQ(host.world().room().name, "Play");
+    EXPECT_FALSE(host.world().button_down(engine::Button::primary));
+}
+
 TEST_F(Pause, TheLayersMenuLeavesTheRunAndItsPressesReachNoButton) {
     const double score = game::globals(host.world()).score;
     tap_room(500, 40);

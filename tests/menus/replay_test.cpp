@@ -123,6 +123,13 @@ TEST(Replay, TextThatIsNoWholeRecordingIsRefused) {
         broken.replace(broken.find(from), std::string_view(from).size(), to);
         EXPECT_FALSE(engine::Recording::parse(broken)) << from;
     }
+    // Input that goes back in time (a frame before the one above it).
+    std::string backwards = text;
+    backwards.insert(backwards.rfind("[end]"), "0 back\n");
+    EXPECT_FALSE(engine::Recording::parse(backwards)) << "input that goes back in time";
+    std::string later = text;
+    later.insert(later.rfind("[end]"), std::to_string(s.world().frame_count()) + " back\n");
+    EXPECT_TRUE(engine::Recording::parse(later)) << "input at a later frame";
     // A state that names what the game does not have is not restored.
     std::string unknown = text;
     unknown.replace(unknown.find("type = object4"), 14, "type = object9999");

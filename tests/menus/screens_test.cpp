@@ -1,5 +1,6 @@
 // The menus' own rooms: the vibration setting kept in "settings.ini" and honoured by the
 // device, the statistics read from the record files, and the tips.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -158,6 +159,42 @@ TEST(Tips, EveryVisitShowsTheNextTipAndAnotherTipMovesOn) {
     for (int i = 0; i < 20; ++i) s.enter("room42");
     EXPECT_GE(s.g().tip, 0);
     EXPECT_LT(s.g().tip, 7);
+}
+
+// Every tip stands in lines of at most 26 letters, each as full as it can be: the next line's
+// first word would not have fitted after it, with its space.
+TEST(Tips, EachTipIsSetInFullLinesOfAtMost26Letters) {
+    Scenario s;
+    s.launch();
+    std::size_t count = 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        s.g().tip = double(i) - 1;  // the room shows the next
+        s.enter("room42");
+        s.frames(1);
+        const auto texts = s.texts();
+        const auto counted = std::ranges::find_if(texts, [](const engine::TextDraw& t) {
+            return t.text.starts_with("Tip ") && t.text.find(" of ") != std::string::npos;
+        });
+        ASSERT_NE(counted, texts.end());
+        ASSERT_EQ(counted->text.substr(0, counted->text.find(" of ")), "Tip " + std::to_string(i + 1));
+        count = std::stoul(counted->text.substr(counted->text.find(" of ") + 4));
+        std::vector<std::string> lines;  // from the top, 44 apart, down to the count's line
+        for (double y = counted->y - 20 - 44; y >= counted->y - 20 - 44 * 10; y -= 44) {
+            const auto line = std::ranges::find_if(texts, [&](const engine::TextDraw& t) { return t.x == 40 && t.y == y; });
+            if (line == texts.end()) break;
+            lines.insert(lines.begin(), line->text);
+        }
+        ASSERT_GE(lines.size(), 2u) << counted->text;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            EXPECT_LE(lines[k].size(), 26u) << lines[k];
+            if (k + 1 < lines.size()) {
+                const std::string next_word = lines[k + 1].substr(0, lines[k + 1].find(' '));
+                EXPECT_GT(lines[k].size() + 1 + next_word.size(), 26u)
+                    << "\"" << next_word << "\" fitted after \"" << lines[k] << "\"";
+            }
+        }
+    }
+    EXPECT_GT(count, 5u);
 }
 
 }  // namespace

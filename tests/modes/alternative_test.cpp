@@ -237,7 +237,8 @@ TEST(WordBest, AHigherScoreReplacesTheBestAndThePanelDrawsBoth) {
         double score, best;
     };
     for (const Case& c :
-         {Case{std::nullopt, 0, 0}, Case{7, 7, 7}, Case{7, 12, 12}, Case{7, 3, 7}}) {
+         {Case{std::nullopt, 0, 0}, Case{7, 7, 7}, Case{7, 12, 12}, Case{7, 3, 7}, Case{7, 9, 9},
+          Case{7, 10, 10}}) {
         Scenario s;
         s.launch();
         if (c.stored) s.put(records::word, *c.stored);
@@ -246,7 +247,9 @@ TEST(WordBest, AHigherScoreReplacesTheBestAndThePanelDrawsBoth) {
         EXPECT_EQ(s.stored(records::word), c.best) << c.score;
         s.frames();
         // endmenus: a one-digit score further right and lower.
-        EXPECT_TRUE(c.score < 10 ? s.text_at(215, 245) : s.text_at(155, 240)) << c.score;
+        const auto score = c.score < 10 ? s.text_at(215, 245) : s.text_at(155, 240);
+        ASSERT_TRUE(score) << c.score;
+        EXPECT_EQ(score->text, engine::number_text(c.score));
         EXPECT_EQ(s.text_at(289, 450)->text, engine::number_text(c.best));
     }
 }

@@ -632,6 +632,45 @@ TEST(WarmUp, TheBarWaitsUntilTheLastWarmUpButtonIsPressed) {
     EXPECT_NEAR(s.first(warm_up_bar)->xscale, 0.1, 1e-12);
 }
 
+// While any warm-up button stands, whichever were pressed before it, the bar still waits,
+// empty; it is Extreme's bar once the last of them has been pressed.
+TEST(WarmUp, TheBarWaitsWhileAnyWarmUpButtonStands) {
+    const ObjectType* const warm_up[] = {&object30, &object43, &object33, &object31};
+    std::set<const ObjectType*> last_seen;  // the buttons seen standing alone
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        Scenario s({.seed = seed});
+        s.launch();
+        s.enter("x39");
+        s.frames();
+        for (int press = 1; press <= 8; ++press) {
+            const auto place = place_of_asked_colour(s, colours_shown(s));
+            ASSERT_TRUE(place) << "seed " << seed;
+            const auto [x, y] = *place;
+            s.press_at(x, y);
+            s.frames();
+            s.release_at(x, y);
+            s.frames();
+            ASSERT_EQ(s.room(), "x39") << "seed " << seed << ", press " << press;
+            const ObjectType* standing = nullptr;
+            std::size_t stand = 0;
+            for (const ObjectType* b : warm_up)
+                if (const std::size_t n = s.world().count(*b)) {
+                    stand += n;
+                    standing = b;
+                }
+            if (stand > 0) {
+                EXPECT_EQ(s.world().count(extremething), 0u) << "seed " << seed << ", press " << press;
+                ASSERT_NE(s.first(warm_up_bar), nullptr) << "seed " << seed << ", press " << press;
+                EXPECT_NEAR(s.first(warm_up_bar)->xscale, 0.1, 1e-12);
+                if (stand == 1) last_seen.insert(standing);
+            } else {
+                EXPECT_EQ(s.world().count(extremething), 1u) << "seed " << seed << ", press " << press;
+            }
+        }
+    }
+    EXPECT_FALSE(last_seen.empty()) << "no seed came to one warm-up button left";
+}
+
 // --- the eight-colour run ---
 
 struct EightCase {

@@ -345,4 +345,52 @@ TEST_F(WindowLoopTest, ANewBestIsOnDiskWithinAFewFramesOfItsPictureWhileTheLoopR
     EXPECT_EQ(host.world().room().name, "EndMenu") << "the game was not left";
 }
 
+// Each mouse button reaches the game as its own (left primary, right secondary, middle
+// middle; a mouse's side buttons none), and a held key's repeats are not presses: Escape held
+// on a result room leaves it once, not the room after it too.
+TEST_F(WindowLoopTest, EachMouseButtonReachesTheGameAsItsOwnAndAHeldKeyActsOnce) {
+    BestWaiting best;
+    platform::Renderer renderer(sdl, fonts);
+    ASSERT_TRUE(renderer.error().empty()) << renderer.error();
+    host::Host host(menus::game(), {best.folder.string(), 1, nullptr, nullptr, 270, 600});
+    ASSERT_TRUE(best.start(host));
+    platform::WindowLoop loop(window, sdl, renderer, host);
+    const auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
+    host.world().start_recording();
+    for (const Uint8 button : {Uint8{SDL_BUTTON_LEFT}, Uint8{SDL_BUTTON_RIGHT}, Uint8{SDL_BUTTON_MIDDLE},
+                               Uint8{SDL_BUTTON_X1}})
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{.type = type};
+            e.button.button = button;
+            e.button.x = 5;  // the room's corner, where no button stands
+            e.button.y = 5;
+            push(e);
+        }
+    loop.run(host.world().frame_count() + 3);
+    const std::optional<engine::Recording> recording = host.world().stop_recording();
+    ASSERT_TRUE(recording);
+    std::vector<std::pair<engine::PointerEvent::Kind, engine::Button>> reached;
+    for (const engine::RecordedInput& in : recording->input)
+        if (!in.back && in.pointer.kind != engine::PointerEvent::Kind::move)
+            reached.emplace_back(in.pointer.kind, in.pointer.button);
+    using K = engine::PointerEvent::Kind;
+    using B = engine::Button;
+    const std::vector<std::pair<K, B>> expected{
+        {K::press, B::primary},   {K::release, B::primary}, {K::press, B::secondary},
+        {K::release, B::secondary}, {K::press, B::middle},  {K::release, B::middle}};
+    EXPECT_EQ(reached, expected);
+
+    ASSERT_EQ(host.world().room().name, "EndMenu");
+    SDL_Event held{.type = SDL_KEYDOWN};
+    held.key.keysym.sym = SDLK_ESCAPE;
+    held.key.repeat = 1;
+    push(held);
+    loop.run(host.world().frame_count() + 30);
+    EXPECT_EQ(host.world().room().name, "EndMenu") << "a key's repeat acted";
+    held.key.repeat = 0;
+    push(held);
+    loop.run(host.world().frame_count() + 30);
+    EXPECT_EQ(host.world().room().name, "Menu") << "the key's press";
+}
+
 }  // namespace
