@@ -332,8 +332,8 @@ void take_entry(World& world) {
         keep_leaderboard_file(world, file);
         show_fields(world);
         now.asking = none;
-        send_waiting(world);  // a new address: what waits may go now
-        now.next_try = 0;
+        now.next_try = 0;  // a new address: what waits may go now
+        send_waiting(world);
     } else if (!world.text_asking()) {
         now.asking = none;  // cancelled
     } else {
