@@ -187,6 +187,27 @@ TEST(Leaderboard, ARunLeftWaitingGoesAtTheNextLaunch) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(Leaderboard, ANewServerAddressIsTriedAtOnce) {
+    FakeLeaderboard board;
+    FakeTextEntry field;
+    Scenario s({.services = {.leaderboard = &board, .text_entry = &field}});
+    LeaderboardFile waiting = switched_on();
+    waiting.player = std::string(32, 'b');
+    waiting.waiting = {"a run from before"};
+    put_file(s, waiting);
+    s.launch();
+    s.enter("room36");
+    s.frames();
+    ASSERT_EQ(board.requests.size(), 1u);
+    board.answers.push_back({0, ""});  // no connection: the next try waits half a minute
+    s.frames();
+    s.tap(menus::leaderboard_address);
+    field.enter("https://other.example");
+    s.frames();
+    ASSERT_EQ(board.requests.size(), 2u) << "the new address did not wait for the old one's turn";
+    EXPECT_EQ(board.requests[1].address, "https://other.example");
+}
+
 TEST(Leaderboard, ARefusalIsSaidPlainlyAndTheRunLetGo) {
     FakeLeaderboard board;
     Scenario s({.services = {.leaderboard = &board}});
