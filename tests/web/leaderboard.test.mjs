@@ -138,7 +138,16 @@ test("the page sends the day's run through fetch and shows its rank", async () =
   const origin = new URL(env.base).origin;
   const fake = await fakeServer(origin);
   const {context, page} = await playerAt(fake.address, day);
+  try {
+    await theRunGoesAndThenWaits(page, fake, origin);
+  } finally {  // a failed test leaves nothing open that would keep node running
+    await context.close();
+    if (fake.server.listening) fake.server.close();
+    fake.server.closeAllConnections();
+  }
+});
 
+async function theRunGoesAndThenWaits(page, fake, origin) {
   await playTheDay(page);
   await waitForText(page, "#12 of 340 today");
   assert.equal(fake.received.length, 1);
@@ -153,24 +162,24 @@ test("the page sends the day's run through fetch and shows its rank", async () =
   assert.ok(!(await texts(page)).some((t) => t.includes(body.player)), "the id is never shown");
 
   // The next day, with the server gone: the run waits, and the room says so.
-  await new Promise((done) => fake.server.close(done));
+  fake.server.close();
+  fake.server.closeAllConnections();
   await page.evaluate(() => window.colourReflex.run("clock 2027-03-15 08:00:00"));
   await playTheDay(page);
   await waitForText(page, "Waiting to send: no connection");
   const file = await page.evaluate(() => window.colourReflex.run("print file leaderboard.ini").text);
   assert.equal(file.match(/^run = /gm).length, 1, "the run waits in leaderboard.ini");
-  await context.close();
-});
+}
 
 test("the real server replays the page's run and ranks it", async (t) => {
   const server = await realServer(new URL(env.base).origin);
   if (!server) { t.skip("no colour-reflex-server built (cmake --build --preset debug)"); return; }
+  const {context, page} = await playerAt(server.address, today());
   try {
-    const {context, page} = await playerAt(server.address, today());
     await playTheDay(page, 600);
     await waitForText(page, "#1 of 1 today");
-    await context.close();
   } finally {
+    await context.close();
     await server.stop();
   }
 });
