@@ -45,6 +45,18 @@ inline constexpr Colour ground_light{242, 242, 242};
 inline constexpr Colour ground_menu{236, 238, 242};
 inline constexpr Colour night{40, 43, 54};
 
+// The pace mark's inks (ahead of the best run, even with it, behind it), one set a kind of
+// ground: green and red as the buttons' paints, each dark enough (or light enough) to read on
+// its ground as a text must; even in the ground's quiet grey.
+struct PaceInks {
+    Colour ahead, even, behind;
+};
+inline constexpr PaceInks pace_on_light{{20, 120, 45}, {88, 92, 106}, {180, 20, 30}};
+inline constexpr PaceInks pace_on_dark{{110, 215, 125}, {176, 180, 194}, {255, 125, 125}};
+constexpr const PaceInks& pace_inks_on(Colour ground) {
+    return ground.r + ground.g + ground.b > 3 * 128 ? pace_on_light : pace_on_dark;
+}
+
 // clang-format off
 inline constexpr std::array<ColourRow, 4> colour_rows{{
     {.code = 1, .name = "green", .target = &sprite14, .button = &button_green,

@@ -1,7 +1,8 @@
 // The history of runs at its full size: opening the room of runs with 1,000 runs kept (the
 // file read, every entry parsed, the mode's charts worked out, one frame drawn) against the
 // floor of any reader of that file, reading its bytes. Counters: the history file's size
-// after 1,000 runs, and the size of the replay kept for a 100-point Classic run.
+// after 1,000 runs, and the size of the replay kept for a 100-point Classic run; the pace
+// line of that run against playing its frames again.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include "game/globals.h"
 #include "history/history.h"
 #include "menus/game.h"
+#include "menus/mode_table.h"
+#include "menus/pace.h"
 
 namespace {
 
@@ -73,37 +76,40 @@ void BM_OpenTheRoomOfRunsWithAFullHistory(benchmark::State& state) {
 }
 
 // A Classic run of 100 right taps, one every 8 frames (the bar fills faster as a run goes
-// on), a pointer moving to each, then the bar fills:
-// its replay's size.
+// on), a pointer moving to each, then the bar fills, played in a world of the folder: the
+// score it reached.
+double play_a_100_point_classic_run(engine::World& world) {
+    world.calls().set_enabled(false);
+    world.start();
+    world.enter_room_now("Play");
+    for (int frame = 0; game::globals(world).score < 100 && world.room().name == "Play"; ++frame) {
+        engine::Input input;
+        if (frame % 8 == 4) {
+            const int code = colour::colour_code_of(world.face_of(colour::object4));
+            const engine::Face* face = art::colour_rows[std::size_t(std::max(code, 1) - 1)].button;
+            for (const auto& it : world.instances())
+                if (!it->removed && it->face == face) {
+                    double x = 0, y = 0;
+                    it->centre(x, y);
+                    input.move(x, y)
+                        .press(engine::Button::primary, x, y)
+                        .release(engine::Button::primary, x, y);
+                }
+        }
+        world.frame(input);
+    }
+    const double score = game::globals(world).score;
+    for (int frame = 0; frame < 600 && world.room().name == "Play"; ++frame) world.frame({});
+    return score;
+}
+
+// Its replay's size.
 void BM_ReplayOfA100PointClassicRun(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         Folder folder;
         engine::World world(menus::game(), {folder.path, 1, {}});
-        world.calls().set_enabled(false);
-        world.start();
-        world.enter_room_now("Play");
-        for (int frame = 0; game::globals(world).score < 100 && world.room().name == "Play";
-             ++frame) {
-            engine::Input input;
-            if (frame % 8 == 4) {
-                const int code = colour::colour_code_of(world.face_of(colour::object4));
-                const engine::Face* face =
-                    art::colour_rows[std::size_t(std::max(code, 1) - 1)].button;
-                for (const auto& it : world.instances())
-                    if (!it->removed && it->face == face) {
-                        double x = 0, y = 0;
-                        it->centre(x, y);
-                        input.move(x, y)
-                            .press(engine::Button::primary, x, y)
-                            .release(engine::Button::primary, x, y);
-                    }
-            }
-            world.frame(input);
-        }
-        const double score = game::globals(world).score;
-        for (int frame = 0; frame < 600 && world.room().name == "Play"; ++frame) world.frame({});
-        if (score != 100) {
+        if (const double score = play_a_100_point_classic_run(world); score != 100) {
             state.SkipWithError(("the run reached " + std::to_string(score)).c_str());
             break;
         }
@@ -112,9 +118,40 @@ void BM_ReplayOfA100PointClassicRun(benchmark::State& state) {
     state.counters["replay_bytes"] = static_cast<double>(bytes);
 }
 
+// The pace line of that run, worked out as a run starts against it (the run played again in
+// a world of its own, its score noted frame by frame), against its floor: the same frames
+// played again with nothing noted. Counters: the run's frames, the line's changes.
+void BM_PaceLineOfA100PointClassicRun(benchmark::State& state) {
+    Folder folder;
+    engine::World world(menus::game(), {folder.path, 1, {}});
+    if (play_a_100_point_classic_run(world) != 100) return state.SkipWithError("no 100 points");
+    const auto recording =
+        engine::Recording::parse(world.records().read_document("replay-classic.ini").value_or(""));
+    if (!recording) return state.SkipWithError("no best run kept");
+    const menus::ModeRow& classic = menus::mode_table()[0];
+    const bool floor = state.range(0) == 0;
+    std::size_t changes = 0;
+    for (auto _ : state) {
+        if (floor) {
+            engine::World again(menus::game(), {folder.path, 1, {}, true});
+            again.play(*recording);
+            while (again.playing() && again.room().name == "Play") again.frame({});
+            benchmark::DoNotOptimize(game::globals(again).score);
+        } else {
+            const auto line = menus::pace_line(world, classic, *recording);
+            changes = line ? line->score_from.size() : 0;
+            benchmark::DoNotOptimize(changes);
+        }
+    }
+    state.SetLabel(floor ? "floor: the frames played again" : "the pace line");
+    state.counters["frames"] = static_cast<double>(recording->last_frame - recording->start.frame);
+    if (!floor) state.counters["changes"] = static_cast<double>(changes);
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReadTheHistorysBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTheRoomOfRunsWithAFullHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayOfA100PointClassicRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PaceLineOfA100PointClassicRun)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 BENCHMARK_MAIN();

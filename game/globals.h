@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/global_fields.h"
@@ -26,7 +27,7 @@ namespace game {
     X(c) X(com) X(clp) X(g) X(f) X(fom) X(pop) X(a) X(s) X(bdp) /* menu buttons */   \
     X(zen) X(word) X(relay) X(play) X(complex)              /* the mode records */   \
     X(scr) X(screenshot)                                    /* the device */        \
-    X(vibration) X(sound) X(tip)                            /* settings, tips */    \
+    X(vibration) X(sound) X(pace) X(tip)                    /* settings, tips */    \
     X(run_end)           /* how the last run ended: 1 its bar, 2 a tap, 3 its time */  \
     X(eight_run)         /* 1 when the last run was the eight colours' */              \
     X(daily_run)         /* 1 after the day's run, 2 once its result room counted it */
@@ -45,6 +46,28 @@ struct RunNow {
     bool answered_once = false;     // its first right press, which no change of colour led to
     std::vector<int> reactions;     // milliseconds, one a right press; room kept between runs
     double best_before = 0;         // its mode's stored best as it began
+};
+
+// A mode's kept best run as the pace mark races it, worked out once from its recording: its
+// score frame by frame (the frames of its room, counted from the one it started in, at which
+// the score changed, each with the score from then on), and its score just after each right
+// tap (in Zen, the time it took to reach that many taps).
+struct PaceLine {
+    std::vector<std::pair<std::int64_t, double>> score_from;  // (frame, score), frames rising
+    std::vector<double> score_at_tap;                         // after the first, second ... tap
+};
+
+// The run being played as the pace mark follows it: the frame its room started in, what
+// tells the player what to press as last seen (a right tap changes it), its right taps and
+// the score just after the last, and the mark as last worked out.
+struct PaceNow {
+    std::int64_t started_at = 0;
+    std::array<const engine::Face*, 2> seen{};
+    int taps = 0;
+    double tap_score = 0;
+    enum class Stands { ahead, even, behind } stands = Stands::even;
+    double by = 0;     // how far ahead (> 0) or behind (< 0), in the mode's own unit
+    std::string text;  // "+2", "-0.35", "="; empty for no mark
 };
 
 // A best run played again: its recording, the world that plays it, where the player came
@@ -117,6 +140,10 @@ struct Globals final : engine::GlobalStore {
     bool last_run_took_best = false;  // and was kept to watch again
     std::optional<engine::Recording> last_recording;  // the last run's, kept or not
     Replay replay;
+    // The pace lines of the modes' best runs, by mode, once worked out in a launch; empty for
+    // a mode with no best run kept (or one that cannot be played again).
+    std::map<std::string, std::optional<PaceLine>, std::less<>> pace_lines;
+    PaceNow pace_now;
     std::int64_t daily_day = 0;  // the day of the last daily run
     LeaderboardNow leaderboard;
 

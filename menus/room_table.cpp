@@ -7,7 +7,8 @@
 // and screens show the top banner, the result rooms both slots, a run none.
 //
 // Where things stand (centres of faces; texts are placed by their own handlers):
-//   Play     target (270, 260), score at y 440, growth timer (270, 540),
+//   Play     target (270, 260), score at y 440 with the pace mark right of it (360, 448),
+//            growth timer (270, 540),
 //            green (150, 720), red (390, 720), yellow (150, 960), blue (390, 960)
 //   EndMenu  score (192, 192), best (192, 384), Again (110, 560), Menu (270, 560),
 //            Levels (430, 560): above where the colour buttons stood, so the finger that
@@ -41,6 +42,7 @@
 #include "menus/menu_buttons.h"
 #include "menus/mode_table.h"
 #include "menus/navigation.h"
+#include "menus/pace.h"
 #include "menus/replays.h"
 #include "menus/runs.h"
 #include "menus/screens.h"
@@ -89,6 +91,10 @@ constexpr double hundredths = 100;
 // best's own in Classic's rooms (it shows the run's score), the run's value in the
 // alternative modes' rooms, whose best stands low at the right.
 constexpr double new_best_x = 340;
+
+// The pace mark stands right of the run's score (Word's at the top, Relay's above its clock),
+// clear of the target above and the bar below.
+constexpr double pace_x = 360, pace_y = 448;
 
 // A placeholder that stands still, so the target it becomes shows no countdown.
 constexpr Placement still(const ObjectType& type, double x, double y, double scale) {
@@ -227,6 +233,7 @@ constexpr auto result_room(const ObjectType& best, const ObjectType& again,
 constexpr auto extreme_clocks(const ObjectType& bar) {
     return holds({
         {&score1},
+        {&pace_mark, pace_x, pace_y},
         {&object4, 270, 260},
         {&timed::extremedeer, 270, 260},
         {.type = &bar, .x = 270, .y = 540, .xscale = 0.1, .yscale = 0.1},
@@ -319,7 +326,7 @@ constexpr auto loading = holds({
     {&device::resulation_check}, {&device::loadingscreen}, label(art::title, 270, 150),
     label(art::label_splash_best, 128, 250), {&endscore}, {&settings_keeper}, {&loader, 270, 600}});
 constexpr auto play = holds({
-    {&score1}, {&object4, 270, 260},
+    {&score1}, {&pace_mark, pace_x, pace_y}, {&object4, 270, 260},
     {.type = &object227, .x = 270, .y = 540, .xscale = 0.1, .yscale = 0.1},
     {&object1, 150, 720}, {&object2, 390, 720}, {&object0, 150, 960}, {&object3, 390, 960},
     {&backbutton}});
@@ -329,14 +336,15 @@ constexpr auto end_menu = holds({
     {&bestscoreblue1}, {&object10, 110, result_row_y}, {&object12, 270, result_row_y}, {&object94, 430, result_row_y},
     {&eight_note, 40, 640}, {&eight_again, 270, 780}, {&daily_board, 40, 640}, {&daily_again, 270, 800}, {&backbutton}});
 constexpr auto medium = with_grid(
-    holds({{&object203}, {&timed::MediumTimer, 270, 260}, {&timed::MediumChange}}),
+    holds({{&object203}, {&pace_mark, pace_x, pace_y}, {&timed::MediumTimer, 270, 260},
+           {&timed::MediumChange}}),
     timed::object77, timed::object78, timed::object76, timed::object79);
 constexpr auto end_medium = result_room(MBSB1, object45, object86, object92);
 constexpr auto extreme = with_grid(extreme_clocks(timed::extremething), timed::object48, timed::object49,
                                    timed::object47, timed::object50);
 constexpr auto end_extreme = result_room(BSB1, object46, object61, object93);
 constexpr auto eight = holds({
-    {&object203}, {&timed::object169, 270, 260},
+    {&object203}, {&pace_mark, pace_x, pace_y}, {&timed::object169, 270, 260},
     {&timed::object166, 150, 660}, {&timed::object168, 390, 660},
     {&timed::object167, 150, 800}, {&timed::object161, 390, 800},
     {&timed::object165, 150, 940}, {&timed::object164, 390, 940},
@@ -356,6 +364,7 @@ constexpr auto warm_up = join(extreme_clocks(timed::warm_up_bar), holds({
 constexpr auto zen_start = start_under_veil(art::title_zen, art::hint_zen, fakeg);
 constexpr auto zen = with_grid(
     holds({{&alternative::object177, -1000, 0}, {&object4, 270, 220}, {&alternative::speedtest},
+              {&pace_mark, pace_x + 10, pace_y + 4},
               {.type = &alternative::object178, .x = 270, .y = 540, .xscale = art::fill_bar_start},
               {&alternative::Zenrest}}),
     alternative::object174, alternative::object175, alternative::object173, alternative::object176);
@@ -370,7 +379,8 @@ constexpr auto word_start = start_screen(still(TapToStart, 270, 250, 0.75), art:
                                          art::hint_word, object192);
 constexpr auto word = with_grid(
     holds({{&alternative::wordpick}, {&alternative::object189, 270, 480},
-              {&alternative::object238}, {&object4, 270, 260}, {&alternative::word_score}}),
+              {&alternative::object238}, {&object4, 270, 260}, {&alternative::word_score},
+              {&pace_mark, 350, 38}}),
     alternative::object196, alternative::object198, alternative::object199, alternative::object197);
 constexpr auto word_done = alternative_result(
     holds({{&new_best, new_best_x, 266}, {&run_end_caption, 155, 96}, {&alternative::WordGame},
@@ -379,7 +389,8 @@ constexpr auto word_done = alternative_result(
     result_row(object200));
 constexpr auto relay_start = start_under_veil(art::title_relay, art::hint_relay, object232);
 constexpr auto relay = with_grid(
-    holds({{&alternative::object201}, {&alternative::relayscore}, {&object4, 270, 220}}),
+    holds({{&alternative::object201}, {&alternative::relayscore}, {&pace_mark, 330, 378},
+           {&object4, 270, 220}}),
     alternative::object204, alternative::object205, alternative::object206, alternative::object207);
 constexpr auto relay_done = alternative_result(
     holds({{&new_best, new_best_x, 266}, {&run_end_caption, 155, 96}, {&alternative::RelayGame},
@@ -401,9 +412,9 @@ constexpr auto share = holds({
     label(art::title_share, 270, 80), {&share_card, 0, 200}, {&object237, 270, CardColumn::stamp},
     {&object126, 270, 720}, {&object148, 150, 1000}, {&homemenubuton, 390, 1000}, {&backbutton}});
 constexpr auto settings = holds({
-    label(art::title_settings, 270, 80), {&vibration_switch, 430, 230}, {&sound_switch, 430, 410},
-    {&leaderboard_switch, 430, 590}, {&leaderboard_address, 430, 780}, {&leaderboard_nickname, 430, 910},
-    {&balc, 270, 1080}, {&backbutton}});
+    label(art::title_settings, 270, 80), {&vibration_switch, 430, 200}, {&sound_switch, 430, 360},
+    {&pace_switch, 430, 520}, {&leaderboard_switch, 430, 680}, {&leaderboard_address, 430, 850},
+    {&leaderboard_nickname, 430, 970}, {&balc, 270, 1110}, {&backbutton}});
 constexpr auto about = holds({
     label(art::title_about, 270, 80), {&object233, 270, 200}, {&about_text, 0, 300},
     {&object234, 270, 740}, {&object96, 270, 780}, {&homemenubuton, 270, 1000}, {&backbutton}});
@@ -505,7 +516,7 @@ engine::Game build() {
         colour::classic_types(), colour::timer_types(),   colour::result_types(),
         colour::result_button_types(), alternative::record_types(), navigation_types(),
         menu_button_types(),     mode_button_types(),     fade_types(),
-        screen_types(),          runs_types(),            replay_types(),
+        screen_types(),          runs_types(),            replay_types(),   pace_types(),
         daily_types(),           leaderboard_types(),     device::device_types()};
     std::vector<Family> taken;
     for (const ModeRow& mode : mode_table())

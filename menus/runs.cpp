@@ -11,6 +11,7 @@
 #include "game/globals.h"
 #include "game/room_names.h"
 #include "menus/mode_table.h"
+#include "menus/pace.h"
 #include "menus/replays.h"
 #include "menus/room_table.h"
 #include "menus/text.h"
@@ -23,15 +24,14 @@ using engine::Instance;
 using engine::World;
 using game::Globals;
 
-namespace {
-
-// What tells the player what to press, as it stands now.
 std::array<const engine::Face*, 2> shown_now(World& world, const ModeRow& mode) {
     std::array<const engine::Face*, 2> faces{};
     for (std::size_t i = 0; i < faces.size(); ++i)
         if (mode.shows[i]) faces[i] = world.face_of(*mode.shows[i]);
     return faces;
 }
+
+namespace {
 
 history::End end_of(const Globals& g, const ModeRow& mode, std::string_view room) {
     const RoomRow* row = room_row(room);
@@ -148,6 +148,8 @@ void close_run(World& world) {
     if (run.value && beats(*mode, *run.value, now.best_before) && recording) {
         keep_best_run(world, mode->name, *recording);
         g.last_run_took_best = true;
+        // The next run races this one.
+        renew_pace_line(world, *mode, *recording);
     }
     if (row && row->kind == RoomKind::result) g.last_run = run;
 

@@ -5,11 +5,13 @@
 // chart. No rule of any run reads any of it.
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "engine/object.h"
 #include "engine/world.h"
 #include "history/history.h"
+#include "menus/mode_table.h"
 
 namespace menus {
 
@@ -17,6 +19,9 @@ using engine::ObjectType;
 
 // How a run ended, as the watch notes it in game::Globals::run_end.
 inline constexpr double ended_by_the_bar = 1, ended_by_a_tap = 2, ended_by_the_time = 3;
+
+// What tells the player what to press, as it stands now (a right press changes it).
+std::array<const engine::Face*, 2> shown_now(engine::World& world, const ModeRow& mode);
 
 // The history of runs, read from its file the first time it is asked for in a launch.
 history::History& history_of(engine::World& world);

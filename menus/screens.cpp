@@ -49,7 +49,7 @@ struct Setting {
     std::string_view name;
     double Globals::*value;
     const records::Record* record;
-    void (World::*apply)(bool on);
+    void (World::*apply)(bool on);  // nullptr for a setting only the game reads
     std::string_view title, line1, line2;
 };
 // clang-format off
@@ -57,15 +57,17 @@ const Setting vibration_setting{"vibration_switch", &Globals::vibration, &record
     &World::set_haptics_on, "Vibration", "A short buzz on every tap, a long one", "when a run ends."};
 const Setting sound_setting{"sound_switch", &Globals::sound, &records::sound,
     &World::set_sound_on, "Sound", "A click on every tap, a low tone", "when a run ends."};
+const Setting pace_setting{"pace_switch", &Globals::pace, &records::pace,
+    nullptr, "Pace", "By your score: ahead of your best", "run (+2), behind it (-1), even (=)."};
 // clang-format on
-const Setting* const settings[] = {&vibration_setting, &sound_setting};
+const Setting* const settings[] = {&vibration_setting, &sound_setting, &pace_setting};
 
 bool is_on(World& world, const Setting& s) {
     return !engine::equal(game::globals(world).*s.value, 0);
 }
 
 void apply(World& world, const Setting& s, Instance* shown_by) {
-    (world.*s.apply)(is_on(world, s));
+    if (s.apply) (world.*s.apply)(is_on(world, s));
     if (shown_by) shown_by->face = is_on(world, s) ? &art::switch_on : &art::switch_off;
 }
 
@@ -196,6 +198,7 @@ const ObjectType settings_keeper =
 
 const ObjectType vibration_switch = setting_switch(vibration_setting);
 const ObjectType sound_switch = setting_switch(sound_setting);
+const ObjectType pace_switch = setting_switch(pace_setting);
 
 // The lines stand where the statistics' column puts them (menus/layout.h), the room's
 // daily row and buttons below them.
@@ -495,7 +498,7 @@ const ObjectType failed_at =
 
 std::span<const ObjectType* const> screen_types() {
     static const ObjectType* const types[] = {
-        &settings_keeper,  &vibration_switch, &sound_switch,     &stats_board,      &howto_rows,   &tip_card,
+        &settings_keeper,  &vibration_switch, &sound_switch, &pace_switch,     &stats_board,      &howto_rows,   &tip_card,
         &about_text,       &share_card,       &new_best,
         &run_watch,        &run_end_caption,  &eight_again,      &eight_note,
         &failed_at,        &result_panel,     &classic_card,     &medium_card,      &extreme_card};

@@ -19,6 +19,7 @@ using engine::ObjectType;
 extern const ObjectType settings_keeper;
 extern const ObjectType vibration_switch;  // shows On or Off; a release over it switches
 extern const ObjectType sound_switch;
+extern const ObjectType pace_switch;  // the pace mark against the best run, in a run
 extern const ObjectType stats_board;       // every mode's best, read at room start
 extern const ObjectType howto_rows;        // one line of rules per mode, beside its "Try"
 extern const ObjectType tip_card;          // a new tip at each visit

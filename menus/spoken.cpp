@@ -3,6 +3,7 @@
 #include "game/globals.h"
 #include "menus/daily_room.h"
 #include "menus/mode_table.h"
+#include "menus/pace.h"
 #include "menus/room_table.h"
 #include "records/record_table.h"
 
@@ -26,6 +27,7 @@ std::string what_is_on_screen(engine::World& world) {
         case RoomKind::run:
             said += " run";
             if (mode->unit == Unit::points) said += ", score " + value_text(*mode, g.score);
+            if (const std::string pace = pace_said(world); !pace.empty()) said += ", " + pace;
             break;
         case RoomKind::start_screen:
             said += ": tap Start";

@@ -39,6 +39,7 @@ inline constexpr std::array<Record, 12> all{number2,    number3,   number4, numb
 // The player's settings, kept by the game in the same form: 1 on, 0 off.
 inline constexpr Record vibration{"settings.ini", "Settings", "vibration"};
 inline constexpr Record sound{"settings.ini", "Settings", "sound"};
+inline constexpr Record pace{"settings.ini", "Settings", "pace"};  // the pace mark in a run
 // 1 once the first-launch card has been dismissed ("Got it"), so it shows once.
 inline constexpr Record intro{"settings.ini", "Settings", "intro"};
 

@@ -3,7 +3,8 @@
 // it stands on or past its button, and no two texts cover each other. The rooms are seen
 // fresh (no bests yet) and again after real runs of every mode (so the result rooms show a
 // run's numbers and its chart, the statistics and the card real bests), each for long
-// enough that its veil has cleared and its late texts (how to play's marks) have come.
+// enough that its veil has cleared and its late texts (how to play's marks) have come. A run
+// that races a kept best shows its pace mark, clear of every face and shape of the room.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include "menus/game.h"
 #include "menus/mode_table.h"
 #include "menus/overlays.h"
+#include "menus/pace.h"
+#include "menus/replays.h"
 #include "menus/room_table.h"
 #include "platform/host/host.h"
 #include "tests/platform/typefaces.h"
@@ -60,6 +63,7 @@ struct Seen {
     std::vector<Word> words;
     std::vector<Button> buttons;  // faces that carry a word
     std::vector<Box> panels;      // filled boxes and framed cards that texts stand on
+    std::vector<Box> shapes;      // every face and filled shape short of the whole room
 };
 
 std::optional<Box> rectangle_of(const host::Fill& f) {
@@ -108,6 +112,7 @@ class RoomLayout : public ::testing::Test {
             } else if (const auto* b = std::get_if<host::Blit>(&op)) {
                 // A face's image is drawn in its own pixels, at its blit's size.
                 const Box face{b->x, b->y, b->x + b->w, b->y + b->h};
+                seen.shapes.push_back(face);
                 for (const host::Operation& in : h.face_image(b->image))
                     if (const auto* word = std::get_if<host::Text>(&in)) {
                         seen.buttons.push_back({word->text, face});
@@ -120,6 +125,7 @@ class RoomLayout : public ::testing::Test {
                 const double wide = r->right - r->left, tall = r->bottom - r->top;
                 // A veil over the whole room is no panel; a box a text can stand in is.
                 if (wide >= h.surface_width() && tall >= h.surface_height()) continue;
+                seen.shapes.push_back(*r);
                 if (wide >= 100 && tall >= 60) seen.panels.push_back(*r);
                 // A card's frame: its top and bottom edges, then its sides, as thin boxes.
                 if (i + 3 < picture.size() && tall <= 4) {
@@ -169,8 +175,29 @@ class RoomLayout : public ::testing::Test {
                         found.push_back(named + " reaches into the button \"" + b.word + "\" " +
                                         said(b.box));
         }
+        check_pace_mark(h, seen, found);
         for (const std::string& fault : found)
             if (faults.insert(where + ": " + fault).second) ADD_FAILURE() << where << ": " << fault;
+    }
+
+    // The pace mark, where a run shows one, is drawn, and stands clear of every face (the
+    // target, the buttons, the pause) and shape (the bar); the texts' rules above keep it
+    // off the score.
+    void check_pace_mark(host::Host& h, const Seen& seen, std::vector<std::string>& found) {
+        const game::PaceNow* mark = menus::pace_mark_now(h.world());
+        if (!mark) return;
+        ++pace_marks_seen[std::string(h.world().room().name)];
+        const auto it = std::find_if(seen.words.begin(), seen.words.end(), [&](const auto& w) {
+            return !w.button && w.text == mark->text;
+        });
+        if (it == seen.words.end()) {
+            found.push_back("the pace mark \"" + mark->text + "\" is not drawn");
+            return;
+        }
+        for (const Box& shape : seen.shapes)
+            if (shape.meets(it->box))
+                found.push_back("the pace mark \"" + mark->text + "\" " + said(it->box) +
+                                " covers a face or shape " + said(shape));
     }
 
     // Runs a room from now for `frames` of its frames, its picture checked every few frames
@@ -213,7 +240,8 @@ class RoomLayout : public ::testing::Test {
 
     std::optional<testing_support::Typefaces> typefaces;
     std::filesystem::path folder;
-    std::map<std::string, int> pictures;  // pictures checked, by where they were seen
+    std::map<std::string, int> pictures;         // pictures checked, by where they were seen
+    std::map<std::string, int> pace_marks_seen;  // pictures with a pace mark, by room
     std::set<std::string> faults;
 };
 
@@ -256,7 +284,19 @@ TEST_F(RoomLayout, EveryRoomsTextsStayInsideTheirRoomPanelAndButtonAndApart) {
         }
     }
 
+    pace_marks_seen.clear();
     sweep_rooms("(after runs)");
+    // Every run room whose mode has its best run kept by now raced it (8 Colours keeps one
+    // only when it beats Classic's best, which it shares).
+    std::size_t raced = 0;
+    for (const menus::RoomRow& row : menus::room_table()) {
+        const menus::ModeRow* mode = menus::mode_of_room(row.name);
+        if (row.kind != menus::RoomKind::run || !mode) continue;
+        if (!menus::has_best_run(h.world(), mode->name)) continue;
+        ++raced;
+        EXPECT_GT(pace_marks_seen[std::string(row.name)], 0) << row.name << " showed no pace mark";
+    }
+    EXPECT_GE(raced, 8u);
     // A browser that gives the page no lasting storage: where the bests are shown, the game
     // says they last this visit.
     h.world().set_records_kept(false);
