@@ -1,10 +1,13 @@
 // The history of runs at its full size: opening the room of runs with 1,000 runs kept (the
 // file read, every entry parsed, the mode's charts worked out, one frame drawn) against the
-// floor of any reader of that file, reading its bytes. Counters: the history file's size
-// after 1,000 runs, and the size of the replay kept for a 100-point Classic run; the pace
-// line of that run against playing its frames again.
+// floor of any reader of that file, reading its bytes; and the largest history the game
+// reads (8 MiB, 130,000 entries), opened as a launch's first run opens it, against reading
+// the same bytes line by line. Counters: the history file's size after 1,000 runs, and the
+// size of the replay kept for a 100-point Classic run; the pace line of that run against
+// playing its frames again.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -17,6 +20,7 @@
 #include "menus/game.h"
 #include "menus/mode_table.h"
 #include "menus/pace.h"
+#include "menus/runs.h"
 
 namespace {
 
@@ -58,6 +62,62 @@ void BM_ReadTheHistorysBytes(benchmark::State& state) {
         std::string bytes{std::istreambuf_iterator<char>(in), {}};
         benchmark::DoNotOptimize(bytes.data());
     }
+    state.counters["file_bytes"] = static_cast<double>(text.size());
+}
+
+// The largest history the game reads: 130,000 short entries (written by hand, or by a
+// build that kept them all), just under 8 MiB.
+std::string largest_history() {
+    std::string text;
+    for (int n = 1; n <= 130'000; ++n)
+        text.append("[run ")
+            .append(std::to_string(n))
+            .append("]\nmode=Zen\ndate=2026-12-26 10:30:15\nframes=")
+            .append(std::to_string(n % 10))
+            .append("\nend=left\n");
+    return text;
+}
+
+// The floor of any reader of it: its bytes read whole, and every line found.
+void BM_ReadTheLargestHistoryLineByLine(benchmark::State& state) {
+    Folder folder;
+    const std::string text = largest_history();
+    std::ofstream(folder.path / "history.ini") << text;
+    for (auto _ : state) {
+        std::ifstream in(folder.path / "history.ini", std::ios::binary | std::ios::ate);
+        std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+        in.seekg(0);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::size_t lines = 0;
+        for (const char* at = bytes.data(), *end = at + bytes.size();
+             (at = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at))));
+             ++at)
+            ++lines;
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["file_bytes"] = static_cast<double>(text.size());
+}
+
+// What a launch's first run does with it: the file read and every entry parsed, the
+// oldest folded into their modes' totals.
+void BM_OpenTheLargestHistory(benchmark::State& state) {
+    Folder folder;
+    const std::string text = largest_history();
+    if (text.size() > engine::RecordFiles::max_document_size) {
+        state.SkipWithError("the history is larger than the game reads");
+        return;
+    }
+    std::ofstream(folder.path / "history.ini") << text;
+    engine::World world(menus::game(), {folder.path, 1, {}});
+    world.calls().set_enabled(false);
+    world.start();
+    std::size_t runs = 0;
+    for (auto _ : state) {
+        game::globals(world).history_read = false;  // read again, as a launch's first run
+        runs = menus::history_of(world).runs().size();
+        benchmark::DoNotOptimize(runs);
+    }
+    if (runs != history::History::kept_whole) state.SkipWithError("the history did not read");
     state.counters["file_bytes"] = static_cast<double>(text.size());
 }
 
@@ -152,6 +212,8 @@ void BM_PaceLineOfA100PointClassicRun(benchmark::State& state) {
 
 BENCHMARK(BM_ReadTheHistorysBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTheRoomOfRunsWithAFullHistory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTheLargestHistoryLineByLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenTheLargestHistory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReplayOfA100PointClassicRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PaceLineOfA100PointClassicRun)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 BENCHMARK_MAIN();

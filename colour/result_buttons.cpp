@@ -126,9 +126,9 @@ const ObjectType object109 =
         g.number3 = 0;
         g.numberMbsb = 0;
         g.numberbsb = 0;
-        records::store(world, records::number3, g.number3);
-        records::store(world, records::numberMbsb, g.numberMbsb);
-        records::store(world, records::numberbsb, g.numberbsb);
+        for (const records::Record* best :
+             {&records::number3, &records::numberMbsb, &records::numberbsb})
+            records::reset(world, *best, 0);
     });
 
 std::span<const ObjectType* const> result_button_types() {

@@ -98,14 +98,28 @@ double RecordFiles::read(std::string_view file, std::string_view section, std::s
                          double fallback) {
     const auto path = path_of(file);
     if (!path) return fallback;
-    for (auto it = queued_.rbegin(); it != queued_.rend(); ++it)
-        if (!it->text && it->file == file && it->section == section && it->key == key)
-            return it->value;
-    if (!unsaved_.empty()) {
+    std::optional<double> mine;  // this copy's value, still to be written
+    Over over = Over::merged;
+    for (auto it = queued_.rbegin(); it != queued_.rend() && !mine; ++it)
+        if (!it->text && it->file == file && it->section == section && it->key == key) {
+            mine = it->value;
+            over = it->over;
+        }
+    if (!mine && !unsaved_.empty()) {
         const auto it = unsaved_.find({std::string(file), std::string(section), std::string(key)});
-        if (it != unsaved_.end()) return it->second.value;
+        if (it != unsaved_.end()) {
+            mine = it->second.value;
+            over = it->second.over;
+        }
     }
     std::string data;
+    if (mine) {
+        // What the write will store: merged with the file, where the record merges.
+        if (over == Over::replaced || !merges_.count(file) ||
+            read_whole(*path, data) != Contents::read)
+            return *mine;
+        return merged_value(file, section, key, data, *mine);
+    }
     switch (read_whole(*path, data)) {
         case Contents::missing:
         case Contents::too_large:
@@ -192,14 +206,53 @@ std::optional<std::string> RecordFiles::merged_text(std::string_view current, Co
 
 bool RecordFiles::write(std::string_view file, std::string_view section, std::string_view key,
                         double value, Keys keys) {
+    return write(file, section, key, value, keys, Over::merged);
+}
+
+bool RecordFiles::write(std::string_view file, std::string_view section, std::string_view key,
+                        double value, Keys keys, Over over) {
     if (!path_of(file)) return false;
     if (read_only_) return true;
     if (deferred_) {
         queued_.push_back(
-            {std::string(file), std::string(section), std::string(key), value, keys});
+            {std::string(file), std::string(section), std::string(key), value, keys, over});
         return true;
     }
-    return write_now(file, section, key, value, keys);
+    return write_now(file, section, key, value, keys, over);
+}
+
+void RecordFiles::merge_value(std::string_view file, std::string_view section,
+                              std::string_view key, ValueMerge merge) {
+    merges_.insert_or_assign(std::string(file),
+                             Merge{std::string(section), std::string(key), std::move(merge), {}});
+}
+
+void RecordFiles::merge_document(std::string_view file, DocumentMerge merge) {
+    merges_.insert_or_assign(std::string(file), Merge{{}, {}, {}, std::move(merge)});
+}
+
+double RecordFiles::merged_value(std::string_view file, std::string_view section,
+                                 std::string_view key, std::string_view in_file,
+                                 double value) const {
+    const auto it = merges_.find(file);
+    if (it == merges_.end() || !it->second.value || it->second.section != section ||
+        it->second.key != key)
+        return value;
+    // No number in the file (missing, empty, damaged): there is nothing to merge with.
+    const double stored = parse_file(in_file, section, key, std::nan(""));
+    return std::isnan(stored) ? value : it->second.value(stored, value);
+}
+
+std::string RecordFiles::merged_bytes(std::string_view file, std::string_view in_file,
+                                      std::string_view ours) const {
+    const auto it = merges_.find(file);
+    if (it == merges_.end()) return std::string(ours);
+    const Merge& m = it->second;
+    if (m.document) return m.document(in_file, ours);
+    const double mine = parse_file(ours, m.section, m.key, std::nan(""));
+    if (std::isnan(mine)) return std::string(ours);
+    const double merged = merged_value(file, m.section, m.key, in_file, mine);
+    return engine::equal(merged, mine) ? std::string(ours) : file_text(m.section, m.key, merged);
 }
 
 void RecordFiles::flush(Retry retry) {
@@ -209,7 +262,7 @@ void RecordFiles::flush(Retry retry) {
     queued_.clear();
     for (const Queued& w : writes)
         w.text ? write_document_now(w.file, *w.text)
-               : write_now(w.file, w.section, w.key, w.value, w.keys);
+               : write_now(w.file, w.section, w.key, w.value, w.keys, w.over);
     retry_pending(retry);
     sync_folder();
 }
@@ -225,7 +278,7 @@ void RecordFiles::retry_pending(Retry retry) {
     for (const auto& [where, u] : due) {
         const auto& [file, section, key] = where;
         if (u.text ? write_document_now(file, *u.text)
-                   : write_now(file, section, key, u.value, u.keys))
+                   : write_now(file, section, key, u.value, u.keys, u.over))
             continue;
         if (auto it = unsaved_.find(where); it != unsaved_.end() && it->second.tried_again) {
             it->second.wait = std::min(u.wait * 2, longest_wait);
@@ -240,13 +293,16 @@ std::size_t RecordFiles::pending() const {
 }
 
 bool RecordFiles::write_now(std::string_view file, std::string_view section,
-                            std::string_view key, double value, Keys keys) {
+                            std::string_view key, double value, Keys keys, Over over) {
     const auto path = path_of(file);
     if (!path) return false;
     // A record that could not be read this launch keeps what it holds: it may be a best.
-    const bool written = !held_.count(file) && replace_file(*path, file, section, key, value, keys);
+    const bool written =
+        !held_.count(file) && replace_file(*path, file, section, key, value, keys, over);
+    Unsaved fresh{value, keys, false, 0, 1};
+    fresh.over = over;
     return settle(std::tuple{std::string(file), std::string(section), std::string(key)}, file,
-                  written, Unsaved{value, keys, false, 0, 1});
+                  written, std::move(fresh));
 }
 
 bool RecordFiles::settle(std::tuple<std::string, std::string, std::string> where,
@@ -274,11 +330,14 @@ bool RecordFiles::settle(std::tuple<std::string, std::string, std::string> where
 // The record's new text, put in place by put_in_place.
 bool RecordFiles::replace_file(const std::string& path, std::string_view file,
                                std::string_view section, std::string_view key, double value,
-                               Keys keys) {
+                               Keys keys, Over over) {
     // What stands there first, whether or not it was read this launch: a record that exists
-    // and cannot be read is left alone for the launch.
+    // and cannot be read is left alone for the launch. What another copy of the game stored
+    // there meanwhile is merged with this copy's value.
     std::string current;
     const Contents contents = read_whole(path, current);
+    if (contents == Contents::read && over == Over::merged)
+        value = merged_value(file, section, key, current, value);
     const std::optional<std::string> merged =
         keys == Keys::keep_others ? merged_text(current, contents, section, key, value)
                                   : std::optional(file_text(section, key, value));
@@ -299,6 +358,11 @@ bool RecordFiles::replace_document(const std::string& path, std::string_view fil
     if (contents == Contents::unreadable || contents == Contents::too_large) {
         held_.insert(std::string(file));
         return false;
+    }
+    std::string merged;
+    if (const auto it = merges_.find(file); it != merges_.end() && it->second.document) {
+        merged = it->second.document(contents == Contents::read ? current : std::string_view(), text);
+        text = merged;
     }
     if (contents == Contents::read && current == text) return true;
     return put_in_place(path, file, text);
@@ -336,7 +400,12 @@ std::optional<std::string> RecordFiles::read_document(std::string_view file) {
         if (it->text && it->file == file) return *it->text;
     if (const auto it = unsaved_.find(document_key(file)); it != unsaved_.end() && it->second.text)
         return *it->second.text;
-    if (held_.count(file)) return std::nullopt;
+    return read_stored_document(file);
+}
+
+std::optional<std::string> RecordFiles::read_stored_document(std::string_view file) {
+    const auto path = path_of(file);
+    if (!path || held_.count(file)) return std::nullopt;
     std::string data;
     switch (read_whole(*path, data, max_document_size)) {
         case Contents::missing:
@@ -355,7 +424,7 @@ bool RecordFiles::write_document(std::string_view file, std::string text) {
     if (!path_of(file)) return false;
     if (read_only_) return true;
     if (deferred_) {
-        queued_.push_back({std::string(file), {}, {}, 0, Keys::only_this, std::move(text)});
+        queued_.push_back({std::string(file), {}, {}, 0, Keys::only_this, Over::merged, std::move(text)});
         return true;
     }
     return write_document_now(file, text);

@@ -23,6 +23,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -117,6 +118,29 @@ class RecordFiles {
     // Files larger than this are not record files; they read as their default.
     static constexpr std::size_t max_file_size = 1 << 20;
 
+    // Two copies of the game on one save folder (two windows, two runners, two tabs) each
+    // hold their records in memory and write them at their own times. A record or document
+    // given a merge is merged with what stands in its file at every write, so that neither
+    // copy's write undoes the other's: a value's merge gives the value to store from the
+    // file's and this copy's, a document's the text to store from the file's ("" where there
+    // is none) and this copy's (the file's text itself to leave the file as it is). A write
+    // that merges into what the file already holds touches nothing; reads then give the file's.
+    // A record's reset passes Over::replaced: it stores the value given, whatever stands.
+    using ValueMerge = std::function<double(double in_file, double ours)>;
+    using DocumentMerge =
+        std::function<std::string(std::string_view in_file, std::string_view ours)>;
+    void merge_value(std::string_view file, std::string_view section, std::string_view key,
+                     ValueMerge merge);
+    void merge_document(std::string_view file, DocumentMerge merge);
+    enum class Over { merged, replaced };
+    bool write(std::string_view file, std::string_view section, std::string_view key,
+               double value, Keys keys, Over over);
+    // Whole stored bytes merged by the file's merge, as a write would merge them: for a
+    // storage the platform keeps itself (the browser's, which another tab writes too). The
+    // bytes of `ours` where the file has no merge or either cannot be read.
+    std::string merged_bytes(std::string_view file, std::string_view in_file,
+                             std::string_view ours) const;
+
     // A document: a record file of the game's own that holds many entries (the history of
     // runs), read and written whole by the same rules. Reading gives its bytes, as the game
     // last wrote them this launch ("" for a missing file), or nothing when it exists and
@@ -124,6 +148,9 @@ class RecordFiles {
     // write replaces it this launch. Writing replaces it atomically; a failed write is tried
     // again like a record's.
     std::optional<std::string> read_document(std::string_view file);
+    // The document as storage holds it now, whatever this launch wrote or waits to write
+    // (another copy of the game may have written it since): for a writer that merges.
+    std::optional<std::string> read_stored_document(std::string_view file);
     bool write_document(std::string_view file, std::string text);
     static constexpr std::size_t max_document_size = 8 << 20;
 
@@ -136,7 +163,7 @@ class RecordFiles {
                         std::size_t limit = max_file_size);
     bool replace_file(const std::string& path, std::string_view file,
                       std::string_view section, std::string_view key, double value,
-                      Keys keys);
+                      Keys keys, Over over);
     bool replace_document(const std::string& path, std::string_view file,
                           std::string_view text);
     bool put_in_place(const std::string& path, std::string_view file,
@@ -146,7 +173,10 @@ class RecordFiles {
                                                   double value);
     bool write_all(int fd, std::string_view data);
     bool write_now(std::string_view file, std::string_view section, std::string_view key,
-                   double value, Keys keys);
+                   double value, Keys keys, Over over = Over::merged);
+    // The value to store in place of `value`, by the record's merge, from the file's bytes.
+    double merged_value(std::string_view file, std::string_view section, std::string_view key,
+                        std::string_view in_file, double value) const;
     bool write_document_now(std::string_view file, std::string_view text);
     struct Unsaved;
     // What a write leaves: none waiting once it is written; else its value (or text) waiting
@@ -164,12 +194,19 @@ class RecordFiles {
     // Values whose last write failed (or was held back), by file, section and key: read back
     // for the rest of the launch and, unless their record is held, tried again from the flush
     // `due`, waiting `wait` flushes more after each try that fails.
+    struct Merge {
+        std::string section, key;  // a value's; empty for a document
+        ValueMerge value;
+        DocumentMerge document;
+    };
+    std::map<std::string, Merge, std::less<>> merges_;  // by file
     struct Unsaved {
         double value;
         Keys keys;
         bool tried_again;  // false for a record the game leaves alone
         std::uint64_t due = 0, wait = 1;
         std::optional<std::string> text{};  // a document's
+        Over over = Over::merged;
     };
     std::map<std::tuple<std::string, std::string, std::string>, Unsaved> unsaved_;
     // Records that exist but could not be read: left alone for the rest of the launch.
@@ -183,6 +220,7 @@ class RecordFiles {
         std::string file, section, key;
         double value;
         Keys keys;
+        Over over = Over::merged;
         std::optional<std::string> text{};  // a document's
     };
     std::vector<Queued> queued_;  // deferred writes, oldest first

@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class RecordFiles;
+
 class World;
 
 struct Placement {
@@ -42,6 +44,9 @@ struct Game {
     std::vector<const ObjectType*> types;
     std::vector<const Face*> faces;
     std::function<std::unique_ptr<GlobalStore>()> make_globals;
+    // How the game's records meet what another copy of it stored in the same save folder
+    // (RecordFiles::merge_value, merge_document); every world's records are given them.
+    std::function<void(RecordFiles&)> merge_records{};
 
     const Room* room(std::string_view name) const;
     const ObjectType* type(std::string_view name) const;

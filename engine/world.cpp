@@ -100,10 +100,11 @@ World::World(const Game& game, WorldConfig config)
     : game_(game),
       globals_(game.make_globals()),
       random_(config.seed),
-      records_(std::move(config.save_folder)),
+      records_(std::move(config.save_folder), config.file_calls),
       services_(config.services),
       replay_(config.replay) {
     records_.set_read_only(config.replay);
+    if (game.merge_records) game.merge_records(records_);
     if (!services_.haptics) services_.haptics = &null_haptics_;
     if (!services_.sound) services_.sound = &null_sound_;
     if (!services_.ads) services_.ads = &null_ads_;

@@ -29,6 +29,7 @@ struct WorldConfig {
     Services services{};  // any service left null does nothing
     // A world that plays a recording again: it reads the save folder and writes nothing.
     bool replay = false;
+    FileCalls* file_calls = nullptr;  // the platform's (platform_file_calls) when not given
 };
 
 class World {

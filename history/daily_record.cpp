@@ -183,6 +183,48 @@ Record Record::parse(std::string_view text) {
     return r;
 }
 
+namespace {
+
+// How many days of first to last the runs hold.
+std::int64_t days_held(const Runs& runs, std::int64_t first, std::int64_t last) {
+    std::int64_t held = 0;
+    for (const auto& [from, to] : runs)
+        if (from <= last && to >= first) held += std::min(to, last) - std::max(from, first) + 1;
+    return held;
+}
+
+// The recent days, in the order of days, kept to the 30 nearest `day`.
+void keep_recent(std::vector<std::pair<std::int64_t, double>>& recent, std::int64_t day) {
+    while (recent.size() > recent_days)
+        recent.erase(farther_end(recent, recent.front().first, recent.back().first, day));
+}
+
+}  // namespace
+
+Record merge(const Record& in_file, const Record& ours) {
+    Record r = in_file;
+    for (const auto& [first, last] : ours.counted) {
+        r.days_played += (last - first + 1) - days_held(in_file.counted, first, last);
+        add_days(r.counted, first, last);
+    }
+    if (ours.last_day && (!r.last_day || *ours.last_day > *r.last_day)) {
+        r.last_day = ours.last_day;
+        r.last_score = ours.last_score;
+    }
+    r.best = std::max(r.best, ours.best);
+    for (const auto& entry : ours.recent) {
+        const auto at =
+            std::lower_bound(r.recent.begin(), r.recent.end(), entry.first,
+                             [](const auto& e, std::int64_t d) { return e.first < d; });
+        if (at == r.recent.end() || at->first != entry.first) r.recent.insert(at, entry);
+    }
+    const std::int64_t day = r.last_day.value_or(0);
+    keep_recent(r.recent, day);
+    keep_most_runs(r.counted, day);
+    r.streak = r.last_day ? run_up_to(r.counted, *r.last_day) : 0;
+    return r;
+}
+
 bool count_run(Record& r, std::int64_t day, double score) {
     if (r.counted_on(day)) return false;  // counted already, whatever the clock did since
     add_days(r.counted, day, day);
@@ -197,8 +239,7 @@ bool count_run(Record& r, std::int64_t day, double score) {
                          [](const auto& entry, std::int64_t d) { return entry.first < d; });
     r.recent.insert(at, {day, score});
     // A day far from today's (a visit with the clock years off) goes before the days around it.
-    while (r.recent.size() > recent_days)
-        r.recent.erase(farther_end(r.recent, r.recent.front().first, r.recent.back().first, day));
+    keep_recent(r.recent, day);
     return true;
 }
 

@@ -52,6 +52,11 @@ struct Record {
     static Record parse(std::string_view text);
 };
 
+// What two copies of the game on one save folder counted, as one record: every day either
+// counted (a day both counted keeps the file's score, the run that counted first), the days
+// played with each day once, the better best, and the later last day with its score.
+Record merge(const Record& in_file, const Record& ours);
+
 // A day's run that ended with `score`: whether it counts (the first of a day never counted;
 // a day already counted gives practice, however the clock came to it).
 bool count_run(Record& record, std::int64_t day, double score);

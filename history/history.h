@@ -21,7 +21,13 @@
 //   reactions = 412 380 501
 //
 // Reading takes each entry on its own: a broken, duplicate or oversized entry is skipped and
-// every good one kept, so a damaged file never costs the rest of the history.
+// every good one kept, so a damaged file never costs the rest of the history. It takes time
+// in proportion to the file: one pass over its lines, the oldest runs folded as they are
+// read, only the runs kept whole made whole.
+//
+// Two copies of the game may share one save folder (two windows, two browser tabs): each
+// writes the history merged with the file as it stands then (merged_text), so neither
+// writes over the other's runs.
 #pragma once
 
 #include <cstddef>
@@ -78,7 +84,7 @@ class History {
     static constexpr std::string_view file = "history.ini";
 
     // Adds a run as the newest, numbered after the last; folds the oldest into their mode's
-    // totals once more than kept_whole are kept.
+    // totals once more than kept_whole are kept. It is this launch's own (merged_text).
     void add(Run run);
 
     std::span<const Run> runs() const { return runs_; }
@@ -91,11 +97,26 @@ class History {
     std::string text() const;
     static History parse(std::string_view text);
 
+    // The text to write now that the file holds `stored` (which another copy of the game may
+    // have written since this one last read it): this history becomes the stored one with
+    // this launch's runs that it lacks added, numbered after its highest, folded as ever.
+    // A run of ours counts as stored once the file holds it under its number; until then it
+    // is added again at each write, so a write that failed, or one that another copy wrote
+    // over, loses nothing.
+    std::string merged_text(std::string_view stored);
+
   private:
+    static std::optional<History> read(std::string_view text, bool in_order);
     void fold_oldest();
     std::vector<Run> runs_;
     std::vector<Totals> folded_;
     std::uint64_t last_number_ = 0;
+    // The runs this launch added that the file was not yet seen to hold, the first
+    // ours_given_ of them in the last text merged_text gave (or parse read), whose size and
+    // hash is given_.
+    std::vector<Run> ours_;
+    std::size_t ours_given_ = 0;
+    std::optional<std::pair<std::size_t, std::size_t>> given_;
 };
 
 // "2026-12-26 10:30:15" for local seconds, and back; none for a date that does not read.

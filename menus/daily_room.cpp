@@ -49,6 +49,16 @@ daily::Record daily_record(World& world) {
     return daily::Record::parse(text.value_or(""));
 }
 
+void merge_daily_record(engine::RecordFiles& records) {
+    records.merge_document(daily::file, [](std::string_view in_file, std::string_view ours) {
+        if (in_file.empty()) return std::string(ours);
+        const daily::Record merged =
+            daily::merge(daily::Record::parse(in_file), daily::Record::parse(ours));
+        std::string text = merged.text();
+        return text == daily::Record::parse(in_file).text() ? std::string(in_file) : text;
+    });
+}
+
 const ObjectType to_daily = ObjectType("to_daily")
                                 .with_face(art::button_daily)
                                 .on(Event::primary_release, [](World& world, Instance&) {

@@ -29,6 +29,9 @@ extern const ObjectType daily_board;  // the result room's words on the day's ru
 extern const ObjectType daily_again;  // the result room's "Practice": the day's run again
 extern const ObjectType daily_row;    // the statistics' row: best, streak, the last 30 days
 
+// The daily record's file, merged with what another copy of the game counted in it.
+void merge_daily_record(engine::RecordFiles& records);
+
 // What Share says from a result room: the daily line after the day's run, else the mode's.
 std::string result_share_text(engine::World& world);
 // What a screen reader says of the result room after the day's run ("Daily #360: 12,

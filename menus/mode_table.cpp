@@ -111,6 +111,15 @@ bool beats(const ModeRow& mode, double now, double before) {
     return !holds_a_best(mode, before) || game::is_better(mode.better, now, before);
 }
 
+void merge_bests(engine::RecordFiles& records) {
+    for (const ModeRow& mode : mode_table()) {
+        const records::Record& r = *mode.record;
+        records.merge_value(r.file, r.section, r.key, [&mode](double in_file, double ours) {
+            return beats(mode, in_file, ours) ? in_file : ours;
+        });
+    }
+}
+
 std::string share_text(const ModeRow& mode, double value) {
     std::string text(mode.share);
     if (const auto at = text.find("{}"); at != std::string::npos)

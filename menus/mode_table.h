@@ -156,6 +156,10 @@ std::string value_text(const ModeRow& mode, double value);
 bool holds_a_best(const ModeRow& mode, double value);
 // Whether `now` beats `before` as the mode counts.
 bool beats(const ModeRow& mode, double now, double before);
+// The bests' record files: a write keeps the better of the file's best and this copy's, so
+// a copy of the game whose best is older never writes a worse one over another's.
+void merge_bests(engine::RecordFiles& records);
+
 // The share text of a run that ended with this value.
 std::string share_text(const ModeRow& mode, double value);
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "art/faces.h"
+#include "engine/number.h"
 #include "art/fonts.h"
 #include "game/globals.h"
 #include "game/room_names.h"
@@ -74,8 +75,35 @@ std::string replay_file(std::string_view mode) {
     return name + ".ini";
 }
 
-void keep_best_run(World& world, std::string_view mode, const engine::Recording& run) {
-    world.records().write_document(replay_file(mode), run.text());
+namespace {
+constexpr std::string_view value_line = "; best run: ";
+}  // namespace
+
+void keep_best_run(World& world, std::string_view mode, double value,
+                   const engine::Recording& run) {
+    std::string text(value_line);
+    text += engine::number_text(value);
+    text += "\n";
+    world.records().write_document(replay_file(mode), text + run.text());
+}
+
+std::optional<double> kept_run_value(std::string_view text) {
+    if (!text.starts_with(value_line)) return std::nullopt;
+    text.remove_prefix(value_line.size());
+    return engine::parse_number(engine::trim_blanks(engine::take_line(text)));
+}
+
+void merge_kept_runs(engine::RecordFiles& records) {
+    for (const ModeRow& mode : mode_table())
+        records.merge_document(
+            replay_file(mode.name), [&mode](std::string_view in_file, std::string_view ours) {
+                // A file that holds no run to watch, or no value to weigh, is no best kept.
+                const std::optional<double> kept = kept_run_value(in_file);
+                if (!kept || !engine::Recording::parse(in_file)) return std::string(ours);
+                const std::optional<double> mine = kept_run_value(ours);
+                return mine && beats(mode, *mine, *kept) ? std::string(ours)
+                                                         : std::string(in_file);
+            });
 }
 
 bool has_best_run(World& world, std::string_view mode) {

@@ -5,6 +5,7 @@
 // That world writes no record and plays no effect; the "Replay" badge, or Back, leaves it.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,8 +20,16 @@ using engine::ObjectType;
 
 // The file that keeps a mode's best run: "replay-8-colours.ini" for "8 Colours".
 std::string replay_file(std::string_view mode);
-// Keeps the recording as the mode's best run.
-void keep_best_run(engine::World& world, std::string_view mode, const engine::Recording& run);
+// Keeps the recording of a run that ended with `value` as the mode's best run. The file
+// opens with a line that names the value ("; best run: 12"), which a recording's reader
+// takes as a remark, so that a copy of the game that kept a better run meanwhile keeps it:
+// the file is replaced only by a better run than the one it holds (merge_kept_runs).
+void keep_best_run(engine::World& world, std::string_view mode, double value,
+                   const engine::Recording& run);
+// The value a kept run's file names; nothing for a file without one.
+std::optional<double> kept_run_value(std::string_view text);
+// The kept runs' files, merged with what another copy of the game kept in them.
+void merge_kept_runs(engine::RecordFiles& records);
 // Whether a mode has a best run kept (and readable).
 bool has_best_run(engine::World& world, std::string_view mode);
 // Plays the mode's best run again, then comes back to this room; false when none is kept.

@@ -529,6 +529,12 @@ engine::Game build() {
     const auto faces = art::all_faces();
     g.faces.assign(faces.begin(), faces.end());
     g.make_globals = [] { return std::make_unique<game::Globals>(own_global_names()); };
+    // Two copies of the game on one save folder keep each other's bests, best runs and days.
+    g.merge_records = [](engine::RecordFiles& records) {
+        merge_bests(records);
+        merge_kept_runs(records);
+        merge_daily_record(records);
+    };
     return g;
 }
 

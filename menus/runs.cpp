@@ -145,17 +145,25 @@ void close_run(World& world) {
     g.last_median = "median " + std::to_string(g.last_figures.median) + " ms";
     g.last_fastest = "fastest " + std::to_string(g.last_figures.fastest) + " ms";
     g.last_run_took_best = false;
-    if (run.value && beats(*mode, *run.value, now.best_before) && recording) {
-        keep_best_run(world, mode->name, *recording);
+    // It beats the best it began against, and no better one is stored now: another copy of
+    // the game on the same save folder may have taken one meanwhile. (The result room may
+    // have stored this run's own value already.)
+    if (run.value && beats(*mode, *run.value, now.best_before) &&
+        !beats(*mode, records::load(world, *mode->record), *run.value) && recording) {
+        keep_best_run(world, mode->name, *run.value, *recording);
         g.last_run_took_best = true;
         // The next run races this one.
         renew_pace_line(world, *mode, *recording);
     }
     if (row && row->kind == RoomKind::result) g.last_run = run;
 
+    // Merged with the file as it stands now: another copy of the game on the same save folder
+    // may have added runs since this one read it.
     history::History& h = history_of(world);
     h.add(std::move(run));
-    world.records().write_document(history::History::file, h.text());
+    const auto stored = world.records().read_stored_document(history::History::file);
+    world.records().write_document(history::History::file,
+                                   stored ? h.merged_text(*stored) : h.text());
 }
 
 // The bars: the last right presses that fit (92, 5 units apart), at most 40 units apart,

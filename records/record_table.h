@@ -50,6 +50,12 @@ inline double load(engine::World& world, const Record& r, double fallback = 0) {
 inline void store(engine::World& world, const Record& r, double value) {
     world.records().write(r.file, r.section, r.key, value);
 }
+// A reset: the value given, whatever another copy of the game stored there (a best's write
+// otherwise keeps the better of the two).
+inline void reset(engine::World& world, const Record& r, double value) {
+    world.records().write(r.file, r.section, r.key, value, engine::RecordFiles::Keys::only_this,
+                          engine::RecordFiles::Over::replaced);
+}
 // A setting: "settings.ini" holds them all, so a write keeps the others.
 inline void store_setting(engine::World& world, const Record& r, double value) {
     world.records().write(r.file, r.section, r.key, value, engine::RecordFiles::Keys::keep_others);

@@ -43,6 +43,7 @@ class Host final : private engine::Display {
         engine::Clock* clock = nullptr;  // the machine's when not given
         engine::Leaderboard* leaderboard = nullptr;  // none: no connection
         engine::TextEntry* text_entry = nullptr;
+        engine::FileCalls* file_calls = nullptr;  // the platform's when not given
     };
     Host(const engine::Game& game, Config config);
 

@@ -240,6 +240,27 @@ bool machine_has_no_gpu() {
 #endif
 }
 
+// The window goes only once nothing sent to it is still on its way. On X11, SDL wakes its wait
+// for events with a message to the window, sent on a second connection to the display by the
+// thread that queues an event while the loop waits. SDL's sound keeps such a thread from the
+// first sound on (its device watch, "SDLHotplugALSA" here), until SDL_Quit: on a loaded
+// machine it can be held up between finding the window to wake and sending, and send once the
+// window is destroyed; the message fails (BadWindow, X_SendEvent), the failure is read as SDL
+// closes that connection, and Xlib's default answer to an X error ends the program with status
+// 1, after every record was written. So SDL's threads that may queue events (sound, haptics,
+// controllers) end first, while the window still stands; then the window is hidden and the
+// pointer asked for (the server answers both, having run any message sent before), and only
+// then is the window destroyed.
+void close_window(SDL_Window* window, SDL_Renderer* sdl_renderer) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER);
+    SDL_HideWindow(window);
+    SDL_GetGlobalMouseState(nullptr, nullptr);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_DestroyRenderer(sdl_renderer);
+    SDL_DestroyWindow(window);
+}
+
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
@@ -325,8 +346,7 @@ int main(int argc, char** argv) {
         else
             status = run_window(o, window, sdl_renderer, renderer, haptics, ads);
     }
-    SDL_DestroyRenderer(sdl_renderer);
-    SDL_DestroyWindow(window);
+    close_window(window, sdl_renderer);
     TTF_Quit();
     IMG_Quit();
     SDL_Quit();

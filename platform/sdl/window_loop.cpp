@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -71,10 +72,45 @@ int WindowLoop::run(long frames) {
         step_frames();
         present();
         host_.world().flush_records();
+        say_if_unsaved();
         wait_for_next_frame();
     }
     host_.world().quit();  // game end, and every write still waiting
+    last_word();
     return 0;
+}
+
+// The first write that waits is said in the window, once a launch.
+void WindowLoop::say_if_unsaved() {
+    if (told_unsaved_ || host_.world().records().pending() == 0) return;
+    told_unsaved_ = true;
+    host_.tell(std::string(unsaved_words));
+}
+
+// A write still waiting at quit: the player may free some space and try again, as often as
+// it takes, or close without it. Told to close by a signal, nobody may be there to answer.
+void WindowLoop::last_word() {
+    engine::RecordFiles& records = host_.world().records();
+    while (records.pending() > 0) {
+        if (told_to_close || !(ask_ ? ask_(unsaved_at_quit) : ask_in_a_box(unsaved_at_quit))) {
+            std::cerr << "colour-reflex: " << unsaved_at_quit << "\n";
+            return;
+        }
+        records.flush(engine::RecordFiles::Retry::all);
+    }
+}
+
+bool WindowLoop::ask_in_a_box(std::string_view words) {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Try again"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Close without saving"},
+    };
+    const std::string text(words);
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, window_, "Colour Reflex", text.c_str(),
+                                 SDL_arraysize(buttons), buttons, nullptr};
+    int chosen = 0;
+    // No box can be shown (no display to show it on): the game closes, saying it.
+    return SDL_ShowMessageBox(&box, &chosen) == 0 && chosen == 1;
 }
 
 // The event pump: every waiting event (while the window is hidden, it waits for one, a

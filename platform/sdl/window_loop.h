@@ -6,11 +6,18 @@
 // Every way of being told to close ends the loop within a turn, and quitting writes what is
 // still waiting: the window's close (SDL's quit, or the window's own close request), and
 // SIGTERM, SIGINT and SIGHUP, which the loop takes over while it runs.
+//
+// A record write that fails (the disk full) waits and is tried again: the first time one
+// waits the window says so, once; a write still waiting when the game closes is the last
+// word before it closes, a message box that offers to try again (told by a signal to close,
+// the game says it on its error output and closes).
 #pragma once
 
 #include <SDL.h>
 
 #include <csignal>
+#include <functional>
+#include <string>
 #include <utility>
 
 #include "platform/host/host.h"
@@ -36,6 +43,17 @@ class WindowLoop {
     // frames; then game end, and every record write still waiting. The exit status.
     int run(long frames = -1);
 
+    // What the window says while a write waits, and what it asks at quit.
+    static constexpr std::string_view unsaved_words =
+        "Bests not saved yet: is the disk full?\nKept here until they can be saved.";
+    static constexpr std::string_view unsaved_at_quit =
+        "Your bests could not be saved: the disk may be full. Free some space and try "
+        "again, or they are lost when the game closes.";
+    // Asks the player, at quit, whether to try the waiting writes again: true to try. The
+    // window's message box, unless a test gives its own.
+    using Ask = std::function<bool(std::string_view words)>;
+    void set_ask(Ask ask) { ask_ = std::move(ask); }
+
   private:
     bool pump_events();
     void step_frames();
@@ -47,6 +65,9 @@ class WindowLoop {
     void key(const SDL_KeyboardEvent& k);
     void share(const std::string& text);
     void window_event(const SDL_WindowEvent& w);
+    void say_if_unsaved();
+    bool ask_in_a_box(std::string_view words);
+    void last_word();
 
     SDL_Window* window_;
     SDL_Renderer* sdl_renderer_;
@@ -58,6 +79,8 @@ class WindowLoop {
     Uint64 last_ = 0;
     bool hidden_ = false, running_ = true;
     int fingers_down_ = 0;
+    bool told_unsaved_ = false;
+    Ask ask_;
     struct ::sigaction taken_[3] {};  // the signals' handlers before the loop took them
 };
 

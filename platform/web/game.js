@@ -82,5 +82,18 @@ async function start() {
   frames.resume();
 }
 
+// A page that goes (closed, reloaded, left for another) ends the game as a window's close
+// does: a run still open goes into the history as left, and what the game wrote is saved at
+// once. A page the browser kept to show again (its back-forward cache) starts afresh when it
+// comes back, its game having ended.
+let ended = false;
+window.addEventListener("pagehide", () => {
+  if (!calls || ended) return;
+  ended = true;
+  calls.quit();
+  records.saveIfWritten();
+});
+window.addEventListener("pageshow", (e) => { if (e.persisted && ended) location.reload(); });
+
 loadModule(module);
 watchForUpdates();

@@ -24,6 +24,7 @@
 #include "platform/host/damage.h"
 #include "platform/host/flat.h"
 #include "platform/host/host.h"
+#include "platform/web/memory_files.h"
 #ifdef COLOUR_REFLEX_AUTOMATION
 #include "tools/sim/runner.h"
 #endif
@@ -192,6 +193,16 @@ EMSCRIPTEN_KEEPALIVE void colour_reflex_start(const char* save_folder, double se
 #ifdef COLOUR_REFLEX_AUTOMATION
     runner = std::make_unique<sim::Runner>(game->driver());
 #endif
+    // Another tab's records meet this one's by the game's own merges.
+    web::merge_stored_with([](std::string_view file, std::string_view stored, std::string_view ours) {
+        return game ? game->world().records().merged_bytes(file, stored, ours) : std::string(ours);
+    });
+}
+
+// The page goes (closed, reloaded, left): game end, as when a window closes, so a run still
+// open goes into the history as left; every write still waiting is made.
+EMSCRIPTEN_KEEPALIVE void colour_reflex_quit() {
+    if (game) game->world().quit();
 }
 
 // The leaderboard's answer, as the page's fetch had it (status 0: no connection).

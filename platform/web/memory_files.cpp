@@ -116,6 +116,12 @@ std::vector<std::string> MemoryFiles::list(const char* folder) {
     return names;
 }
 
+std::optional<std::string_view> MemoryFiles::bytes_of(std::string_view path) const {
+    const auto it = files_.find(path);
+    if (it == files_.end()) return std::nullopt;
+    return std::string_view(it->second);
+}
+
 void MemoryFiles::put(std::string path, std::string bytes) {
     temporaries_.erase(path);
     files_[std::move(path)] = std::move(bytes);

@@ -38,6 +38,10 @@ class MemoryFiles final : public engine::FileCalls {
 
     // A file as the page's storage holds it: not a change to save again.
     void put(std::string path, std::string bytes);
+    // A file's bytes now (none: no such file), and whether it changed since the page last
+    // took the changes.
+    std::optional<std::string_view> bytes_of(std::string_view path) const;
+    bool changed(std::string_view path) const { return changed_.count(path) > 0; }
     // The files changed since the last call, with their bytes now (none: removed).
     using Change = std::pair<std::string, std::optional<std::string>>;
     std::vector<Change> take_changes();
@@ -60,5 +64,12 @@ class MemoryFiles final : public engine::FileCalls {
     unsigned next_temporary_ = 0;
     std::set<std::string, std::less<>> changed_;  // renamed into place or removed
 };
+
+// How a file this tab saves meets what another tab stored under the same path meanwhile:
+// the running game's merge (engine::RecordFiles::merged_bytes), from the file's name, the
+// stored bytes and this tab's. The page's module sets it once the game has started.
+using StoredMerge = std::string (*)(std::string_view file, std::string_view stored,
+                                    std::string_view ours);
+void merge_stored_with(StoredMerge merge);
 
 }  // namespace web

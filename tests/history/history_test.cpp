@@ -178,6 +178,29 @@ TEST(History, AFileOf1500RunsReadsBackAsTheLast1000AndTotals) {
     EXPECT_EQ(back.text(), h.text());
 }
 
+// The same entries read the same whatever order they stand in: runs in order after their
+// totals (as the game writes them), totals after the runs, runs out of order or twice.
+TEST(History, TheOrderOfTheEntriesChangesNothingRead) {
+    const std::string totals = "[totals Classic]\nruns = 7\nseconds = 3.5\npresses = 9\n";
+    std::string in_order, reversed;
+    for (std::uint64_t n = 1; n <= 1300; ++n) {
+        const std::string one = entry(n, n % 4 ? "Classic" : "Zen", 30 + n % 5, n % 3 ? "300 310" : "");
+        in_order += one;
+        reversed = one + reversed;
+    }
+    const History want = History::parse(totals + in_order);
+    ASSERT_EQ(want.runs().size(), History::kept_whole);
+    EXPECT_EQ(want.totals_of("Classic").runs, 7u + 975u);
+    EXPECT_EQ(want.totals_of("Zen").runs, 325u);
+    for (const std::string& text : {in_order + totals, totals + reversed,
+                                    totals + in_order + entry(1, "Zen", 99, ""),
+                                    totals + in_order.substr(0, in_order.find("[run 651]")) +
+                                        totals + in_order.substr(in_order.find("[run 651]"))}) {
+        const History h = History::parse(text);
+        EXPECT_EQ(h.text(), want.text()) << text.substr(0, 80);
+    }
+}
+
 // The next run is numbered after the highest number the file holds, not after the entry
 // that stands last in it.
 TEST(History, RunsStoredOutOfOrderNumberTheNextAfterTheHighest) {
@@ -218,6 +241,87 @@ TEST(History, AnEntryPastTheReactionLimitIsSkippedOneAtTheLimitRead) {
             EXPECT_EQ(h.runs()[1].reactions, std::vector<int>(c.count, 599999));
         }
     }
+}
+
+// Two copies of the game on one file: each writes what merged_text gives for the file as it
+// stands, and the file keeps every run of both, each under a number of its own.
+std::vector<std::uint64_t> numbers_of(const History& h) {
+    std::vector<std::uint64_t> out;
+    for (const Run& run : h.runs()) out.push_back(run.number);
+    return out;
+}
+
+TEST(History, TwoCopiesTakingTurnsKeepEveryRunOfBoth) {
+    std::string file;
+    History one, two;
+    for (int i = 0; i < 20; ++i) {
+        one.add(classic(i, {300}));
+        file = one.merged_text(file);
+        two.add(classic(100 + i, {400, 401}));
+        file = two.merged_text(file);
+    }
+    const History stored = History::parse(file);
+    ASSERT_EQ(stored.runs().size(), 40u);
+    std::vector<std::uint64_t> want(40);
+    for (std::size_t i = 0; i < want.size(); ++i) want[i] = i + 1;
+    EXPECT_EQ(numbers_of(stored), want) << "numbered one after another, none twice";
+    for (std::size_t i = 0; i < 40; ++i)
+        EXPECT_EQ(stored.runs()[i].value, i % 2 ? 100 + double(i / 2) : double(i / 2)) << i;
+    // The copy that wrote last holds the file as it is; the other learns it at its next write.
+    EXPECT_EQ(two.text(), file);
+    EXPECT_EQ(two.totals_of("Classic").presses, 20u + 40u);
+}
+
+// Writes that storage never took (a full disk), and a write that another copy's, made from
+// the file as it stood before, replaced: the runs they held are written again with the next.
+TEST(History, RunsAWriteLostAreWrittenWithTheNext) {
+    std::string file;
+    History one, two;
+    one.add(classic(1, {}));
+    (void)one.merged_text(file);  // the disk was full: the file stays empty
+    one.add(classic(2, {}));
+    file = one.merged_text(file);
+    EXPECT_EQ(History::parse(file).runs().size(), 2u);
+
+    // Both read the file with runs 1 and 2; two's write lands after one's, over it.
+    one.add(classic(3, {}));
+    two.add(classic(4, {}));
+    const std::string from_one = one.merged_text(file), from_two = two.merged_text(file);
+    EXPECT_EQ(History::parse(from_one).runs().back().number, 3u);
+    EXPECT_EQ(History::parse(from_two).runs().back().number, 3u) << "the same number, unknowing";
+    file = from_two;
+    one.add(classic(5, {}));
+    file = one.merged_text(file);
+    const History stored = History::parse(file);
+    ASSERT_EQ(stored.runs().size(), 5u);
+    std::vector<double> values;
+    for (const history::Run& run : stored.runs()) values.push_back(*run.value);
+    EXPECT_EQ(values, (std::vector<double>{1, 2, 4, 3, 5})) << "one's lost run comes back";
+    EXPECT_EQ(numbers_of(stored), (std::vector<std::uint64_t>{1, 2, 3, 4, 5}));
+    // Once the file holds them, they are not added again.
+    one.add(classic(6, {}));
+    file = one.merged_text(file);
+    EXPECT_EQ(History::parse(file).runs().size(), 6u);
+}
+
+// Merging keeps the bound and the totals: the runs that fall out of the whole ones are
+// counted once, whichever copy folds them.
+TEST(History, MergedRunsFoldIntoTheTotalsOnce) {
+    History one, two;
+    for (int i = 0; i < 990; ++i) one.add(classic(i, {300, 301}, 60));
+    std::string file = one.merged_text("");
+    for (int i = 990; i < 1020; ++i) {
+        History& copy = i % 3 ? one : two;
+        copy.add(classic(i, {300, 301}, 60));
+        file = copy.merged_text(file);
+    }
+    const History stored = History::parse(file);
+    EXPECT_EQ(stored.runs().size(), History::kept_whole);
+    EXPECT_EQ(stored.last_number(), 1020u);
+    EXPECT_EQ(stored.runs().front().number, 21u);
+    EXPECT_EQ(stored.totals_of("Classic").runs, 1020u);
+    EXPECT_EQ(stored.totals_of("Classic").presses, 2040u);
+    EXPECT_DOUBLE_EQ(stored.totals_of("Classic").seconds, 1020.0);
 }
 
 TEST(History, MedianAndFastest) {

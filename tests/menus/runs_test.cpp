@@ -155,6 +155,39 @@ TEST(Runs, ARunInterruptedByTheGamesEndIsKeptAsLeft) {
     EXPECT_FALSE(stored.runs()[0].value.has_value());
 }
 
+// Two copies of the game on one save folder (two windows), taking turns at Classic runs: the
+// history keeps all 40, numbered without a repeat, whether each writes at once or after its
+// frame's picture, as the window does.
+TEST(Runs, TwoCopiesOnOneSaveFolderKeepEveryRunOfBoth) {
+    for (const bool deferred : {false, true}) {
+        SCOPED_TRACE(deferred ? "writes after the picture" : "writes at once");
+        Scenario one;
+        Scenario two({.save_folder = one.folder()});
+        for (Scenario* s : {&one, &two}) {
+            s->world().defer_record_writes(deferred);
+            s->launch();
+        }
+        for (int i = 0; i < 40; ++i) {
+            Scenario& s = i % 2 ? two : one;
+            s.enter("Play");
+            s.frames();
+            tap_button(s, false);  // a wrong tap: the result room
+            ASSERT_EQ(s.room(), "EndMenu");
+            s.world().flush_records();
+        }
+        const history::History stored =
+            history::History::parse(file_text(one.folder() / "history.ini"));
+        ASSERT_EQ(stored.runs().size(), 40u);
+        for (std::size_t i = 0; i < 40; ++i) {
+            EXPECT_EQ(stored.runs()[i].number, i + 1) << "numbered one after another";
+            EXPECT_EQ(stored.runs()[i].end, history::End::wrong_colour);
+        }
+        EXPECT_EQ(stored.totals_of("Classic").runs, 40u);
+        EXPECT_EQ(menus::history_of(two.world()).totals_of("Classic").runs, 40u)
+            << "Runs played counts the other copy's runs";
+    }
+}
+
 TEST(Runs, HowARunEndedAndWhatItLeftIsKept) {
     // A bar that fills: too slow, with its score.
     {

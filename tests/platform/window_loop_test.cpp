@@ -12,20 +12,26 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/overlay.h"
+#include "engine/file_calls.h"
 #include "engine/record_files.h"
 #include "game/globals.h"
+#include "history/history.h"
 #include "menus/game.h"
 #include "menus/leaderboard.h"
 #include "menus/overlays.h"
+#include "menus/replays.h"
 #include "menus/screens.h"
 
 namespace {
@@ -73,12 +79,13 @@ class WindowLoopTest : public ::testing::Test {
                                     COLOUR_REFLEX_FONT_DIR "/DejaVuSans-Bold.ttf"};
 };
 
-TEST_F(WindowLoopTest, ABestWaitingToBeWrittenReachesTheDiskWhicheverWayTheGameIsLeft) {
+// Every way a player or the system closes the game.
+std::vector<WayOut> closing_ways(SDL_Window* window) {
     const auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); };
-    const WayOut ways[] = {
-        {"the window's close", [&] { push({.type = SDL_QUIT}); }},
+    return {
+        {"the window's close", [=] { push({.type = SDL_QUIT}); }},
         {"the window's close request",
-         [&] {
+         [=] {
              SDL_Event e{.type = SDL_WINDOWEVENT};
              e.window.event = SDL_WINDOWEVENT_CLOSE;
              e.window.windowID = SDL_GetWindowID(window);
@@ -87,15 +94,19 @@ TEST_F(WindowLoopTest, ABestWaitingToBeWrittenReachesTheDiskWhicheverWayTheGameI
         {"SIGTERM", [] { std::raise(SIGTERM); }},
         {"SIGINT", [] { std::raise(SIGINT); }},
         {"SIGHUP", [] { std::raise(SIGHUP); }},
-        // Back leaves the result room for the menu; the loop writes after the picture.
-        {"Back",
-         [&] {
-             SDL_Event e{.type = SDL_KEYDOWN};
-             e.key.keysym.sym = SDLK_ESCAPE;
-             push(e);
-         },
-         30},
     };
+}
+
+TEST_F(WindowLoopTest, ABestWaitingToBeWrittenReachesTheDiskWhicheverWayTheGameIsLeft) {
+    std::vector<WayOut> ways = closing_ways(window);
+    // Back leaves the result room for the menu; the loop writes after the picture.
+    ways.push_back({"Back",
+                    [] {
+                        SDL_Event e{.type = SDL_KEYDOWN};
+                        e.key.keysym.sym = SDLK_ESCAPE;
+                        ASSERT_EQ(SDL_PushEvent(&e), 1);
+                    },
+                    30});
     for (const WayOut& way : ways) {
         const fs::path folder =
             fs::temp_directory_path() / ("window-loop-" + std::to_string(std::random_device{}()));
@@ -128,6 +139,35 @@ TEST_F(WindowLoopTest, ABestWaitingToBeWrittenReachesTheDiskWhicheverWayTheGameI
                 EXPECT_EQ(host.world().room().name, "Menu") << way.name;
             }
         }
+        fs::remove_all(folder);
+    }
+}
+
+// A run still open when the game closes is in the history as one that was left, whichever
+// way the game is closed.
+TEST_F(WindowLoopTest, ARunOpenWhenTheGameClosesIsInTheHistoryAsLeft) {
+    for (const WayOut& way : closing_ways(window)) {
+        const fs::path folder =
+            fs::temp_directory_path() / ("window-loop-" + std::to_string(std::random_device{}()));
+        fs::create_directories(folder);
+        {
+            platform::Renderer renderer(sdl, fonts);
+            host::Host host(menus::game(), {folder, 1, nullptr, nullptr, 270, 600});
+            ASSERT_TRUE(host.start({.launch = {.calls = engine::Launch::Calls::off,
+                                               .defer_record_writes = true}}));
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            ASSERT_TRUE(host.world().enter_room_now("Play"));
+            for (int i = 0; i < 20; ++i) host.world().frame({});
+            platform::WindowLoop loop(window, sdl, renderer, host);
+            way.take();
+            EXPECT_EQ(loop.run(host.world().frame_count() + 300), 0) << way.name;
+        }
+        const auto stored = history::History::parse(
+            engine::RecordFiles(folder).read_document("history.ini").value_or(""));
+        ASSERT_EQ(stored.runs().size(), 1u) << way.name;
+        EXPECT_EQ(stored.runs()[0].mode, "Classic") << way.name;
+        EXPECT_EQ(stored.runs()[0].end, history::End::left) << way.name;
+        EXPECT_GE(stored.runs()[0].frames, 20) << way.name;
         fs::remove_all(folder);
     }
 }
@@ -391,6 +431,137 @@ TEST_F(WindowLoopTest, EachMouseButtonReachesTheGameAsItsOwnAndAHeldKeyActsOnce)
     push(held);
     loop.run(host.world().frame_count() + 30);
     EXPECT_EQ(host.world().room().name, "Menu") << "the key's press";
+}
+
+}  // namespace
+
+namespace {
+
+// A disk that is full while `full` holds: no temporary file can be made.
+class FullDisk final : public engine::SystemFileCalls {
+  public:
+    bool full = true;
+    int make_temporary(char* path_template) override {
+        if (full) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return SystemFileCalls::make_temporary(path_template);
+    }
+};
+
+// What the window tells the player, every word of it.
+class Told final : public engine::Overlay {
+  public:
+    std::vector<std::string> words;
+    void tell(std::string text) override { words.push_back(std::move(text)); }
+    bool pointer(engine::PointerKind, double, double) override { return false; }
+    bool back() override { return false; }
+    void attention_lost() override {}
+    void tick(double) override {}
+    bool holds_frames() const override { return false; }
+    void draw(engine::Canvas&) const override {}
+    std::optional<engine::Colour> ground() const override { return std::nullopt; }
+    std::string take_share() override { return {}; }
+};
+
+// A best that cannot be written (the disk full) is said in the window once, however often
+// its write fails again; at quit the player is asked, and may free some space and try again
+// (the best is then on disk) or close without it (the old best stays, and the game closes).
+TEST_F(WindowLoopTest, ABestTheFullDiskCannotTakeIsSaidOnceAndAskedAboutAtQuit) {
+    for (const bool try_again : {true, false}) {
+        SCOPED_TRACE(try_again ? "space freed, tried again" : "closed without it");
+        BestWaiting best;
+        FullDisk disk;
+        platform::Renderer renderer(sdl, fonts);
+        host::Host::Config config{best.folder.string(), 1, nullptr, nullptr, 270, 600};
+        config.file_calls = &disk;
+        host::Host host(menus::game(), config);
+        Told told;
+        ASSERT_TRUE(best.start(host, &told));
+        platform::WindowLoop loop(window, sdl, renderer, host);
+        std::vector<std::string> asked;
+        loop.set_ask([&](std::string_view words) {
+            asked.emplace_back(words);
+            disk.full = !try_again;
+            return try_again && asked.size() == 1;
+        });
+        EXPECT_EQ(loop.run(host.world().frame_count() + 120), 0);
+        EXPECT_EQ(told.words, std::vector<std::string>{std::string(platform::WindowLoop::unsaved_words)});
+        EXPECT_EQ(asked, std::vector<std::string>{std::string(platform::WindowLoop::unsaved_at_quit)});
+        EXPECT_EQ(best.on_disk(), try_again ? 42 : 5);
+    }
+}
+
+// With every write on disk, nothing is said and nothing asked.
+TEST_F(WindowLoopTest, NothingIsSaidOrAskedWhenEveryWriteIsOnDisk) {
+    BestWaiting best;
+    platform::Renderer renderer(sdl, fonts);
+    host::Host host(menus::game(), {best.folder.string(), 1, nullptr, nullptr, 270, 600});
+    Told told;
+    ASSERT_TRUE(best.start(host, &told));
+    platform::WindowLoop loop(window, sdl, renderer, host);
+    int asked = 0;
+    loop.set_ask([&](std::string_view) { return ++asked, false; });
+    EXPECT_EQ(loop.run(host.world().frame_count() + 10), 0);
+    EXPECT_TRUE(told.words.empty());
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(best.on_disk(), 42);
+}
+
+}  // namespace
+
+namespace {
+
+// Two windows of the game on one save folder, each with its own loop, writing after each
+// picture as the player's game does: the window whose run began before the other's better
+// best neither takes that best nor keeps its own run, and offers no Watch of it.
+TEST_F(WindowLoopTest, TwoWindowsOnOneSaveFolderKeepTheBetterBestAndItsRun) {
+    SDL_Window* second_window = SDL_CreateWindow("second", 0, 0, 270, 600, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* second_sdl = SDL_CreateRenderer(second_window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(second_sdl, nullptr);
+    const fs::path folder =
+        fs::temp_directory_path() / ("two-windows-" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder);
+    {
+        platform::Renderer first_renderer(sdl, fonts), second_renderer(second_sdl, fonts);
+        host::Host first(menus::game(), {folder.string(), 3, nullptr, nullptr, 270, 600});
+        host::Host second(menus::game(), {folder.string(), 5, nullptr, nullptr, 270, 600});
+        for (host::Host* h : {&first, &second})
+            ASSERT_TRUE(h->start({.launch = {.calls = engine::Launch::Calls::off,
+                                             .defer_record_writes = true}}));
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        platform::WindowLoop first_loop(window, sdl, first_renderer, first);
+        platform::WindowLoop second_loop(second_window, second_sdl, second_renderer, second);
+        // A loop runs until its window closes: each runs once, its last turns and its close.
+        const auto to_the_close = [](platform::WindowLoop& loop, host::Host& h) {
+            EXPECT_EQ(loop.run(h.world().frame_count() + 5), 0);
+        };
+        // The first window's run begins, against no best; the second's takes 10.
+        ASSERT_TRUE(first.world().enter_room_now("Play"));
+        first.advance(0.1);
+        ASSERT_TRUE(second.world().enter_room_now("Play"));
+        second.advance(0.1);
+        game::globals(second.world()).score = 10;
+        ASSERT_TRUE(second.world().enter_room_now("EndMenu"));
+        to_the_close(second_loop, second);
+        ASSERT_TRUE(game::globals(second.world()).last_run_took_best);
+        std::ifstream kept_in(folder / "replay-classic.ini");
+        const std::string ten{std::istreambuf_iterator<char>(kept_in), {}};
+        ASSERT_EQ(menus::kept_run_value(ten), 10);
+        // The first window's run ends with 3.
+        game::globals(first.world()).score = 3;
+        ASSERT_TRUE(first.world().enter_room_now("EndMenu"));
+        EXPECT_FALSE(game::globals(first.world()).last_run_took_best);
+        EXPECT_EQ(first.world().first(menus::watch_new_best), nullptr);
+        to_the_close(first_loop, first);
+        EXPECT_EQ(engine::RecordFiles(folder).read("inifile3.ini", "Number3", "Number one3", 0), 10);
+        std::ifstream after(folder / "replay-classic.ini");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), ten);
+    }
+    SDL_DestroyRenderer(second_sdl);
+    SDL_DestroyWindow(second_window);
+    fs::remove_all(folder);
 }
 
 }  // namespace

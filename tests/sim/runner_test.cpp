@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "history/history.h"
 #include "menus/game.h"
 
 namespace {
@@ -331,6 +332,48 @@ TEST_F(RunnerTest, PrintsTheHistoryAndPlaysABestRunAgain) {
     EXPECT_EQ(ask("print state")["globals"]["score"], 4);
     for (const char* bad : {"replay history.ini", "replay nothing.ini", "replay ../x.ini", "replay"})
         EXPECT_TRUE(ask(bad).contains("error")) << bad;
+}
+
+// A run still open when the script ends, or at its quit, is in the history as left.
+TEST_F(RunnerTest, ARunOpenAtTheEndIsInTheHistoryAsLeft) {
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "the script's end");
+        std::filesystem::remove(folder / "history.ini");
+        runner = std::make_unique<sim::Runner>(menus::game(), folder, 5);
+        say("room Play");
+        say("frames 30");
+        if (quit)
+            say("quit");
+        else
+            runner->finish();  // what the program does at the script's end
+        const auto stored = history::History::parse(
+            engine::RecordFiles(folder).read_document("history.ini").value_or(""));
+        ASSERT_EQ(stored.runs().size(), 1u);
+        EXPECT_EQ(stored.runs()[0].end, history::End::left);
+        EXPECT_EQ(stored.runs()[0].frames, 30);
+    }
+}
+
+// Two runners on one save folder, taking turns at 20 Classic runs each: 40 runs in the
+// history, numbered without a repeat.
+TEST_F(RunnerTest, TwoRunnersOnOneSaveFolderKeepEveryRunOfBoth) {
+    sim::Runner other(menus::game(), folder, 6);
+    for (int i = 0; i < 40; ++i) {
+        sim::Runner& r = i % 2 ? other : *runner;
+        r.run("room Play");
+        r.run("frames 2");
+        // A wrong tap, on the button of a colour the target does not show.
+        const json state = json::parse(*r.run("print state"));
+        std::string face;
+        for (const auto& it : state["instances"])
+            if (it["type"] == "object4") face = it["face"];
+        r.run(face == "sprite14" ? "tap @object2" : "tap @object1");
+        ASSERT_EQ(json::parse(*r.run("print state"))["room"], "EndMenu");
+    }
+    const auto stored = history::History::parse(
+        engine::RecordFiles(folder).read_document("history.ini").value_or(""));
+    ASSERT_EQ(stored.runs().size(), 40u);
+    for (std::size_t i = 0; i < 40; ++i) EXPECT_EQ(stored.runs()[i].number, i + 1);
 }
 
 TEST_F(RunnerTest, SameSeedAndScriptReplayTheSameRun) {

@@ -93,6 +93,14 @@ test("a save that fails (a full quota) is reported and tried again until it land
   await page.waitForFunction(() => window.colourReflex.storage() === "failing");
   assert.equal(await page.evaluate(() => window.colourReflex.storageSettled()), false);
   assert.match(await page.evaluate(() => window.colourReflex.notice()), /could not be saved/);
+  // Leaving now is asked about first; staying keeps the game.
+  const asked = new Promise((done) => {
+    page.once("dialog", (d) => { done(d.type()); d.dismiss(); });
+    page.once("close", () => done("closed without a word"));
+  });
+  await page.close({runBeforeUnload: true});
+  assert.equal(await asked, "beforeunload");
+  assert.equal(await page.evaluate(() => window.colourReflex.storage()), "failing");
 
   // Room freed: the next try lands, and the best survives a reload.
   await page.evaluate(() => { window.storageFull = false; });
@@ -161,6 +169,35 @@ test("the bests an earlier visit kept in IndexedDB are read, and what the game w
   await waitForRoom(page, "Menu");
   assert.equal(await classicBest(page), "12");
   await context.close();
+});
+
+// A run still open when the page goes is kept in the history as left, however it goes.
+test("a run still open when the page goes is in the history as left", async () => {
+  const ways = [
+    {what: "the page reloaded", go: (page) => page.reload()},
+    {what: "another address", go: (page) => page.goto(env.base + "manifest.webmanifest")},
+    {what: "the page closed", go: (page) => page.close()},
+  ];
+  for (const way of ways) {
+    const context = await env.browser.newContext({...devices["Pixel 5"]});
+    const page = await context.newPage();
+    await page.goto(env.game + "seed=31&intro=0");
+    await waitForRoom(page, "Menu");
+    await page.evaluate(() => { window.colourReflex.run("room Play"); window.colourReflex.run("frames 30"); });
+    await page.waitForFunction(() => window.colourReflex.storageSettled());
+    await way.go(page);
+    const after = await context.newPage();
+    await after.goto(env.base + "manifest.webmanifest");
+    let history = null;
+    for (let tries = 0; tries < 50 && !history; ++tries) {
+      const file = (await storedFiles(after))["/save/history.ini"];
+      if (file) history = file.text;
+      else await after.waitForTimeout(100);
+    }
+    assert.ok(history, `${way.what}: no history was kept`);
+    assert.match(history, /\[run 1\]\nmode = Classic\n[^[]*end = left\n/, way.what);
+    await context.close();
+  }
 });
 
 // The page's connection to its database closes under a running game: the next save opens it

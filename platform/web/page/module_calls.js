@@ -15,6 +15,7 @@ export function wrapCalls(module) {
   const c = module.cwrap;
   return {
     start: c("colour_reflex_start", null, ["string", "number", "number", "number", "number", "number"]),
+    quit: c("colour_reflex_quit", null, []),
     resize: c("colour_reflex_resize", null, ["number", "number"]),
     pointer: c("colour_reflex_pointer", null, ["number", "number", "number", "number", "number"]),
     back: c("colour_reflex_back", null, []),

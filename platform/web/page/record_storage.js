@@ -3,7 +3,12 @@
 // IndexedDB, one entry a file under its path, in the database "/save" and its store
 // "FILE_DATA", the layout the page has always kept them in (a timestamp, a mode and the
 // bytes), so every best saved by an earlier build is read as it stands.
-const database = "/save", fileStore = "FILE_DATA";
+//
+// Two tabs of the game share the database. A save reads what each file holds and stores it
+// merged with this tab's by the game's own merges, in one transaction (which another tab's
+// save waits for), so neither tab's best, best run or day is lost to the other's; what a tab
+// saved is said to the others (a BroadcastChannel), whose games read it from then on.
+const database = "/save", fileStore = "FILE_DATA", channelName = "colour-reflex-records";
 
 function indexedDBAvailable() {
   try {
@@ -31,11 +36,22 @@ function readFiles(from, answer) {
   }
 }
 
-// Hands the module a file as if it had been saved there (what IndexedDB holds, at start).
-function putFile(module, path, bytes) {
+// Hands the module a file as if it had been saved there (what IndexedDB holds, at start), or
+// (`call` colour_reflex_arrived) as another tab saved it.
+function putFile(module, path, bytes, call = "colour_reflex_put_file") {
   const at = module._colour_reflex_file_buffer(bytes.length);
   module.HEAPU8.set(bytes, at);
-  module.ccall("colour_reflex_put_file", null, ["string", "number"], [path, bytes.length]);
+  module.ccall(call, null, ["string", "number"], [path, bytes.length]);
+}
+
+// The bytes to store under a path: what the database holds merged with this tab's.
+function mergeStored(module, path, stored, ours) {
+  module.HEAPU8.set(stored, module._colour_reflex_file_buffer(stored.length));
+  module.HEAPU8.set(ours, module._colour_reflex_ours_buffer(ours.length));
+  const n = module.ccall("colour_reflex_merge_stored", "number", ["string", "number", "number"],
+                         [path, stored.length, ours.length]);
+  const at = module._colour_reflex_merged_bytes();
+  return module.HEAPU8.slice(at, at + n);
 }
 
 // notice: where the player is told that the bests are not kept (notice.js).
@@ -119,19 +135,49 @@ export function makeRecordStorage(notice) {
     }
   }
 
-  // Writes files ([path, bytes or null] ...) in one transaction; saved(error) once it is over
-  // (a file that fails fails the save, and the next try writes them all again).
+  // The other tabs: told what this one saved, and telling it what they saved.
+  let channel = null;
+  function listen() {
+    if (channel || typeof BroadcastChannel !== "function") return;
+    channel = new BroadcastChannel(channelName);
+    channel.onmessage = (e) => {
+      if (!module || folder !== "/save" || !e.data || !Array.isArray(e.data.files)) return;
+      for (const [path, bytes] of e.data.files)
+        if (typeof path === "string" && path.startsWith(folder + "/") && bytes instanceof Uint8Array && !unsaved.has(path))
+          putFile(module, path, bytes, "colour_reflex_arrived");
+    };
+  }
+
+  // Writes files ([path, bytes or null] ...) in one transaction, each merged with what the
+  // database holds; saved(error) once it is over (a file that fails fails the save, and the
+  // next try writes them all again). The other tabs are told what was saved.
   function write(files, saved) {
     try {
-      const transaction = db.transaction(fileStore, "readwrite");
-      transaction.oncomplete = () => saved(null);
+      const transaction = db.transaction(fileStore, "readwrite"), stored = [];
+      transaction.oncomplete = () => {
+        if (channel && stored.length) channel.postMessage({files: stored});
+        saved(null);
+      };
       transaction.onerror = (e) => { e.preventDefault(); saved(e.target.error || "failed"); };
       transaction.onabort = () => saved(transaction.error || "aborted");
       const store = transaction.objectStore(fileStore);
       for (const [path, bytes] of files) {
-        if (bytes) store.put({timestamp: new Date(), mode: 33206, contents: bytes}, path);
-        else store.delete(path);
+        if (!bytes) {
+          store.delete(path);
+          continue;
+        }
+        store.get(path).onsuccess = (e) => {
+          const held = e.target.result && e.target.result.contents;
+          const merged = ArrayBuffer.isView(held)
+            ? mergeStored(module, path, new Uint8Array(held.buffer, held.byteOffset, held.byteLength), bytes)
+            : bytes;
+          store.put({timestamp: new Date(), mode: 33206, contents: merged}, path);
+          stored.push([path, merged]);
+        };
       }
+      // Committed at once, not when the page next goes idle: a page that is going (the save
+      // its game's end makes) may never go idle again.
+      if (transaction.commit) transaction.commit();
     } catch (e) {
       if (e && e.name === "InvalidStateError" && db) {  // closed without a word: opened again
         db = null;
@@ -194,6 +240,14 @@ export function makeRecordStorage(notice) {
     }
   }
 
+  // Leaving the page while a save still fails would lose what it holds: the browser asks the
+  // player first, in its own words ("Leave site? Changes that you made may not be saved").
+  window.addEventListener("beforeunload", (e) => {
+    if (where !== "failing") return;
+    e.preventDefault();
+    e.returnValue = "";
+  });
+
   // A loss is saved over soon, not at once: while the browser still clears the site's data, a
   // database opened is closed again under the save ("The connection was closed"), which would
   // be said as a failed save.
@@ -217,6 +271,7 @@ export function makeRecordStorage(notice) {
       writes = writesNow;
       for (const [path, bytes] of stored) putFile(module, path, bytes);
       stored = [];
+      if (folder === "/save") listen();
     },
     // Called after every frame: saves what the game wrote, if it wrote anything.
     saveIfWritten() {

@@ -25,6 +25,20 @@ export function eventTarget(extra = {}) {
   };
 }
 
+// BroadcastChannel as the page reads it: the channels of one name hear each other's messages
+// at once, never their own; `channels` holds those made since the page was installed.
+export const channels = [];
+class Channel {
+  constructor(name) {
+    this.name = name;
+    channels.push(this);
+  }
+  postMessage(data) {
+    for (const other of channels)
+      if (other !== this && other.name === this.name && other.onmessage) other.onmessage({data});
+  }
+}
+
 // window, document and history as the modules read them; globalThis is the window. The
 // media queries asked for are kept (window.queries: the query and its answer, whose
 // `matches` a test may set).
@@ -41,6 +55,7 @@ export function installPage() {
   });
   const document = eventTarget({hidden: false});
   const history = {entries: 0, pushState() { this.entries += 1; }};
-  Object.assign(globalThis, {window, document, history});
+  channels.length = 0;
+  Object.assign(globalThis, {window, document, history, BroadcastChannel: Channel});
   return {window, document, history};
 }

@@ -12,8 +12,10 @@ const text = (b) => new TextDecoder().decode(b);
 // A database in memory: open() answers at once with a connection of its own (or an error
 // while `refusals` lasts, or never once `silent`; a database with no store yet is upgraded
 // first, its stores and indexes kept in `made`); every readwrite transaction waits in
-// `pending` until the test completes, fails or aborts it. `connections` are those opened so
-// far; one marked `dead` throws as a connection closed without a word does.
+// `pending` until the test completes, fails or aborts it (its reads answer as it completes,
+// before its writes are applied, as IndexedDB answers a transaction's requests before it
+// ends). `connections` are those opened so far; one marked `dead` throws as a connection
+// closed without a word does.
 function fakeDatabase(files = new Map(), {stores = ["FILE_DATA"]} = {}) {
   const pending = [], connections = [], made = [];
   const database = {files, pending, connections, made, refusals: 0, silent: false};
@@ -28,10 +30,15 @@ function fakeDatabase(files = new Map(), {stores = ["FILE_DATA"]} = {}) {
     transaction(store, mode) {
       if (this.dead) throw Object.assign(new Error("closed"), {name: "InvalidStateError"});
       assert.equal(store, "FILE_DATA", "the store the page has always kept the records in");
-      const writes = [];
+      const writes = [], reads = [];
       const transaction = {
         objectStore: () => ({
           put: (value, key) => writes.push(["put", key, value.contents]),
+          get(key) {
+            const request = {};
+            reads.push(() => request.onsuccess({target: {result: files.has(key) ? {contents: files.get(key)} : undefined}}));
+            return request;
+          },
           delete: (key) => writes.push(["delete", key]),
           openCursor() {
             const request = {};
@@ -46,6 +53,7 @@ function fakeDatabase(files = new Map(), {stores = ["FILE_DATA"]} = {}) {
           },
         }),
         complete() {
+          for (const read of reads.splice(0)) read();
           for (const [how, key, contents] of writes) how === "put" ? files.set(key, contents) : files.delete(key);
           transaction.oncomplete();
         },
@@ -84,10 +92,13 @@ function fakeDatabase(files = new Map(), {stores = ["FILE_DATA"]} = {}) {
 }
 
 // The game's side: the files it holds (path -> bytes; null once removed), those changed
-// since the last save taken at the next, and every file of a folder for a whole save.
+// since the last save taken at the next, and every file of a folder for a whole save. Its
+// merge of a file with what the database holds keeps the higher "best = N" of the two.
 function fakeGame() {
   const heap = new Uint8Array(1 << 16), changed = [], held = new Map();
-  let top = 8, writes = 0, taken = [];  // 0 is no file (a file removed)
+  let top = 8, writes = 0, taken = [], stored = 0, ours = 0, merged = 0;  // 0 is no file (a file removed)
+  const arrived = [];  // what another tab saved, as it was handed in: [path, text]
+  const best = (at, n) => Number(/best = (\d+)/.exec(text(heap.subarray(at, at + n)))?.[1] ?? -1);
   const place = (b) => {
     heap.set(b, top);
     top += b.length;
@@ -103,8 +114,16 @@ function fakeGame() {
     UTF8ToString: (i) => taken[i][0],
     _colour_reflex_changed_bytes: (i) => (taken[i][1] ? place(taken[i][1]) : 0),
     _colour_reflex_changed_size: (i) => (taken[i][1] ? taken[i][1].length : 0),
-    _colour_reflex_file_buffer: (n) => place(new Uint8Array(n)),
-    ccall(name, _returns, _types, [folder]) {
+    _colour_reflex_file_buffer: (n) => (stored = place(new Uint8Array(n))),
+    _colour_reflex_ours_buffer: (n) => (ours = place(new Uint8Array(n))),
+    _colour_reflex_merged_bytes: () => merged,
+    ccall(name, _returns, _types, [folder, storedSize, oursSize]) {
+      if (name === "colour_reflex_arrived") return void arrived.push([folder, text(heap.subarray(stored, stored + storedSize))]);
+      if (name === "colour_reflex_merge_stored") {
+        const keepStored = best(stored, storedSize) > best(ours, oursSize);
+        merged = keepStored ? stored : ours;
+        return keepStored ? storedSize : oursSize;
+      }
       if (name !== "colour_reflex_take_folder") return 0;
       changed.splice(0);
       taken = [...held].filter(([path, b]) => b && path.startsWith(folder + "/"));
@@ -113,6 +132,7 @@ function fakeGame() {
   };
   return {
     module,
+    arrived,
     writesNow: () => writes,
     write(path, contents) {
       const b = contents === null ? null : bytes(contents);
@@ -123,10 +143,10 @@ function fakeGame() {
   };
 }
 
-async function started(database) {
-  installPage();
+async function started(database, {samePage = false} = {}) {
+  if (!samePage) installPage();
   globalThis.indexedDB = window.indexedDB = database.indexedDB;
-  mock.timers.enable({apis: ["setTimeout"]});
+  if (!samePage) mock.timers.enable({apis: ["setTimeout"]});
   const notice = {told: [], tell(kind) { this.told.push(kind); }};
   const records = makeRecordStorage(notice);
   await records.read;
@@ -168,6 +188,40 @@ test("a record written while a save is in flight reaches IndexedDB after it, and
   assert.equal(database.pending.length, 0);
   records.saveIfWritten();
   assert.equal(database.pending.length, 0, "a frame that wrote nothing saves nothing");
+});
+
+test("a save stores each file merged with what the database holds: another tab's better best stays", async (t) => {
+  t.after(() => mock.timers.reset());
+  const database = fakeDatabase(new Map([["/save/classic.ini", bytes("best = 20")]]));
+  const {records, game} = await started(database);
+  game.write("/save/classic.ini", "best = 7");
+  game.write("/save/zen.ini", "best = 40");
+  records.saveIfWritten();
+  database.pending.shift().complete();
+  assert.equal(text(database.files.get("/save/classic.ini")), "best = 20", "the better best in the database stays");
+  assert.equal(text(database.files.get("/save/zen.ini")), "best = 40", "a file the database lacks is stored as it is");
+  assert.equal(records.settled(), true);
+  game.write("/save/classic.ini", "best = 30");
+  records.saveIfWritten();
+  database.pending.shift().complete();
+  assert.equal(text(database.files.get("/save/classic.ini")), "best = 30", "a better best replaces it");
+});
+
+test("what a tab saved is handed to the other tabs' games, unless they changed that file since", async (t) => {
+  t.after(() => mock.timers.reset());
+  const database = fakeDatabase();
+  const first = await started(database), second = await started(database, {samePage: true});
+  second.game.write("/save/zen.ini", "best = 50");  // the second tab's own, its save in flight
+  second.records.saveIfWritten();
+  first.game.write("/save/classic.ini", "best = 12");
+  first.game.write("/save/zen.ini", "best = 40");
+  first.records.saveIfWritten();
+  database.pending.pop().complete();  // the first tab's save
+  assert.deepEqual(second.game.arrived, [["/save/classic.ini", "best = 12"]]);
+  assert.deepEqual(first.game.arrived, [], "a tab is not told its own");
+  database.pending.pop().complete();  // the second's, merged with the first's
+  assert.equal(text(database.files.get("/save/zen.ini")), "best = 50");
+  assert.deepEqual(first.game.arrived, [["/save/zen.ini", "best = 50"]]);
 });
 
 test("a failed save is told, tried again after 1 s, 2 s, 4 s, and settles once it goes through", async (t) => {
