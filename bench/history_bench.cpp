@@ -186,7 +186,8 @@ void BM_PaceLineOfA100PointClassicRun(benchmark::State& state) {
     engine::World world(menus::game(), {folder.path, 1, {}});
     if (play_a_100_point_classic_run(world) != 100) return state.SkipWithError("no 100 points");
     const auto recording =
-        engine::Recording::parse(world.records().read_document("replay-classic.ini").value_or(""));
+        engine::Recording::parse(world.records().read_document("replay-classic.ini").value_or(""),
+                                 world.game().rules);
     if (!recording) return state.SkipWithError("no best run kept");
     const menus::ModeRow& classic = menus::mode_table()[0];
     const bool floor = state.range(0) == 0;

@@ -59,8 +59,12 @@ void Canvas::number(double x, double y, double value) {
 void Canvas::face(const Face& f, double frame, double x, double y, double xscale, double yscale,
                   double alpha) {
     const int frames = std::max(f.frames, 1);
-    int index = static_cast<int>(std::floor(frame)) % frames;
-    if (index < 0) index += frames;
+    // The frame position wrapped before it becomes an integer: any double, however far it
+    // ran (or NaN), names one of the face's frames.
+    double wrapped = std::fmod(std::floor(frame), frames);
+    if (!std::isfinite(wrapped)) wrapped = 0;
+    if (wrapped < 0) wrapped += frames;
+    const int index = std::min(static_cast<int>(wrapped), frames - 1);
     next() = FaceDraw{&f, index, x, y, xscale, yscale, drawn_alpha(alpha)};
 }
 

@@ -393,13 +393,18 @@ bool RecordFiles::put_in_place(const std::string& path, std::string_view file,
     return true;
 }
 
+const std::string* RecordFiles::waiting_document(std::string_view file) const {
+    for (auto it = queued_.rbegin(); it != queued_.rend(); ++it)
+        if (it->text && it->file == file) return &*it->text;
+    if (const auto it = unsaved_.find(document_key(file)); it != unsaved_.end() && it->second.text)
+        return &*it->second.text;
+    return nullptr;
+}
+
 std::optional<std::string> RecordFiles::read_document(std::string_view file) {
     const auto path = path_of(file);
     if (!path) return std::nullopt;
-    for (auto it = queued_.rbegin(); it != queued_.rend(); ++it)
-        if (it->text && it->file == file) return *it->text;
-    if (const auto it = unsaved_.find(document_key(file)); it != unsaved_.end() && it->second.text)
-        return *it->second.text;
+    if (const std::string* waiting = waiting_document(file)) return *waiting;
     return read_stored_document(file);
 }
 
@@ -418,6 +423,30 @@ std::optional<std::string> RecordFiles::read_stored_document(std::string_view fi
     }
     held_.insert(std::string(file));
     return std::nullopt;
+}
+
+std::optional<std::string> RecordFiles::text_as_held(std::string_view file) {
+    const auto path = path_of(file);
+    if (!path) return std::nullopt;
+    if (const std::string* waiting = waiting_document(file)) return *waiting;
+    std::string text;
+    Contents contents = read_whole(*path, text, max_document_size);
+    if (contents == Contents::unreadable || contents == Contents::too_large) return std::nullopt;
+    const auto put = [&](std::string_view section, std::string_view key, double value, Keys keys) {
+        const std::optional<std::string> merged =
+            keys == Keys::keep_others ? merged_text(text, contents, section, key, value)
+                                      : std::optional(file_text(section, key, value));
+        if (!merged) return;
+        text = *merged;
+        contents = Contents::read;
+    };
+    // The failed writes are older than the deferred ones, which wait in the order they came.
+    for (const auto& [where, waiting] : unsaved_)
+        if (std::get<0>(where) == file && !waiting.text)
+            put(std::get<1>(where), std::get<2>(where), waiting.value, waiting.keys);
+    for (const Queued& q : queued_)
+        if (q.file == file && !q.text) put(q.section, q.key, q.value, q.keys);
+    return text;
 }
 
 bool RecordFiles::write_document(std::string_view file, std::string text) {

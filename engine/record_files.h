@@ -148,6 +148,11 @@ class RecordFiles {
     // write replaces it this launch. Writing replaces it atomically; a failed write is tried
     // again like a record's.
     std::optional<std::string> read_document(std::string_view file);
+    // Any record file's text as the game holds it now, written or not: the file's, with
+    // every write that waits for it (deferred, or failed and to be tried again) put in as
+    // writing it would; "" for a file neither there nor waiting, nothing for one that cannot
+    // be read.
+    std::optional<std::string> text_as_held(std::string_view file);
     // The document as storage holds it now, whatever this launch wrote or waits to write
     // (another copy of the game may have written it since): for a writer that merges.
     std::optional<std::string> read_stored_document(std::string_view file);
@@ -188,6 +193,8 @@ class RecordFiles {
         return {std::string(file), std::string(), std::string()};
     }
     void retry_pending(Retry retry);
+    // A document's text that waits to be written (deferred, or failed), if one does.
+    const std::string* waiting_document(std::string_view file) const;
 
     std::string folder_;
     FileCalls* calls_;

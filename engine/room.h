@@ -13,6 +13,7 @@
 #include "engine/face.h"
 #include "engine/global_fields.h"
 #include "engine/object.h"
+#include "engine/recording.h"
 
 namespace engine {
 
@@ -44,6 +45,9 @@ struct Game {
     std::vector<const ObjectType*> types;
     std::vector<const Face*> faces;
     std::function<std::unique_ptr<GlobalStore>()> make_globals;
+    // The game's name and the version of its rules: its recordings carry them, and one made
+    // under other rules is not played.
+    Rules rules;
     // How the game's records meet what another copy of it stored in the same save folder
     // (RecordFiles::merge_value, merge_document); every world's records are given them.
     std::function<void(RecordFiles&)> merge_records{};

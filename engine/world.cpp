@@ -143,8 +143,14 @@ bool World::enter_room_now(std::string_view name) {
 }
 
 bool World::play(Recording recording) {
-    if (!restore(recording.start)) return false;
+    if (recording.rules != game_.rules || !restore(recording.start)) return false;
     playing_ = std::move(recording);
+    // From now on the world is a replay's, whoever asked: it writes nothing into the save
+    // folder (a replayed run's best is not the player's) and records nothing.
+    replay_ = true;
+    records_.set_read_only(true);
+    recording_.reset();
+    recording_asked_ = false;
     return true;
 }
 
@@ -315,6 +321,7 @@ std::optional<Recording> World::stop_recording() {
     recording_asked_ = false;
     std::optional<Recording> out = std::move(recording_);
     recording_.reset();
+    if (out) out->rules = game_.rules;
     return out;
 }
 

@@ -54,7 +54,9 @@ class World {
     bool replaying() const { return replay_; }
     // Restores the recording's start and from then on hands each frame the input recorded
     // for it (besides any it is handed), whoever runs the frames: the runner, a platform.
-    // False, and nothing changed, for a recording whose start cannot be restored.
+    // From then on the world is a replay's (replaying()): its record files are read and never
+    // written, and it records nothing. False, and nothing changed, for a recording made under
+    // other rules than the game's (Game::rules) or whose start cannot be restored.
     bool play(Recording recording);
     bool playing() const { return playing_.has_value(); }
 

@@ -14,6 +14,8 @@ constexpr std::int64_t seconds_a_day = 86400;
 constexpr std::size_t recent_days = 30;
 // Days a file may name: far beyond any calendar's, near enough that their sums stay exact.
 constexpr std::int64_t farthest_day = 1'000'000'000'000'000;
+// Days played and a streak: no more than the days there are between the farthest two.
+constexpr std::int64_t most_days = 2 * farthest_day + 1;
 // Runs of days counted: a missed day starts a new one, so a player who misses every other day
 // fills it in five years; then the run farthest from the day counted is forgotten (its days
 // could count again).
@@ -36,6 +38,12 @@ std::optional<double> score_of(std::string_view text) {
     const auto n = engine::parse_number(text);
     if (!n || !std::isfinite(*n) || *n < 0 || *n > 1e9 || *n != std::trunc(*n)) return std::nullopt;
     return n;
+}
+
+// A count of days as a file may hold it: 0 to most_days.
+std::int64_t days_in(std::string_view text) {
+    return std::clamp<std::int64_t>(engine::parse_whole<std::int64_t>(text).value_or(0), 0,
+                                    most_days);
 }
 
 std::optional<std::int64_t> day_in(std::string_view text) {
@@ -143,13 +151,11 @@ Record Record::parse(std::string_view text) {
         } else if (key == "last score") {
             r.last_score = score_of(value).value_or(0);
         } else if (key == "streak") {
-            r.streak =
-                std::max<std::int64_t>(0, engine::parse_whole<std::int64_t>(value).value_or(0));
+            r.streak = days_in(value);
         } else if (key == "best") {
             r.best = score_of(value).value_or(0);
         } else if (key == "days played") {
-            r.days_played =
-                std::max<std::int64_t>(0, engine::parse_whole<std::int64_t>(value).value_or(0));
+            r.days_played = days_in(value);
         } else if (key == "recent") {
             for (std::string_view pair;
                  r.recent.size() < recent_days && !(pair = engine::take_word(value)).empty();) {
@@ -175,7 +181,10 @@ Record Record::parse(std::string_view text) {
     // day, and the recent days (all a file from before the days were kept can tell).
     for (const auto& entry : r.recent) add_days(r.counted, entry.first, entry.first);
     if (r.last_day) {
-        const std::int64_t back = std::clamp<std::int64_t>(r.streak, 1, 2 * farthest_day);
+        // The streak's days reach back no farther than a file's day may: what is written
+        // of them reads back.
+        const std::int64_t back =
+            std::clamp<std::int64_t>(r.streak, 1, *r.last_day + farthest_day + 1);
         add_days(r.counted, *r.last_day - back + 1, *r.last_day);
         r.streak = run_up_to(r.counted, *r.last_day);
     }
@@ -233,7 +242,7 @@ bool count_run(Record& r, std::int64_t day, double score) {
     r.last_score = score;
     r.streak = run_up_to(r.counted, day);
     r.best = std::max(r.best, score);
-    r.days_played += 1;
+    r.days_played = std::min(r.days_played + 1, most_days);
     const auto at =
         std::lower_bound(r.recent.begin(), r.recent.end(), day,
                          [](const auto& entry, std::int64_t d) { return entry.first < d; });

@@ -100,6 +100,28 @@ void civil_from_days(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) 
     y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
 }
 
+// The ranges the file reads a run's numbers in (run_of below); a run is added within them,
+// so that whatever is written reads back: a clock past year 9999 dates it on the last second
+// a date can name, a length past a billion frames stops there.
+constexpr std::int64_t most_number = INT64_MAX;
+constexpr std::int64_t most_frames = 1'000'000'000;
+constexpr double least_rate = 1, most_rate = 1000, most_value = 1e12;
+constexpr int most_ms = 600'000;
+
+Run within_file(Run run) {
+    static const std::int64_t first_date = *date_from_text("0001-01-01 00:00:00");
+    static const std::int64_t last_date = *date_from_text("9999-12-31 23:59:59");
+    run.date = std::clamp(run.date, first_date, last_date);
+    run.frames = std::clamp<std::int64_t>(run.frames, 0, most_frames);
+    run.rate = std::isnan(run.rate) ? 60 : std::clamp(run.rate, least_rate, most_rate);
+    if (run.value && std::isnan(*run.value)) run.value.reset();
+    if (run.value) run.value = std::clamp(*run.value, -most_value, most_value);
+    if (run.reactions.size() > History::most_reactions)
+        run.reactions.resize(History::most_reactions);
+    for (int& ms : run.reactions) ms = std::clamp(ms, 0, most_ms);
+    return run;
+}
+
 // The keys an entry of ours may hold; any other is passed over.
 enum Key { mode_key, date_key, value_key, frames_key, rate_key, end_key, reactions_key,
            runs_key, seconds_key, presses_key, key_count };
@@ -166,7 +188,7 @@ std::optional<std::size_t> count_reactions(std::string_view rest, std::vector<in
         if (at == rest.size()) break;
         std::size_t end = at;
         while (end < rest.size() && rest[end] != ' ' && rest[end] != '\t') ++end;
-        const auto ms = whole(rest.substr(at, end - at), 0, 600'000);
+        const auto ms = whole(rest.substr(at, end - at), 0, most_ms);
         at = end;
         if (!ms || count == History::most_reactions) return std::nullopt;
         if (into) into->push_back(static_cast<int>(*ms));
@@ -177,7 +199,7 @@ std::optional<std::size_t> count_reactions(std::string_view rest, std::vector<in
 
 std::optional<Seen> run_of(const Entry& e, std::string_view number) {
     Seen run;
-    const auto n = whole(number, 1, INT64_MAX);
+    const auto n = whole(number, 1, most_number);
     const auto mode = e.value(mode_key);
     const auto date = e.value(date_key);
     const auto frames = e.value(frames_key);
@@ -187,19 +209,19 @@ std::optional<Seen> run_of(const Entry& e, std::string_view number) {
     run.number = static_cast<std::uint64_t>(*n);
     run.mode = *mode;
     const auto when = date_from_text(*date);
-    const auto length = whole(*frames, 0, 1'000'000'000);
+    const auto length = whole(*frames, 0, most_frames);
     const auto how = end_from_name(*end);
     if (!when || !length || !how) return std::nullopt;
     run.date = *when;
     run.frames = *length;
     run.end = *how;
     if (rate) {
-        const auto r = finite_fast(*rate, 1, 1000);
+        const auto r = finite_fast(*rate, least_rate, most_rate);
         if (!r) return std::nullopt;
         run.rate = *r;
     }
     if (const auto value = e.value(value_key); value && *value != "none") {
-        const auto v = finite_fast(*value, -1e12, 1e12);
+        const auto v = finite_fast(*value, -most_value, most_value);
         if (!v) return std::nullopt;
         run.value = *v;
     }
@@ -269,6 +291,21 @@ Reactions reactions_of(std::span<const int> milliseconds) {
 }
 
 void History::add(Run run) {
+    // Numbers past the file's reach (a file that said its last was 2^63 - 1): the kept runs
+    // are numbered again from 1, in their order, and the new one after them.
+    // This launch's own runs (ours_) take the new numbers of the same runs.
+    if (last_number_ >= static_cast<std::uint64_t>(most_number)) {
+        std::vector<std::uint64_t> old;
+        for (const Run& kept : runs_) old.push_back(kept.number);
+        last_number_ = 0;
+        for (Run& kept : runs_) kept.number = ++last_number_;
+        for (Run& mine : ours_) {
+            const auto at = std::lower_bound(old.begin(), old.end(), mine.number);
+            if (at != old.end() && *at == mine.number) mine.number = 1 + (at - old.begin());
+        }
+        given_.reset();
+    }
+    run = within_file(std::move(run));
     run.number = ++last_number_;
     ours_.push_back(run);
     runs_.push_back(std::move(run));

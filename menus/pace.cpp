@@ -130,8 +130,7 @@ const std::optional<game::PaceLine>& pace_line_of(World& world, const ModeRow& m
     auto& lines = game::globals(world).pace_lines;
     if (const auto it = lines.find(mode.name); it != lines.end()) return it->second;
     std::optional<game::PaceLine> line;
-    const auto text = world.records().read_document(replay_file(mode.name));
-    if (const auto best = text ? engine::Recording::parse(*text) : std::nullopt)
+    if (const auto best = read_best_run(world, mode.name).recording)
         line = pace_line(world, mode, *best);
     return lines[std::string(mode.name)] = std::move(line);
 }

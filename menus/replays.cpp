@@ -8,6 +8,7 @@
 #include "art/fonts.h"
 #include "game/globals.h"
 #include "game/room_names.h"
+#include "game/rules.h"
 #include "menus/mode_table.h"
 #include "menus/text.h"
 
@@ -99,22 +100,40 @@ void merge_kept_runs(engine::RecordFiles& records) {
             replay_file(mode.name), [&mode](std::string_view in_file, std::string_view ours) {
                 // A file that holds no run to watch, or no value to weigh, is no best kept.
                 const std::optional<double> kept = kept_run_value(in_file);
-                if (!kept || !engine::Recording::parse(in_file)) return std::string(ours);
+                if (!kept || !engine::Recording::parse(in_file, game::rules)) return std::string(ours);
                 const std::optional<double> mine = kept_run_value(ours);
                 return mine && beats(mode, *mine, *kept) ? std::string(ours)
                                                          : std::string(in_file);
             });
 }
 
-bool has_best_run(World& world, std::string_view mode) {
+engine::RecordingRead read_best_run(World& world, std::string_view mode) {
     const auto text = world.records().read_document(replay_file(mode));
-    return text && engine::Recording::parse(*text).has_value();
+    if (!text) return {};
+    return engine::Recording::read(*text, world.game().rules);
+}
+
+bool has_best_run(World& world, std::string_view mode) {
+    return static_cast<bool>(read_best_run(world, mode));
+}
+
+RefusalNote refusal_note(engine::Refusal refusal, std::size_t line_chars) {
+    RefusalNote note{.refusal = refusal, .lines = {}};
+    if (refusal != engine::Refusal::none && refusal != engine::Refusal::missing)
+        note.lines = lines_of(engine::refusal_sentence(refusal), line_chars);
+    return note;
+}
+
+void draw_refusal_note(World& world, const RefusalNote& note, double x, double y) {
+    constexpr double scale = 0.75, line_height = 22;
+    for (const std::string& line : note.lines) {
+        write(world, art::text_body, quiet_colour, x, y, line, scale);
+        y += line_height;
+    }
 }
 
 bool watch_best_run(World& world, std::string_view mode) {
-    const auto text = world.records().read_document(replay_file(mode));
-    std::optional<engine::Recording> recording =
-        text ? engine::Recording::parse(*text) : std::nullopt;
+    std::optional<engine::Recording> recording = read_best_run(world, mode).recording;
     if (!recording) return false;
     game::Replay& replay = game::globals(world).replay;
     replay = game::Replay{};
@@ -187,18 +206,31 @@ const ObjectType replay_badge =
         .on(Event::back_key, [](World& world, Instance&) { leave(world); });
 
 // Shown only after a run that took its mode's best and was kept; on the release, so the
-// finger that ended the run, lifting over it, does not start the replay.
-const ObjectType watch_new_best = ObjectType("watch_new_best")
-                                      .with_face(art::button_watch)
-                                      .on(Event::room_start,
-                                          [](World& world, Instance& self) {
-                                              if (!game::globals(world).last_run_took_best)
-                                                  world.remove(self);
-                                          })
-                                      .on(Event::primary_release, [](World& world, Instance&) {
-                                          const auto& last = game::globals(world).last_run;
-                                          if (last) watch_best_run(world, last->mode);
-                                      });
+// finger that ended the run, lifting over it, does not start the replay. A kept run that
+// cannot be read back says why in its place.
+RefusalNote new_best_note;  // kept between frames: a frame asks for no memory
+const ObjectType watch_new_best =
+    ObjectType("watch_new_best")
+        .with_face(art::button_watch)
+        .on(Event::room_start,
+            [](World& world, Instance& self) {
+                const game::Globals& g = game::globals(world);
+                if (!g.last_run_took_best || !g.last_run) return world.remove(self);
+                const engine::Refusal kept = read_best_run(world, g.last_run->mode).refusal;
+                if (kept == engine::Refusal::missing) return world.remove(self);
+                new_best_note = refusal_note(kept, 24);
+            })
+        .on(Event::draw,
+            [](World& world, Instance& self) {
+                if (new_best_note.lines.empty())
+                    world.draw_self(self);
+                else
+                    draw_refusal_note(world, new_best_note, 16, 22);
+            })
+        .on(Event::primary_release, [](World& world, Instance&) {
+            const auto& last = game::globals(world).last_run;
+            if (last) watch_best_run(world, last->mode);
+        });
 
 std::span<const ObjectType* const> replay_types() {
     static const ObjectType* const types[] = {&replay_screen, &replay_badge, &watch_new_best};

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/object.h"
 #include "engine/recording.h"
@@ -30,8 +31,21 @@ void keep_best_run(engine::World& world, std::string_view mode, double value,
 std::optional<double> kept_run_value(std::string_view text);
 // The kept runs' files, merged with what another copy of the game kept in them.
 void merge_kept_runs(engine::RecordFiles& records);
+// The mode's best run as kept, or why it cannot be watched: Refusal::missing when none is
+// kept, another reason for a file that is kept but is no whole recording of these rules.
+engine::RecordingRead read_best_run(engine::World& world, std::string_view mode);
 // Whether a mode has a best run kept (and readable).
 bool has_best_run(engine::World& world, std::string_view mode);
+// Why a kept run cannot be watched, in the lines that stand where its Watch would: the
+// sentence of its refusal, broken between words into lines of at most `line_chars`
+// characters; no lines for a run that can be watched or for none kept.
+struct RefusalNote {
+    engine::Refusal refusal = engine::Refusal::missing;
+    std::vector<std::string> lines;
+};
+RefusalNote refusal_note(engine::Refusal refusal, std::size_t line_chars);
+// The note in small quiet text, its first line's top left at x, y.
+void draw_refusal_note(engine::World& world, const RefusalNote& note, double x, double y);
 // Plays the mode's best run again, then comes back to this room; false when none is kept.
 bool watch_best_run(engine::World& world, std::string_view mode);
 

@@ -34,6 +34,7 @@
 #include "colour/colour_types.h"
 #include "device/device.h"
 #include "game/room_names.h"
+#include "game/rules.h"
 #include "menus/fades.h"
 #include "menus/daily_room.h"
 #include "menus/game.h"
@@ -529,6 +530,7 @@ engine::Game build() {
     const auto faces = art::all_faces();
     g.faces.assign(faces.begin(), faces.end());
     g.make_globals = [] { return std::make_unique<game::Globals>(own_global_names()); };
+    g.rules = game::rules;
     // Two copies of the game on one save folder keep each other's bests, best runs and days.
     g.merge_records = [](engine::RecordFiles& records) {
         merge_bests(records);

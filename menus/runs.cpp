@@ -229,6 +229,7 @@ struct RunsView {
     history::Reactions reactions;
     std::string median, fastest, presses;
     bool has_best_run = false;  // kept to watch again
+    RefusalNote refused_run;    // kept but refused: why, where Watch would stand
 };
 RunsView view;
 
@@ -247,7 +248,9 @@ void look_at(World& world, std::size_t mode_index) {
     view.name = std::string(mode.name);
     const history::Totals totals = h.totals_of(mode.name);
     view.played = "Runs played: " + std::to_string(totals.runs);
-    view.has_best_run = has_best_run(world, mode.name);
+    const engine::Refusal best_run = read_best_run(world, mode.name).refusal;
+    view.has_best_run = best_run == engine::Refusal::none;
+    view.refused_run = refusal_note(best_run, 24);
     view.time = "Time played: " + time_text(totals.seconds);
 
     std::vector<int> presses;
@@ -356,12 +359,14 @@ const ObjectType runs_back = ObjectType("runs_back")
                                      world.go_to_room(game::rooms::room34);
                                  });
 
-// Shown, and answering, only for a mode whose best run is kept.
+// Shown, and answering, only for a mode whose best run is kept; one kept that cannot be
+// read back says why in its place.
 const ObjectType watch_mode_best = ObjectType("watch_mode_best")
                                        .with_face(art::button_watch)
                                        .on(Event::draw,
                                            [](World& world, Instance& self) {
                                                if (view.has_best_run) world.draw_self(self);
+                                               else draw_refusal_note(world, view.refused_run, 272, 340);
                                            })
                                        .on(Event::primary_release, [](World& world, Instance&) {
                                            if (view.has_best_run) watch_best_run(world, view.name);

@@ -149,26 +149,6 @@ constexpr std::array tip_texts{
     "In Levels, touch Surprise and slide off it: it becomes Warm-up, a gentler way into Extreme.",
 };
 
-// Splits a text into lines of at most this many characters, at spaces.
-std::vector<std::string> lines_of(std::string_view text, std::size_t width) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(' ', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view word = text.substr(start, end - start);
-        if (!line.empty() && line.size() + 1 + word.size() > width) {
-            lines.push_back(std::move(line));
-            line.clear();
-        }
-        if (!line.empty()) line += ' ';
-        line += word;
-        start = end + 1;
-    }
-    if (!line.empty()) lines.push_back(std::move(line));
-    return lines;
-}
 
 // Each tip in its lines, with the line that says which it is, made once.
 struct Tip {
@@ -307,7 +287,11 @@ const ObjectType tip_card =
                 if (g.tip < 0) g.tip = 0;
             })
         .on(Event::draw, [](World& world, Instance& self) {
-            const auto which = static_cast<std::size_t>(game::globals(world).tip);
+            // The tip's number as a global holds it: any value (a restored recording's) names one.
+            const double tip_number = game::globals(world).tip;
+            const auto which = tip_number >= 0 && tip_number < double(tips().size())
+                                   ? static_cast<std::size_t>(tip_number)
+                                   : std::size_t{0};
             const Tip& tip = tips()[which % tips().size()];
             for (std::size_t i = 0; i < tip.lines.size(); ++i)
                 write(world, art::text_heading, text_colour, 40, self.y + 44 * double(i),

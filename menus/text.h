@@ -3,7 +3,9 @@
 // frame asks for no memory.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "art/colours.h"
 #include "engine/world.h"
@@ -20,6 +22,27 @@ inline void write(engine::World& world, const engine::Font& font, engine::Colour
     canvas.set_colour(colour);
     canvas.set_alpha(1);
     canvas.text(x, y, text, scale);
+}
+
+// Splits a text into lines of at most this many characters, at spaces.
+inline std::vector<std::string> lines_of(std::string_view text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(std::move(line));
+            line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word;
+        start = end + 1;
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
 }
 
 // One bar of the menus' charts: in the place from `x`, `step` wide (the bar 3 units

@@ -295,9 +295,9 @@ struct App::Parts {
         });
         http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - request_began).count();
-            char line[160];
-            std::snprintf(line, sizeof line, " %d %zu %.1fms %s", res.status, res.body.size(), ms,
-                          req.remote_addr.c_str());
+            // No address: nothing is kept of a player but their id and nickname, logs included.
+            char line[96];
+            std::snprintf(line, sizeof line, " %d %zu %.1fms", res.status, res.body.size(), ms);
             log_line(req.method + " " + req.path + line);
         });
 

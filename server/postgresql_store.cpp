@@ -23,6 +23,13 @@ class PostgresConnection final : public SqlConnection {
     ~PostgresConnection() override { PQfinish(db_); }
 
     std::vector<SqlRow> run(std::string_view text, const std::vector<SqlValue>& values) override {
+        // A connection the database dropped (a restart, a failover) is made again, and its
+        // statements prepared again, before the next statement.
+        if (PQstatus(db_) == CONNECTION_BAD) {
+            PQreset(db_);
+            prepared_.clear();
+            if (PQstatus(db_) != CONNECTION_OK) fail("cannot connect again");
+        }
         const std::string& name = prepared(text);
         std::vector<std::string> texts(values.size());
         std::vector<const char*> params(values.size());

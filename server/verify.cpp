@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "game/globals.h"
 #include "game/room_names.h"
+#include "game/rules.h"
 #include "history/daily_record.h"
 #include "history/history.h"
 #include "menus/game.h"
@@ -30,6 +31,14 @@ engine::WorldConfig replay_config() {
                             "none").string(),
             .replay = true};
 }
+
+// The word a refusal of the recording's reading gives, as the answers say it.
+constexpr std::pair<engine::Refusal, std::string_view> refusal_words[] = {
+    {engine::Refusal::missing, "cut"},           {engine::Refusal::cut, "cut"},
+    {engine::Refusal::old_format, "other-rules"}, {engine::Refusal::other_format, "other-rules"},
+    {engine::Refusal::other_rules, "other-rules"}, {engine::Refusal::damaged, "damaged"},
+    {engine::Refusal::out_of_range, "out-of-range"},
+};
 
 Refusal refusal(std::string reason, std::string message) {
     return {std::move(reason), std::move(message)};
@@ -118,8 +127,17 @@ Verdict verify(std::string_view text, std::int64_t today, const Limits& limits) 
         verdict.refusal = refusal(std::move(reason), std::move(message));
         return verdict;
     };
-    std::optional<engine::Recording> recording = engine::Recording::parse(text);
-    if (!recording) return refuse("cut", "This is not a whole recording of a run.");
+    engine::RecordingRead read = engine::Recording::read(text, game::rules);
+    if (!read) {
+        const auto word = std::find_if(std::begin(refusal_words), std::end(refusal_words),
+                                       [&](const auto& row) { return row.first == read.refusal; });
+        const std::string_view sentence = engine::refusal_sentence(read.refusal);
+        return refuse(std::string(word != std::end(refusal_words) ? word->second : "damaged"),
+                      read.refusal == engine::Refusal::missing || sentence.empty()
+                          ? "This is not a recording of a run."
+                          : std::string(sentence));
+    }
+    std::optional<engine::Recording>& recording = read.recording;
     const engine::WorldState& start = recording->start;
     const menus::ModeRow* mode = menus::mode_of_room(start.room);
     if (!mode || std::find(mode->runs.begin(), mode->runs.end(), start.room) == mode->runs.end())

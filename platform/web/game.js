@@ -91,7 +91,7 @@ window.addEventListener("pagehide", () => {
   if (!calls || ended) return;
   ended = true;
   calls.quit();
-  records.saveIfWritten();
+  records.saveBeforeGoing();
 });
 window.addEventListener("pageshow", (e) => { if (e.persisted && ended) location.reload(); });
 

@@ -614,6 +614,34 @@ TEST_F(RecordFilesTest, AFailedWriteIsTriedAgainUntilStorageHasRoom) {
     EXPECT_EQ(contents("inifile3.ini"), "[Number3]\nNumber one3=21\n");
 }
 
+// A file's text as the game holds it: while a write waits (deferred to the flush, or failed
+// on a full disk), what writing it would put there, the other keys of a settings file kept;
+// once written, the disk's; a document's waiting text likewise.
+TEST_F(RecordFilesTest, AFilesTextAsHeldIsTheWaitingWritesNotTheDisks) {
+    put("inifile3.ini", "[Number3]\nNumber one3=5\n");
+    put("settings.ini", "[settings]\nsound=1\nvibration=1\n");
+    FullDisk disk;
+    RecordFiles records(folder, &disk);
+    EXPECT_EQ(records.text_as_held("inifile3.ini"), "[Number3]\nNumber one3=5\n");
+    EXPECT_EQ(records.text_as_held("nothing.ini"), "");
+    records.write("inifile3.ini", "Number3", "Number one3", 12);  // fails: the disk is full
+    records.set_deferred(true);
+    records.write("settings.ini", "settings", "sound", 0, RecordFiles::Keys::keep_others);
+    records.write_document("history.ini", "[run 1]\n");
+    const auto held_settings = records.text_as_held("settings.ini");
+    ASSERT_TRUE(held_settings);
+    EXPECT_EQ(RecordFiles::parse_file(*held_settings, "settings", "sound", -1), 0);
+    EXPECT_EQ(RecordFiles::parse_file(*held_settings, "settings", "vibration", -1), 1);
+    EXPECT_EQ(records.text_as_held("inifile3.ini"), RecordFiles::file_text("Number3", "Number one3", 12));
+    EXPECT_EQ(records.text_as_held("history.ini"), "[run 1]\n");
+    EXPECT_EQ(contents("inifile3.ini"), "[Number3]\nNumber one3=5\n") << "the disk's is older";
+    disk.full = false;
+    records.flush(RecordFiles::Retry::all);
+    for (const char* file : {"inifile3.ini", "settings.ini", "history.ini"})
+        EXPECT_EQ(records.text_as_held(file), contents(file)) << file;
+    EXPECT_EQ(records.text_as_held("../x.ini"), std::nullopt);
+}
+
 // A game that writes the same record again and again while storage stays full (a new best
 // at every tap): each new write replaces the waiting value but keeps the wait it had reached,
 // so the tries between the writes still thin out instead of starting again at every flush.

@@ -2,6 +2,7 @@
 // recorder type logs every event it receives, so an expected order reads as one list.
 #include "engine/world.h"
 
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -548,6 +549,26 @@ TEST(CanvasTest, ATextsScaleIsItsCallsOwnAndStaysInForceForNothingElse) {
     ASSERT_EQ(canvas.list().size(), 1u);
     EXPECT_EQ(std::get<TextDraw>(canvas.list()[0]).text, "3");
     EXPECT_EQ(std::get<TextDraw>(canvas.list()[0]).scale, 1);
+}
+
+// A face's frame position, however far it ran, names one of its frames: positions past any
+// integer's range (a recording's "at" of 1e308), infinite or NaN ones are wrapped first.
+TEST(CanvasTest, AnyFramePositionDrawsOneOfTheFacesFrames) {
+    const Face four{.name = "four", .frames = 4, .width = 1, .height = 1};
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double position;
+        int frame;
+    } cases[] = {{0, 0},       {5.5, 1},          {-1, 3},   {1e308, 0},
+                 {-1e308, 0}, {4e9 + 2, 2},      {inf, 0},  {std::nan(""), 0}};
+    Canvas canvas;
+    for (const auto& c : cases) {
+        canvas.begin();
+        canvas.face(four, c.position, 0, 0, 1, 1, 1);
+        canvas.finish();
+        ASSERT_EQ(canvas.list().size(), 1u);
+        EXPECT_EQ(std::get<FaceDraw>(canvas.list()[0]).frame, c.frame) << c.position;
+    }
 }
 
 }  // namespace

@@ -149,5 +149,49 @@ TEST(Daily, AFileWithoutTheDaysCountedStillReads) {
     EXPECT_EQ(visited.days_played, 9);
 }
 
+// Numbers a file holds that no calendar reaches: the record reads each within the range its
+// sums stay exact in, a counted run on top of them keeps every count whole and positive, and
+// what it writes reads back the same.
+TEST(Daily, NumbersPastAnyCalendarReadWithinRangeAndCountOn) {
+    const std::string most = "9223372036854775807", least = "-9223372036854775808";
+    const struct {
+        const char* what;
+        std::string text;
+    } files[] = {
+        {"the last day at the most", "[daily]\nlast day = " + most + "\nstreak = 3\n"},
+        {"the last day at the least", "[daily]\nlast day = " + least + "\nstreak = 3\n"},
+        {"a streak at the most", "[daily]\nlast day = 359\nstreak = " + most + "\n"},
+        {"a streak at the farthest day", "[daily]\nlast day = 1000000000000000\nstreak = " +
+                                             most + "\n"},
+        {"days played at the most", "[daily]\nlast day = 359\ndays played = " + most + "\n"},
+        {"days played past it", "[daily]\ndays played = 99999999999999999999\n"},
+        {"days far apart", "[daily]\nrecent = -1000000000000000:4 1000000000000000:5\n"
+                           "counted = -1000000000000000 1000000000000000\n"},
+        {"scores past any run", "[daily]\nlast day = 359\nlast score = 1e308\nbest = 1e308\n"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        Record r = Record::parse(f.text);
+        for (const std::int64_t today : {std::int64_t{360}, std::int64_t{-5}}) {
+            const std::int64_t streak = r.streak_on(today);
+            EXPECT_GE(streak, 0);
+            EXPECT_LE(streak, r.days_played + 3'000'000'000'000'000);
+        }
+        EXPECT_GE(r.days_played, 0);
+        EXPECT_LE(r.best, 1e9);
+        const std::int64_t played = r.days_played;
+        const bool counts = !r.counted_on(360);
+        EXPECT_EQ(count_run(r, 360, 12), counts);
+        EXPECT_GE(r.days_played, played) << "a counted day never takes the count down";
+        EXPECT_EQ(r.days_played > 0, counts || played > 0);
+        EXPECT_GT(r.streak, 0);
+        EXPECT_GE(r.streak_on(360), 1);
+        const Record back = Record::parse(r.text());
+        EXPECT_EQ(back.text(), r.text());
+        EXPECT_EQ(back.days_played, r.days_played);
+        EXPECT_EQ(back.streak, r.streak);
+    }
+}
+
 }  // namespace
 }  // namespace daily

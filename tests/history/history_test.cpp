@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -346,6 +349,74 @@ TEST(History, DatesReadBackAndImpossibleOnesDoNot) {
     for (std::string_view bad : {"2027-02-29 00:00:00", "2026-12-26", "2026-12-26T10:30:15",
                                  "2026-12-26 24:00:00", "+026-12-26 10:30:15", ""})
         EXPECT_EQ(date_from_text(bad), std::nullopt) << bad;
+}
+
+// Whatever a run brings (a clock past year 9999 or before year 1, a length, rate, value or
+// reaction time past what the file reads), the history writes it so that it reads back:
+// the next launch finds every run it wrote, dated on the last second a date can name.
+TEST(History, WhatIsWrittenReadsBackWhateverTheRunBrought) {
+    const std::int64_t last_second = *date_from_text("9999-12-31 23:59:59");
+    const double nan = std::nan("");
+    const struct {
+        const char* what;
+        std::function<void(history::Run&)> apply;
+    } runs[] = {
+        {"dated in year 10000", [&](history::Run& r) { r.date = last_second + 1; }},
+        {"dated at the clock's end", [](history::Run& r) { r.date = INT64_MAX; }},
+        {"dated before year 1", [](history::Run& r) { r.date = INT64_MIN; }},
+        {"a trillion frames", [](history::Run& r) { r.frames = 1'000'000'000'000; }},
+        {"no frames a second", [](history::Run& r) { r.rate = 0; }},
+        {"NaN frames a second", [&](history::Run& r) { r.rate = nan; }},
+        {"a score of 1e308", [](history::Run& r) { r.value = 1e308; }},
+        {"a score of NaN", [&](history::Run& r) { r.value = nan; }},
+        {"reaction times past ten minutes", [](history::Run& r) { r.reactions = {-5, 2'000'000'000}; }},
+        {"too many reaction times",
+         [](history::Run& r) { r.reactions.assign(History::most_reactions + 1, 300); }},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.what);
+        History h;
+        h.add(classic(3, {400}));
+        history::Run run = classic(5, {300});
+        r.apply(run);
+        h.add(run);
+        const History back = History::parse(h.text());
+        ASSERT_EQ(back.runs().size(), 2u);
+        EXPECT_EQ(back.text(), h.text());
+    }
+    const History far = [&] {
+        History h;
+        history::Run run = classic(5, {300});
+        run.date = INT64_MAX;
+        h.add(run);
+        return h;
+    }();
+    EXPECT_EQ(date_text(far.runs()[0].date), "9999-12-31 23:59:59");
+}
+
+// A history numbered up to the most a file's number reads: the next run is still kept, the
+// runs numbered again from 1 in their order, and every number written reads back.
+TEST(History, RunsNumberedToTheMostAreNumberedAgainAndAllReadBack) {
+    history::Run run = classic(3, {400});
+    History one;
+    one.add(run);
+    std::string text = one.text();
+    text.replace(text.find("[run 1]"), 7, "[run 9223372036854775806]");
+    text += text.substr(text.find("[run "));
+    text.replace(text.rfind("[run 9223372036854775806]"), 25, "[run 9223372036854775807]");
+    History h = History::parse(text);
+    ASSERT_EQ(h.runs().size(), 2u);
+    ASSERT_EQ(h.last_number(), 9223372036854775807u);
+    for (double value : {4, 5}) {
+        h.add(classic(value, {300}));
+        const History back = History::parse(h.text());
+        ASSERT_EQ(back.runs().size(), h.runs().size());
+        EXPECT_EQ(back.text(), h.text());
+        EXPECT_EQ(back.runs().back().value, value);
+        EXPECT_EQ(back.last_number(), h.last_number());
+    }
+    EXPECT_EQ(h.last_number(), 4u);
+    EXPECT_EQ(h.runs()[0].number, 1u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "menus/replays.h"
 #include "menus/runs.h"
 #include "engine/recording.h"
+#include "game/rules.h"
 #include "history/history.h"
 
 #include <filesystem>
@@ -17,6 +18,12 @@
 #include "tests/scenario.h"
 
 namespace {
+
+// A recording's text edited by hand, with the sum of what it now says: what it says is read,
+// not only its sum.
+std::string resealed(std::string_view text) {
+    return engine::Recording::seal(text.substr(0, text.rfind("[end")));
+}
 
 using engine::Instance;
 
@@ -77,7 +84,7 @@ TEST(Replay, ARunOfEveryModePlaysAgainFrameForFrame) {
         const std::optional<engine::Recording>& made = s.g().last_recording;
         ASSERT_TRUE(made);
         EXPECT_EQ(made->last_frame, ended);
-        const std::optional<engine::Recording> recording = engine::Recording::parse(made->text());
+        const std::optional<engine::Recording> recording = engine::Recording::parse(made->text(), game::rules);
         ASSERT_TRUE(recording);
         EXPECT_EQ(recording->text(), made->text());
 
@@ -110,10 +117,10 @@ TEST(Replay, TextThatIsNoWholeRecordingIsRefused) {
     s.frames();
     ASSERT_NE(s.room(), "Play");
     const std::string text = s.g().last_recording->text();
-    ASSERT_TRUE(engine::Recording::parse(text));
+    ASSERT_TRUE(engine::Recording::parse(text, game::rules));
     for (std::size_t cut : {std::size_t{0}, text.size() / 3, text.find("[globals]"),
                             text.size() - 7, text.size() - 2})
-        EXPECT_FALSE(engine::Recording::parse(text.substr(0, cut))) << cut;
+        EXPECT_FALSE(engine::Recording::parse(text.substr(0, cut), game::rules)) << cut;
     for (const auto& [from, to] : {std::pair{"room = Play", "room = "},
                                    {"seed = ", "seed = -"},
                                    {"[globals]", "[glob]"},
@@ -121,22 +128,147 @@ TEST(Replay, TextThatIsNoWholeRecordingIsRefused) {
                                    {"type = object4", "type = "}}) {
         std::string broken = text;
         broken.replace(broken.find(from), std::string_view(from).size(), to);
-        EXPECT_FALSE(engine::Recording::parse(broken)) << from;
+        EXPECT_FALSE(engine::Recording::parse(resealed(broken), game::rules)) << from;
     }
     // Input that goes back in time (a frame before the one above it).
     std::string backwards = text;
-    backwards.insert(backwards.rfind("[end]"), "0 back\n");
-    EXPECT_FALSE(engine::Recording::parse(backwards)) << "input that goes back in time";
+    backwards.insert(backwards.rfind("[end"), "1 back\n");
+    EXPECT_FALSE(engine::Recording::parse(resealed(backwards), game::rules))
+        << "input that goes back in time";
     std::string later = text;
-    later.insert(later.rfind("[end]"), std::to_string(s.world().frame_count()) + " back\n");
-    EXPECT_TRUE(engine::Recording::parse(later)) << "input at a later frame";
+    later.insert(later.rfind("[end"),
+                 std::to_string(s.g().last_recording->last_frame) + " back\n");
+    EXPECT_TRUE(engine::Recording::parse(resealed(later), game::rules)) << "input at a later frame";
     // A state that names what the game does not have is not restored.
     std::string unknown = text;
     unknown.replace(unknown.find("type = object4"), 14, "type = object9999");
-    const auto parsed = engine::Recording::parse(unknown);
+    const auto parsed = engine::Recording::parse(resealed(unknown), game::rules);
     ASSERT_TRUE(parsed);
     engine::World again(s.world().game(), {.save_folder = s.folder(), .replay = true});
     EXPECT_FALSE(again.restore(parsed->start));
+}
+
+// A first launch's Classic run of three right taps, left to its bar (too slow): a new best,
+// kept, and its result room.
+void a_classic_best_of_3(Scenario& s) {
+    s.launch();
+    s.enter("Play");
+    s.frames(2);
+    tap_right(s, 3, 12);
+    s.frames(300);
+    ASSERT_EQ(s.room(), "EndMenu");
+}
+
+// A day's run (it has a room generator of its own) ended by Back: its recording's text.
+std::string a_daily_recording(Scenario& s) {
+    s.launch();
+    s.world().set_local_seconds(*history::date_from_text("2026-12-26 09:00:00"));
+    s.enter("Daily");
+    s.frames(2);
+    s.tap(colour::object1);
+    s.back();
+    s.frames();
+    return s.g().last_recording->text();
+}
+
+// The text without its first line that starts with `line` (its line end too).
+std::string without_line(std::string text, std::string_view line) {
+    const std::size_t at = text.find("\n" + std::string(line)) + 1;
+    text.erase(at, text.find('\n', at) + 1 - at);
+    return text;
+}
+
+// Every line a recording must hold, lost: the recording is refused and says which, whether
+// its sum was made again or not. A lost line of globals or input is caught by the sum.
+TEST(Replay, ARecordingThatLostALineIsRefusedSayingWhich) {
+    Scenario s;
+    const std::string text = a_daily_recording(s);
+    ASSERT_TRUE(engine::Recording::read(text, game::rules));
+    struct Lost {
+        const char* line;
+        const char* detail;  // with the sum made again
+    };
+    const Lost table[] = {
+        {"format = ", "missing key: format"},       {"rules = ", "missing key: rules"},
+        {"room = ", "missing key: room"},           {"frame = ", "missing key: frame"},
+        {"speed = ", "missing key: speed"},         {"seed = ", "missing key: seed"},
+        {"draws = ", "missing key: draws"},         {"room seed = ", "missing key: room seed"},
+        {"next id = ", "missing key: next id"},     {"pointer = ", "missing key: pointer"},
+        {"last frame = ", "missing key: last frame"}, {"type = ", "missing key: type"},
+        {"at = ", "missing key: at"},               {"face = ", "missing key: face"},
+        {"score = ", nullptr},                      {"3 press", nullptr},
+    };
+    for (const Lost& lost : table) {
+        SCOPED_TRACE(lost.line);
+        const std::string cut = without_line(text, lost.line);
+        ASSERT_NE(cut, text);
+        const engine::RecordingRead as_left = engine::Recording::read(cut, game::rules);
+        EXPECT_EQ(as_left.refusal, engine::Refusal::damaged) << as_left.detail;
+        EXPECT_FALSE(as_left.recording);
+        const engine::RecordingRead resealed_read =
+            engine::Recording::read(resealed(cut), game::rules);
+        if (lost.detail) {
+            EXPECT_EQ(resealed_read.refusal, engine::Refusal::damaged);
+            EXPECT_EQ(resealed_read.detail.substr(0, std::string_view(lost.detail).size()),
+                      lost.detail);
+        }
+    }
+}
+
+// A recording from another version of the game, in another format, of before recordings
+// named theirs, cut short or of nothing: each refused with its own reason and a sentence.
+TEST(Replay, ARecordingOfOtherRulesOrFormatIsRefusedSayingWhy) {
+    Scenario s;
+    const std::string text = a_daily_recording(s);
+    const auto with = [&](std::string_view from, std::string_view to) {
+        std::string t = text;
+        t.replace(t.find(from), from.size(), to);
+        return resealed(t);
+    };
+    // As the game wrote recordings before they named their format and rules.
+    std::string old = without_line(without_line(text, "format = "), "rules = ");
+    old = old.substr(0, old.rfind("[end")) + "[end]\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        engine::Refusal refusal;
+    };
+    const Case cases[] = {
+        {"whole", text, engine::Refusal::none},
+        {"a later version's rules", with("rules = colour-reflex 1", "rules = colour-reflex 2"),
+         engine::Refusal::other_rules},
+        {"another game", with("rules = colour-reflex", "rules = another-game"),
+         engine::Refusal::other_rules},
+        {"another format", with("format = 2", "format = 3"), engine::Refusal::other_format},
+        {"the format before", old, engine::Refusal::old_format},
+        {"cut short", text.substr(0, text.size() / 2), engine::Refusal::cut},
+        {"no end", text.substr(0, text.rfind("[end")), engine::Refusal::cut},
+        {"a line changed", [&] {
+             std::string t = text;
+             t.replace(t.find("draws = ") + 8, 1, "9");
+             return t;
+         }(), engine::Refusal::damaged},
+        {"a key of no recording", with("[globals]", "colour = red\n[globals]"),
+         engine::Refusal::damaged},
+        {"nothing", "", engine::Refusal::missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const engine::RecordingRead read = engine::Recording::read(c.text, game::rules);
+        EXPECT_EQ(read.refusal, c.refusal) << read.detail;
+        EXPECT_EQ(read.recording.has_value(), c.refusal == engine::Refusal::none);
+        EXPECT_EQ(engine::refusal_sentence(c.refusal).empty(), c.refusal == engine::Refusal::none);
+        EXPECT_FALSE(engine::refusal_word(c.refusal).empty());
+    }
+    EXPECT_EQ(engine::refusal_sentence(engine::Refusal::other_rules),
+              "This run was made by another version of the game.");
+    // A recording made under other rules is not played, however it reached the world.
+    engine::Recording made = *engine::Recording::parse(text, game::rules);
+    engine::World again(s.world().game(), {.save_folder = s.folder(), .replay = true});
+    made.rules.version += 1;
+    EXPECT_FALSE(again.play(made));
+    made.rules = game::rules;
+    EXPECT_TRUE(again.play(made));
 }
 
 std::map<std::string, std::string> folder_files(const std::filesystem::path& folder) {
@@ -185,12 +317,7 @@ TEST(Replay, WatchEndsSayingWhatTheRunEndedWith) {
 
 TEST(Replay, WatchPlaysTheBestRunAgainWritingNothing) {
     Scenario s;
-    s.launch();
-    s.enter("Play");
-    s.frames(2);
-    tap_right(s, 3, 12);
-    s.frames(300);  // the bar fills: too slow
-    ASSERT_EQ(s.room(), "EndMenu");
+    ASSERT_NO_FATAL_FAILURE(a_classic_best_of_3(s));
     ASSERT_EQ(s.g().score, 3);
     EXPECT_TRUE(std::filesystem::exists(s.folder() / "replay-classic.ini"));
     s.frames(2);
@@ -280,36 +407,65 @@ TEST(Replay, WatchingAKeptDailyBestMeetsTheSameTargetsToTheSameScore) {
     EXPECT_EQ(s.room(), "EndMenu");
 }
 
+// A result room after a new best whose kept run cannot be read back says why where its
+// Watch would stand, and a press there watches nothing.
+TEST(Replay, AResultRoomSaysWhyItsNewBestCannotBeWatched) {
+    Scenario s;
+    ASSERT_NO_FATAL_FAILURE(a_classic_best_of_3(s));
+    ASSERT_TRUE(s.g().last_run_took_best);
+    const std::filesystem::path file = s.folder() / "replay-classic.ini";
+    const std::string text = folder_files(s.folder())["replay-classic.ini"];
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << without_line(text, "rules = ");
+    s.enter("EndMenu");
+    s.frames(2);
+    std::string note;
+    bool watch_drawn = false;
+    for (const auto& command : s.world().draw_list()) {
+        if (const auto* f = std::get_if<engine::FaceDraw>(&command))
+            watch_drawn = watch_drawn || f->face == &art::button_watch;
+        if (const auto* t = std::get_if<engine::TextDraw>(&command); t && t->x == 16)
+            note += (note.empty() ? "" : " ") + t->text;
+    }
+    EXPECT_FALSE(watch_drawn);
+    EXPECT_EQ(note, engine::refusal_sentence(engine::Refusal::damaged));
+    s.tap(menus::watch_new_best);
+    EXPECT_EQ(s.room(), "EndMenu");
+}
+
 // The room of runs offers Watch for a mode only while its kept run reads as a whole
-// recording: a damaged file shows no Watch there, and a press where it would stand watches
-// nothing.
+// recording: a damaged file shows no Watch there but says why in its place, and a press where
+// it would stand watches nothing.
 TEST(Replay, ADamagedReplayFileShowsNoWatchForItsMode) {
+    using engine::Refusal;
     struct Damage {
         const char* what;
         std::function<void(std::string&)> apply;
-        bool watchable;
+        Refusal refusal;
     };
     const Damage damages[] = {
-        {"whole", [](std::string&) {}, true},
-        {"cut short", [](std::string& t) { t.resize(t.size() / 2); }, false},
-        {"no end", [](std::string& t) { t.resize(t.find("[end]")); }, false},
+        {"whole", [](std::string&) {}, Refusal::none},
+        {"cut short", [](std::string& t) { t.resize(t.size() / 2); }, Refusal::cut},
+        {"no end", [](std::string& t) { t.resize(t.find("[end")); }, Refusal::cut},
         {"a broken input line",
-         [](std::string& t) { t.replace(t.find("press primary"), 13, "press thumb"); }, false},
-        {"garbage", [](std::string& t) { t = "\xff\xfe\x01 not a recording\n"; }, false},
-        {"empty", [](std::string& t) { t.clear(); }, false},
+         [](std::string& t) { t.replace(t.find("press primary"), 13, "press thumb"); },
+         Refusal::damaged},
+        {"the format before",
+         [](std::string& t) {
+             t = without_line(without_line(t, "format = "), "rules = ");
+             t = t.substr(0, t.rfind("[end")) + "[end]\n";
+         },
+         Refusal::old_format},
+        {"garbage", [](std::string& t) { t = "\xff\xfe\x01 not a recording\n"; }, Refusal::cut},
+        {"empty", [](std::string& t) { t.clear(); }, Refusal::missing},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.what);
         Scenario s;
-        s.launch();
-        s.enter("Play");
-        s.frames(2);
-        tap_right(s, 3, 12);
-        s.frames(300);
-        ASSERT_EQ(s.room(), "EndMenu");
+        ASSERT_NO_FATAL_FAILURE(a_classic_best_of_3(s));
         const std::filesystem::path file = s.folder() / "replay-classic.ini";
         std::string text = folder_files(s.folder())["replay-classic.ini"];
-        ASSERT_TRUE(engine::Recording::parse(text));
+        ASSERT_TRUE(engine::Recording::parse(text, game::rules));
         d.apply(text);
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 
@@ -325,57 +481,91 @@ TEST(Replay, ADamagedReplayFileShowsNoWatchForItsMode) {
         }
         ASSERT_EQ(s.text_at(170, 150)->text, "Classic");
         bool watch_drawn = false;
-        for (const auto& command : s.world().draw_list())
+        std::string note;  // what stands where Watch would, its lines joined
+        for (const auto& command : s.world().draw_list()) {
             if (const auto* f = std::get_if<engine::FaceDraw>(&command))
                 watch_drawn = watch_drawn || f->face == &art::button_watch;
-        EXPECT_EQ(watch_drawn, d.watchable);
+            if (const auto* t = std::get_if<engine::TextDraw>(&command); t && t->x == 272)
+                note += (note.empty() ? "" : " ") + t->text;
+        }
+        const bool watchable = d.refusal == Refusal::none;
+        EXPECT_EQ(watch_drawn, watchable);
+        EXPECT_EQ(note, d.refusal == Refusal::missing ? "" : engine::refusal_sentence(d.refusal));
         s.tap(menus::watch_mode_best);
-        EXPECT_EQ(s.room(), d.watchable ? "Replay" : "Runs");
+        EXPECT_EQ(s.room(), watchable ? "Replay" : "Runs");
     }
 }
 
-// Restoring a generator draws its numbers again, so a recording that claims more draws than
-// any launch makes (of the world's generator or of its room's) is refused as it is read; one
-// at the limit reads.
-TEST(Replay, ARecordingClaimingMoreDrawsThanTheLimitIsRefused) {
+// Every number of a recording is read within the range the world holds it in: restoring a
+// generator draws its numbers again, so a recording that claims more draws than any launch
+// makes is refused, and so is a place or frame position past what a painter rounds, a frame
+// rate of none, a frame before the first, a global past the whole numbers a double holds.
+// Each refused with its reason; one at its limit reads.
+TEST(Replay, ANumberBeyondItsRangeIsRefused) {
     Scenario s;
-    s.launch();
-    s.world().set_local_seconds(*history::date_from_text("2026-12-26 09:00:00"));
-    s.enter("Daily");
-    s.frames(2);
-    s.tap(colour::object1);
-    s.back();
-    s.frames();
-    ASSERT_NE(s.room(), "Daily");
-    const std::string text = s.g().last_recording->text();
+    const std::string text = a_daily_recording(s);
     ASSERT_NE(text.find("\nroom seed = "), std::string::npos) << "the day's run has its own";
     constexpr std::uint64_t limit = 100'000'000;
+    // The text with the value after the first "KEY = " (or the whole line starting so) set.
     const auto with = [&](std::string_view key, std::string value) {
         std::string t = text;
         const std::size_t at = t.find("\n" + std::string(key) + " = ") + key.size() + 4;
         const std::size_t end = t.find('\n', at);
         t.replace(at, end - at, value);
-        return t;
+        return resealed(t);
+    };
+    const auto input_line = [&](std::string line) {
+        std::string t = text;
+        t.insert(t.rfind("[end"), line + "\n");
+        return resealed(t);
     };
     const std::string room_seed_value = [&] {
         const std::size_t at = text.find("\nroom seed = ") + 13;
         const std::string line = text.substr(at, text.find('\n', at) - at);
         return line.substr(0, line.find(' '));
     }();
+    const std::string last_frame = [&] {
+        const std::size_t at = text.find("\nlast frame = ") + 14;
+        return text.substr(at, text.find('\n', at) - at);
+    }();
+    using engine::Refusal;
     struct Case {
+        const char* what;
         std::string text;
-        bool read;
+        Refusal refusal;
     };
     const Case cases[] = {
-        {with("draws", std::to_string(limit)), true},
-        {with("draws", std::to_string(limit + 1)), false},
-        {with("draws", "18446744073709551615"), false},
-        {with("room seed", room_seed_value + " " + std::to_string(limit)), true},
-        {with("room seed", room_seed_value + " " + std::to_string(limit + 1)), false},
+        {"draws at the limit", with("draws", std::to_string(limit)), Refusal::none},
+        {"draws past it", with("draws", std::to_string(limit + 1)), Refusal::out_of_range},
+        {"draws at the most", with("draws", "18446744073709551615"), Refusal::out_of_range},
+        {"draws past the most", with("draws", "18446744073709551616"), Refusal::damaged},
+        {"room draws at the limit", with("room seed", room_seed_value + " " + std::to_string(limit)),
+         Refusal::none},
+        {"room draws past it", with("room seed", room_seed_value + " " + std::to_string(limit + 1)),
+         Refusal::out_of_range},
+        {"a frame position of 1e308", with("at", "270 260 1e308 1e308 1 1 1 0"),
+         Refusal::out_of_range},
+        {"a place past a painter's", with("at", "1e11 260 0 1 1 1 1 0"), Refusal::out_of_range},
+        {"a place at the limit", with("at", "-1e10 1e10 0 1 1 1 1 0"), Refusal::none},
+        {"a pointer past a painter's", with("pointer", "1e300 0 0 0 0"), Refusal::out_of_range},
+        {"a pointer held by 2", with("pointer", "0 0 2 0 0"), Refusal::damaged},
+        {"no frame rate", with("speed", "0"), Refusal::out_of_range},
+        {"a frame rate past any room's", with("speed", "1e6"), Refusal::out_of_range},
+        {"a frame before the first", with("frame", "-1"), Refusal::out_of_range},
+        {"a frame past the last", with("frame", "9223372036854775807"), Refusal::out_of_range},
+        {"a last frame past 2^53", with("last frame", "9007199254740993"), Refusal::out_of_range},
+        {"a global past 2^53", with("score", "1e300"), Refusal::out_of_range},
+        {"a global at 2^53", with("score", "9007199254740992"), Refusal::none},
+        {"instances past the next id", with("next id", "1"), Refusal::out_of_range},
+        {"a tap past a painter's", input_line(last_frame + " press primary 1e300 5"),
+         Refusal::out_of_range},
+        {"a tap after the last frame",
+         input_line(std::to_string(std::stoll(last_frame) + 1) + " press primary 5 5"),
+         Refusal::out_of_range},
     };
     for (const Case& c : cases) {
-        const auto parsed = engine::Recording::parse(c.text);
-        EXPECT_EQ(parsed.has_value(), c.read) << c.text.substr(0, 200);
+        const engine::RecordingRead read = engine::Recording::read(c.text, game::rules);
+        EXPECT_EQ(read.refusal, c.refusal) << c.what << ": " << read.detail;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "art/colours.h"
 #include "colour/colour_types.h"
 #include "engine/recording.h"
+#include "game/rules.h"
 #include "history/daily_record.h"
 #include "menus/mode_table.h"
 #include "menus/replays.h"
@@ -69,7 +70,7 @@ TEST(TwoCopies, ARunBegunBeforeTheOthersBestNeitherTakesItNorOffersItsOwnRecordi
     first.frames(2);
     EXPECT_EQ(first.stored(records::number3), 10);
     // The run kept to watch is the ten-point run, whichever copy watches it.
-    const auto kept = engine::Recording::parse(file_text(first.folder() / "replay-classic.ini"));
+    const auto kept = engine::Recording::parse(file_text(first.folder() / "replay-classic.ini"), game::rules);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->text(), second.g().last_recording->text());
 }

@@ -55,7 +55,7 @@ const engine::ObjectType shrinking =
         });
 const engine::Room shrink_room{"Play", 540, 1200, 60, {{&shrinking, 300, 600, 2, 2}}};
 const engine::Game shrink_game{
-    {&shrink_room}, {&shrinking}, {}, [] { return std::make_unique<game::Globals>(); }};
+    {&shrink_room}, {&shrinking}, {}, [] { return std::make_unique<game::Globals>(); }, {}};
 
 // Two windows on the offscreen driver: one drawn only where the picture changed, one drawn
 // whole every frame.

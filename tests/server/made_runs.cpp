@@ -1,7 +1,9 @@
 #include "tests/server/made_runs.h"
 
 #include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -14,6 +16,7 @@
 #include "menus/daily_room.h"
 #include "menus/game.h"
 #include "menus/mode_table.h"
+#include "tests/right_button.h"
 
 namespace made_runs {
 
@@ -30,8 +33,15 @@ bool tap_face(engine::Driver& driver, const engine::Face* face) {
     return false;
 }
 
-const art::ColourRow* asked(engine::World& world) {
-    return art::row_of_target(world.face_of(colour::object4));
+const menus::ModeRow& mode_named(const std::string& name) {
+    for (const menus::ModeRow& row : menus::mode_table())
+        if (row.name == name) return row;
+    throw std::runtime_error("no mode " + name);
+}
+
+bool in_a_run(engine::World& world, const menus::ModeRow& mode) {
+    const std::string_view room = world.room().name;
+    return std::find(mode.runs.begin(), mode.runs.end(), room) != mode.runs.end() && !room.empty();
 }
 
 }  // namespace
@@ -47,22 +57,34 @@ Made make(const Run& run) {
         world.set_local_seconds(*history::date_from_text(run.date + " 12:00:00"));
         driver.launch({.calls = engine::Launch::Calls::off});
         driver.frames(60);  // the loading room gives way to the menu
-        const auto entry = driver.centre_of(run.daily ? menus::to_daily : *menus::mode_table()[0].menu.type);
+        const menus::ModeRow& mode = mode_named(run.mode);
+        const auto entry = driver.centre_of(run.daily ? menus::to_daily : menus::menu_entry_of(mode));
         if (!entry) throw std::runtime_error("no way into the run from " + std::string(world.room().name));
         driver.tap(engine::Button::primary, entry->first, entry->second);
-        const std::string run_room(world.room().name);
-        for (int tap = 0; tap < run.taps && world.room().name == run_room; ++tap) {
+        // A start screen starts the run at a tap.
+        for (int frame = 0; frame < 600 && !in_a_run(world, mode); ++frame) {
+            if (frame % 30 == 29) driver.tap(engine::Button::primary, 270, 760);  // its Start
+            else driver.frames(1);
+        }
+        if (!in_a_run(world, mode)) throw std::runtime_error("no run of " + run.mode + " began");
+        for (int tap = 0; tap < run.taps && in_a_run(world, mode); ++tap) {
             // `gap` frames after the target changed (a tap takes two: its press and release).
             driver.frames(std::max(0, run.gap - 2));
-            const art::ColourRow* right = asked(world);
-            if (!right || !tap_face(driver, right->button)) break;
+            const engine::Face* right = testing_support::button_answering(world, mode);
+            if (!right || !tap_face(driver, right)) break;
         }
-        if (run.wrong_tap_at_end)
+        if (run.wrong_tap_at_end && in_a_run(world, mode)) {
+            driver.frames(std::max(0, run.gap - 2));
+            const engine::Face* right = testing_support::button_answering(world, mode);
+            bool tapped = false;
             for (const art::ColourRow& row : art::colour_rows)
-                if (asked(world) && &row != asked(world) && tap_face(driver, row.button)) break;
-        for (int frame = 0; frame < 3000 && world.room().name == run_room; ++frame) driver.frames(1);
+                if (!tapped && row.button != right) tapped = tap_face(driver, row.button);
+            for (const art::EightRow& row : art::eight_rows)
+                if (!tapped && row.button != right) tapped = tap_face(driver, row.button);
+        }
+        for (int frame = 0; frame < 20000 && in_a_run(world, mode); ++frame) driver.frames(1);
         const game::Globals& g = game::globals(world);
-        if (!g.last_recording) throw std::runtime_error("the run made no recording");
+        if (!g.last_recording) throw std::runtime_error("the run made no recording (in " + std::string(world.room().name) + ")");
         made.recording = g.last_recording->text();
         made.score = g.score;
     }

@@ -1,5 +1,6 @@
-// Runs made as a player makes them, in a real world of the game: from the menu into Classic
-// or the day's run, right taps a number of frames apart, then the bar left to fill. Their
+// Runs made as a player makes them, in a real world of the game: from the menu into a mode
+// (through its start screen where it has one) or the day's run, right taps a number of frames
+// apart, then the run left to end by itself. Their
 // recordings are what the server's tests and benchmark submit.
 #pragma once
 
@@ -10,6 +11,7 @@
 namespace made_runs {
 
 struct Run {
+    std::string mode = "Classic";  // a mode of the mode table, entered by its menu button
     int taps = 3;        // right taps
     int gap = 30;        // frames from a change of the target to the next right tap
     std::uint64_t seed = 1;

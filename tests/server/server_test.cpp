@@ -14,7 +14,10 @@
 #include <random>
 #include <regex>
 
+#include "engine/recording.h"
+#include "game/rules.h"
 #include "server/store.h"
+#include "server/verify.h"
 #include "tests/server/made_runs.h"
 #include "tests/server/processes.h"
 
@@ -76,21 +79,28 @@ json get(int port, const std::string& path) {
     return res && res->status == 200 ? json::parse(res->body, nullptr, false) : json{{"status", res ? res->status : 0}};
 }
 
-// The recording with its first `from` replaced by `to`.
-std::string edited(std::string text, const std::string& from, const std::string& to) {
+// An edited text summed again, as anyone can: the sum tells a damaged file, not a cheat.
+std::string sealed(const std::string& text) {
+    return engine::Recording::seal(text.substr(0, text.rfind("[end")));
+}
+
+// The recording with its first `from` replaced by `to`, summed again unless told.
+std::string edited(std::string text, const std::string& from, const std::string& to, bool seal = true) {
     const auto at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
+    return seal ? sealed(text) : text;
 }
 
-// The recording with its last frame `frames` after its first: it stops there.
-std::string cut_at(const std::string& text, int frames) {
-    const std::regex first(R"(\nframe = (\d+))"), last(R"(\nlast frame = \d+)");
-    std::smatch m;
-    EXPECT_TRUE(std::regex_search(text, m, first));
-    return std::regex_replace(text, last, "\nlast frame = " + std::to_string(std::stoll(m[1]) + frames),
-                              std::regex_constants::format_first_only);
+// The recording with its last frame `frames` after its first: it stops there (the input after
+// it let go), or goes on with no input that long.
+std::string cut_at(const std::string& text, std::int64_t frames) {
+    std::optional<engine::Recording> recording = engine::Recording::parse(text, game::rules);
+    EXPECT_TRUE(recording);
+    if (!recording) return text;
+    recording->last_frame = recording->start.frame + frames;
+    std::erase_if(recording->input, [&](const auto& in) { return in.frame > recording->last_frame; });
+    return recording->text();
 }
 
 // One PostgreSQL for the whole suite, each test a database of its own.
@@ -195,8 +205,12 @@ TEST_P(Leaderboard, RefusesEveryRunItCannotTrustAndSaysWhy) {
         {"a recording that stops before the run ends",
          submission(player, cut_at(good, 100)), 422, "no-result"},
         {"the menu, not a run", submission(player, edited(good, "room = Play", "room = Menu")), 422, "no-run"},
+        {"other rules (a version of the game's rules to come)",
+         submission(player, edited(good, "rules = colour-reflex 1", "rules = colour-reflex 2")), 422, "other-rules"},
         {"other rules (a type the game lacks)", submission(player, edited(good, "type = object4", "type = object4x")),
          422, "other-rules"},
+        {"an edit not summed again", submission(player, edited(good, "score = 0", "score = 40", false)), 422,
+         "damaged"},
         {"a run longer than it plays", submission(player, cut_at(good, 60 * 60 * 31)), 422,
          "too-long"},
         {"a daily of three days ago", submission(player, daily(3, -3).recording), 422, "wrong-day"},
@@ -315,6 +329,47 @@ TEST_F(Requests, AnswersCorsForTheOriginsItIsToldAndServesItsPageUnderAPolicy) {
     EXPECT_NE(page->get_header_value("Content-Security-Policy").find("script-src 'self'"), std::string::npos);
     EXPECT_EQ(page->body.find("<script>"), std::string::npos) << "no inline script";
     EXPECT_EQ(json::parse(client.Get("/api/boards/modes")->body)["modes"][0], "Classic");
+}
+
+TEST_F(Requests, ARunOfEveryModeCountsOnItsModesBoard) {
+    const auto server = start({"--per-minute", "1000"});
+    struct Case {
+        std::string mode;
+        int taps;
+        bool wrong_tap_at_end;  // a mode whose run goes on until a wrong tap
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"Classic", 3, false, "3"}, {"Medium", 3, false, "3"},   {"Extreme", 3, false, "3"},
+        {"8 Colours", 3, true, "3"}, {"Zen", 80, false, "4.80 s"}, {"Word", 3, true, "3"},
+        {"Relay", 3, false, "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const made_runs::Made run = made_runs::make({.mode = c.mode, .taps = c.taps, .gap = 24,
+                                                     .wrong_tap_at_end = c.wrong_tap_at_end});
+        const Answer answer = post(server->port(), submission(a_player(), run.recording));
+        ASSERT_EQ(answer.status, 200) << answer.body;
+        EXPECT_EQ(answer.body["mode"], c.mode);
+        EXPECT_EQ(answer.body["score"], run.score);
+        const json board = get(server->port(), "/api/boards/mode?mode=" + std::regex_replace(c.mode, std::regex(" "), "%20"));
+        ASSERT_EQ(board["entries"].size(), 1u) << board;
+        EXPECT_EQ(board["entries"][0]["shown"], c.shown);
+    }
+    // A Zen run that failed has no value to rank.
+    const Answer failed = post(server->port(),
+                               submission(a_player(), made_runs::make({.mode = "Zen", .taps = 5, .wrong_tap_at_end = true}).recording));
+    EXPECT_EQ(failed.status, 422);
+    EXPECT_EQ(failed.body.value("reason", ""), "no-result");
+}
+
+// A replay that takes more of a worker's time than it is given stops there.
+TEST(Verify, AReplayOverItsTimeIsRefused) {
+    const std::string recording = classic(4).recording;
+    EXPECT_TRUE(server::verify(recording, server::today()).run);
+    const server::Verdict over = server::verify(recording, server::today(), {.most_cpu = std::chrono::milliseconds(0)});
+    EXPECT_FALSE(over.run);
+    EXPECT_EQ(over.refusal.reason, "too-long");
 }
 
 TEST(PlayerNames, APlayerWithoutANicknameIsFourDigitsOfTheirId) {

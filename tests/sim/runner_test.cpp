@@ -6,9 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "engine/recording.h"
+#include "engine/record_files.h"
 #include "history/history.h"
 #include "menus/game.h"
 
@@ -50,6 +53,25 @@ class RunnerTest : public ::testing::Test {
                 if (face == "sprite12") return "object3";
             }
         return "";
+    }
+    // A Classic run of `right` right taps, then a wrong one: it ends in its result room.
+    void classic_run(int right) {
+        say("room Play");
+        say("frames 10");
+        for (int i = 0; i < right; ++i) {
+            say("tap @" + matching_button());
+            say("frames 9");
+        }
+        say("tap @" + std::string(matching_button() == "object1" ? "object2" : "object1"));
+    }
+    // Every file of the save folder and what it holds.
+    std::map<std::string, std::string> folder_files() const {
+        std::map<std::string, std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            out[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+        }
+        return out;
     }
     std::optional<double> stored(const char* file, const char* section, const char* key) {
         const double v = engine::RecordFiles(folder).read(file, section, key, NAN);
@@ -308,13 +330,7 @@ TEST_F(RunnerTest, QuitRunsGameEndAndIgnoresTheRest) {
 // The history and a best run, printed and played again by the runner, as a bug report would.
 TEST_F(RunnerTest, PrintsTheHistoryAndPlaysABestRunAgain) {
     say("clock 2026-12-26 10:30:00");
-    say("room Play");
-    say("frames 10");
-    for (int i = 0; i < 4; ++i) {
-        say("tap @" + matching_button());
-        say("frames 9");
-    }
-    say("tap @" + std::string(matching_button() == "object1" ? "object2" : "object1"));
+    classic_run(4);
     ASSERT_EQ(room(), "EndMenu");
     const json history = ask("print file history.ini");
     const std::string text = history["text"];
@@ -332,6 +348,47 @@ TEST_F(RunnerTest, PrintsTheHistoryAndPlaysABestRunAgain) {
     EXPECT_EQ(ask("print state")["globals"]["score"], 4);
     for (const char* bad : {"replay history.ini", "replay nothing.ini", "replay ../x.ini", "replay"})
         EXPECT_TRUE(ask(bad).contains("error")) << bad;
+}
+
+// `print file` shows a record as the game holds it: over a world whose writes wait for the
+// frame's flush (a platform's), the value written and waiting, not the disk's older one.
+TEST_F(RunnerTest, PrintFileShowsTheValueWaitingNotTheDisks) {
+    runner->world().defer_record_writes(true);
+    runner->world().records().write("inifile3.ini", "Number3", "Number one3", 9);
+    const std::string text = ask("print file inifile3.ini")["text"];
+    EXPECT_EQ(engine::RecordFiles::parse_file(text, "Number3", "Number one3", -1), 9);
+    std::ifstream disk(folder / "inifile3.ini", std::ios::binary);
+    const std::string on_disk{std::istreambuf_iterator<char>(disk), {}};
+    EXPECT_NE(engine::RecordFiles::parse_file(on_disk, "Number3", "Number one3", -1), 9)
+        << "not written yet";
+    runner->world().flush_records();
+    EXPECT_EQ(ask("print file inifile3.ini")["text"], text);
+}
+
+// A run played again by `replay` writes nothing into the save folder, as Watch: a kept run
+// whose score was edited to 1e308 does not become the stored best, and the runner's world
+// writes nothing after it either.
+TEST_F(RunnerTest, AReplayWritesNothingIntoTheSaveFolder) {
+    classic_run(3);
+    ASSERT_EQ(room(), "EndMenu");
+    say("room Menu");
+    say("frames 2");
+    // The kept run, its score at the start edited to a best no run makes, and its sum made
+    // again: it reads as a whole recording.
+    const std::filesystem::path kept = folder / "replay-classic.ini";
+    std::string recording = std::string(ask("print file replay-classic.ini")["text"]);
+    const std::size_t at = recording.find("\nnumber3 = ") + 1;
+    recording.replace(at, recording.find('\n', at) - at, "number3 = 9000000000000000");
+    recording = engine::Recording::seal(recording.substr(0, recording.rfind("[end")));
+    std::ofstream(kept, std::ios::binary | std::ios::trunc) << recording;
+    const auto before = folder_files();
+    say("replay replay-classic.ini");
+    say("frames 200");
+    EXPECT_EQ(room(), "EndMenu");
+    say("room Play");
+    say("frames 30");
+    say("quit");
+    EXPECT_EQ(folder_files(), before);
 }
 
 // A run still open when the script ends, or at its quit, is in the history as left.

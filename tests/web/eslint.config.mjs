@@ -1,7 +1,7 @@
 // ESLint's recommended rules over the browser's scripts (the page's modules, the painter, the
-// service worker, the build's and the server's node scripts), the browser tests and the
-// browser benchmark. scripts/test runs it from the top of the tree, before the browser tests,
-// with no warning allowed:
+// service worker, the build's and the server's node scripts, the leaderboard's board page), the
+// browser tests and the browser benchmark. scripts/test runs it from the top of the tree,
+// before the browser tests, with no warning allowed:
 //   tests/web/node_modules/.bin/eslint -c tests/web/eslint.config.mjs --max-warnings 0
 import js from "@eslint/js";
 import globals from "globals";
@@ -27,6 +27,10 @@ export default [
         {selector: "MemberExpression[computed=true][object.name='ops'] Literal", message: flatLayoutByName},
         {selector: "SwitchStatement[discriminant.object.name='ops'] > SwitchCase > Literal", message: flatLayoutByName}],
     },
+  },
+  {
+    files: ["server/page/**/*.js"],  // the leaderboard's board page: a classic script
+    languageOptions: {ecmaVersion: 2020, sourceType: "script", globals: globals.browser},
   },
   {
     files: ["platform/web/sw.js"],

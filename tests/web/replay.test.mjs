@@ -34,7 +34,7 @@ test("a best run recorded on the desktop plays again in the browser to the same 
   const recorded = await recordOnTheDesktop();
   assert.equal(recorded.room, "EndMenu");
   assert.equal(recorded.score, 7);
-  assert.match(recorded.text, /^\[end\]$/m);
+  assert.match(recorded.text, /^\[end [0-9a-f]{16}\]$/m);
 
   const context = await env.browser.newContext({viewport: {width: 393, height: 851}, hasTouch: true});
   const page = await context.newPage();

@@ -451,7 +451,7 @@ Answer print(Context& c) {
     if (what && *what == "file") {
         const auto name = c.words.take();
         if (!name || !c.words.done()) return error_json("print file takes a file name");
-        const auto text = c.world.records().read_document(*name);
+        const auto text = c.world.records().text_as_held(*name);
         if (!text) return error_json("cannot read " + *name);
         return dump(json{{"file", *name}, {"text", *text}});
     }
@@ -489,9 +489,12 @@ Answer replay(Context& c) {
     if (!name || !c.words.done()) return error_json("replay takes a file name");
     const auto text = c.world.records().read_document(*name);
     if (!text) return error_json("cannot read " + *name);
-    std::optional<engine::Recording> recording = engine::Recording::parse(*text);
-    if (!recording) return error_json(*name + " is no recording");
-    if (!c.world.play(std::move(*recording)))
+    engine::RecordingRead read = engine::Recording::read(*text, c.world.game().rules);
+    if (!read)
+        return error_json(*name + " is refused: " +
+                          std::string(engine::refusal_sentence(read.refusal)) + " (" +
+                          read.detail + ")");
+    if (!c.world.play(std::move(*read.recording)))
         return error_json(*name + " names a room, type or face this game does not have");
     return std::nullopt;
 }
@@ -529,7 +532,7 @@ std::span<const Command> commands() {
         {.name = "print",   .arguments = "state | draws | calls | rooms | file NAME", .does = "answer one line of JSON (file: a record file's text, as history.ini)", .step = print},
         {.name = "clock",   .arguments = "YYYY-MM-DD HH:MM:SS", .does = "the player's date and time from now on (the runner's clock stands still)", .step = clock},
         {.name = "wait",    .arguments = "answer [SECONDS]", .does = "waits (real time, 10 s if not given) until the leaderboard's answer has come, for a script that talks to a real server", .step = wait},
-        {.name = "replay",  .arguments = "NAME",            .does = "the world restored to a recording's start (as replay-classic.ini keeps a best run); the frames run after it get its input", .step = replay},
+        {.name = "replay",  .arguments = "NAME",            .does = "the world restored to a recording's start (as replay-classic.ini keeps a best run); the frames run after it get its input, and the world writes nothing from then on, as Watch", .step = replay},
         {.name = "quit",    .arguments = "",                .does = "game end; later commands are ignored", .step = quit},
         {.name = "help",    .arguments = "",                .does = "answer these lines", .step = help},
     };

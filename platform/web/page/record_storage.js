@@ -64,6 +64,7 @@ export function makeRecordStorage(notice) {
   let db = null, stored = [];
   const unsaved = new Map();  // path -> bytes (null: removed), changed and not yet saved
   let syncing = false, syncAgain = false, writesSeen = 0, writesSaved = 0, retryMs = 0, retryTimer = 0;
+  let going = false;  // the page is going: its last save reads nothing first
   // The database was lost under the game (the browser cleared the site's data, another page
   // deleted it, a connection closed): what it held may be gone, so the next save writes every
   // file the game holds, not only those changed, and is made at once. `losses` counts them,
@@ -161,11 +162,22 @@ export function makeRecordStorage(notice) {
       transaction.onerror = (e) => { e.preventDefault(); saved(e.target.error || "failed"); };
       transaction.onabort = () => saved(transaction.error || "aborted");
       const store = transaction.objectStore(fileStore);
+      // Committed at once when the last file is put, not when the page next goes idle: a
+      // page that is going (the save its game's end makes) may never go idle again. A put
+      // waits for its file's read, so the commit waits for the last of them.
+      let reading = 0;
+      const commit = () => { if (reading === 0 && transaction.commit) transaction.commit(); };
       for (const [path, bytes] of files) {
         if (!bytes) {
           store.delete(path);
           continue;
         }
+        if (going) {  // put as it stands: a read's answer may come after the page is gone
+          store.put({timestamp: new Date(), mode: 33206, contents: bytes}, path);
+          stored.push([path, bytes]);
+          continue;
+        }
+        reading++;
         store.get(path).onsuccess = (e) => {
           const held = e.target.result && e.target.result.contents;
           const merged = ArrayBuffer.isView(held)
@@ -173,11 +185,11 @@ export function makeRecordStorage(notice) {
             : bytes;
           store.put({timestamp: new Date(), mode: 33206, contents: merged}, path);
           stored.push([path, merged]);
+          reading--;
+          commit();
         };
       }
-      // Committed at once, not when the page next goes idle: a page that is going (the save
-      // its game's end makes) may never go idle again.
-      if (transaction.commit) transaction.commit();
+      commit();
     } catch (e) {
       if (e && e.name === "InvalidStateError" && db) {  // closed without a word: opened again
         db = null;
@@ -280,6 +292,15 @@ export function makeRecordStorage(notice) {
         writesSeen = now;
         persist();
       }
+    },
+    // The page is going: what the game wrote last is saved at once, each file as it stands,
+    // without waiting for a save in flight or reading the database first (this tab's files
+    // already hold what the other tabs saved: each tab is told of every save).
+    saveBeforeGoing() {
+      if (where === "memory" || !db) return;
+      going = true;
+      takeChanges();
+      if (unsaved.size) write(new Map(unsaved), () => {});
     },
     // True once every record written so far has reached the browser's storage (never where
     // the browser keeps nothing, nor while a failed save waits to be tried again).
