@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "game/rules.h"
 #include "history/history.h"
 #include "menus/daily_room.h"
 #include "tests/fake_services.h"
@@ -107,7 +108,7 @@ TEST(Leaderboard, TheDaysCountedRunIsSentOnceAndItsRankShown) {
     const nlohmann::json body = nlohmann::json::parse(board.requests[0].body);
     ASSERT_TRUE(s.g().last_recording);
     EXPECT_EQ(body.at("recording"), s.g().last_recording->text());
-    EXPECT_EQ(engine::Recording::parse(body.at("recording").get<std::string>())->start.room, "Daily");
+    EXPECT_EQ(engine::Recording::parse(body.at("recording").get<std::string>(), game::rules)->start.room, "Daily");
     EXPECT_EQ(body.at("nickname"), "Ann");
     const std::string player = body.at("player");
     EXPECT_EQ(player.size(), 32u);
