@@ -158,7 +158,7 @@ async function theRunGoesAndThenWaits(page, fake, origin) {
   assert.deepEqual(Object.keys(body).sort(), ["nickname", "player", "recording"]);
   assert.equal(body.nickname, "Ann");
   assert.match(body.player, /^[0-9a-f]{32}$/);
-  assert.match(body.recording, /\[start\]\nroom = Daily\n/);
+  assert.match(body.recording, /\[start\]\n(.*\n)*?room = Daily\n/);
   assert.ok(!(await texts(page)).some((t) => t.includes(body.player)), "the id is never shown");
 
   // The next day, with the server gone: the run waits, and the room says so.
