@@ -370,7 +370,7 @@ constexpr auto zen = with_grid(
               {&alternative::Zenrest}}),
     alternative::object174, alternative::object175, alternative::object173, alternative::object176);
 constexpr auto zen_done = alternative_result(
-    holds({{&new_best, new_best_x, 342}, {&alternative::ZenGame}, {&alternative::zensscore},
+    holds({{&new_best, new_best_x, 342}, {&run_end_caption, 168, 96}, {&alternative::ZenGame}, {&alternative::zensscore},
               label(art::label_time, 168, 280), label(art::label_best, 289, 405)}),
     result_row(object183));
 constexpr auto zen_failed = alternative_result(
