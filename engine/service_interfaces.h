@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,46 @@ class Ads {
     virtual void show_interstitial() = 0;
 };
 
+// The leaderboard: a run sent to the server the player named, the answer asked for frame by
+// frame (a platform sends it off the frame loop: a slow or absent server never holds a frame
+// up). One request at a time. The game says what it sends; the platform only carries it.
+struct LeaderboardAnswer {
+    int status = 0;    // the HTTP status; 0 when none came (no connection, no such server)
+    std::string body;  // the answer's JSON, as it came
+    friend bool operator==(const LeaderboardAnswer&, const LeaderboardAnswer&) = default;
+};
+class Leaderboard {
+  public:
+    virtual ~Leaderboard() = default;
+    // Starts POSTing `body` (JSON) to `address` + "/api/runs"; false, and nothing sent, while
+    // the last request still waits for its answer.
+    virtual bool submit(std::string_view address, std::string_view body) = 0;
+    // The answer to the request sent, once, when it has come; nothing until then.
+    virtual std::optional<LeaderboardAnswer> poll() = 0;
+    // Waits until the answer has come (true) or the seconds are over: for scripts and tests
+    // that talk to a real server, never the frame loop. A leaderboard that cannot wait says so.
+    virtual bool wait(double seconds) {
+        (void)seconds;
+        return false;
+    }
+};
+
+// A line of text the player types (a server's address, a nickname) into the platform's own
+// field: the page's text field, a window's text input. Asked for, then asked after.
+class TextEntry {
+  public:
+    virtual ~TextEntry() = default;
+    // Opens the field, labelled, holding `text`; one at a time (a second replaces the first).
+    virtual void ask(std::string_view label, std::string_view text) = 0;
+    // Whether the field is open, and what it holds so far where the game draws the field
+    // (nothing where the platform shows a field of its own).
+    virtual bool asking() = 0;
+    virtual std::optional<std::string> typed() = 0;
+    // What the player entered (Enter, OK), once the field closes so; nothing while it is
+    // open or after a cancel.
+    virtual std::optional<std::string> take() = 0;
+};
+
 struct Size {
     double width = 0, height = 0;
 };
@@ -68,6 +109,31 @@ class NullAds final : public Ads {
     void hide_slot(int) override {}
     void show_interstitial() override {}
 };
+// No leaderboard reachable: every request answers at once that no connection was made.
+class NullLeaderboard final : public Leaderboard {
+  public:
+    bool submit(std::string_view, std::string_view) override {
+        if (sent_) return false;
+        return sent_ = true;
+    }
+    std::optional<LeaderboardAnswer> poll() override {
+        if (!sent_) return std::nullopt;
+        sent_ = false;
+        return LeaderboardAnswer{};
+    }
+    bool wait(double) override { return true; }
+
+  private:
+    bool sent_ = false;
+};
+// No field to type in: nothing is ever entered.
+class NullTextEntry final : public TextEntry {
+  public:
+    void ask(std::string_view, std::string_view) override {}
+    bool asking() override { return false; }
+    std::optional<std::string> typed() override { return std::nullopt; }
+    std::optional<std::string> take() override { return std::nullopt; }
+};
 class FixedDisplay final : public Display {
   public:
     explicit FixedDisplay(Size interface = {1080, 1920}) : interface_(interface) {}
@@ -85,7 +151,7 @@ class FixedDisplay final : public Display {
 using CallArg = std::variant<double, std::string>;
 struct ServiceCall {
     std::int64_t frame;
-    std::string service;  // "haptics", "sound", "ads" or "display"
+    std::string service;  // "haptics", "sound", "ads", "display", "leaderboard" or "text"
     std::string call;
     std::vector<CallArg> args;
     std::vector<CallArg> returned{};  // what the call answered, for calls that answer
@@ -144,6 +210,8 @@ struct Services {
     Display* display = nullptr;
     Sound* sound = nullptr;
     Clock* clock = nullptr;  // none: a fixed time, set by tests and the runner
+    Leaderboard* leaderboard = nullptr;  // none: no connection, ever
+    TextEntry* text_entry = nullptr;
 };
 
 }  // namespace engine

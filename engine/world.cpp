@@ -109,6 +109,9 @@ World::World(const Game& game, WorldConfig config)
     if (!services_.sound) services_.sound = &null_sound_;
     if (!services_.ads) services_.ads = &null_ads_;
     if (!services_.display) services_.display = &null_display_;
+    // A world that plays a recording again sends nothing anywhere, and is typed in by nobody.
+    if (!services_.leaderboard || replay_) services_.leaderboard = &null_leaderboard_;
+    if (!services_.text_entry || replay_) services_.text_entry = &null_text_entry_;
 }
 
 World::~World() = default;
@@ -438,6 +441,33 @@ Size World::display_interface_size() {
     const Size size = services_.display->interface_size();
     calls_.add({frame_count_, "display", "interface_size", {}, {size.width, size.height}});
     return size;
+}
+bool World::leaderboard_submit(std::string_view address, std::string_view body) {
+    const bool sent = services_.leaderboard->submit(address, body);
+    calls_.add({frame_count_, "leaderboard", "submit", {std::string(address), std::string(body)},
+                {sent ? 1.0 : 0.0}});
+    return sent;
+}
+std::optional<LeaderboardAnswer> World::leaderboard_poll() {
+    std::optional<LeaderboardAnswer> answer = services_.leaderboard->poll();
+    if (answer)  // asking is every frame's; only an answer is worth the log
+        calls_.add({frame_count_, "leaderboard", "answer", {}, {double(answer->status), answer->body}});
+    return answer;
+}
+void World::text_ask(std::string_view label, std::string_view text) {
+    record("text", "ask", {std::string(label), std::string(text)});
+    services_.text_entry->ask(label, text);
+}
+bool World::text_asking() {
+    return services_.text_entry->asking();
+}
+std::optional<std::string> World::text_typed() {
+    return services_.text_entry->typed();
+}
+std::optional<std::string> World::text_take() {
+    std::optional<std::string> entered = services_.text_entry->take();
+    if (entered) calls_.add({frame_count_, "text", "entered", {}, {*entered}});
+    return entered;
 }
 void World::display_resize_surface(int width, int height) {
     record("display", "resize_surface", {double(width), double(height)});

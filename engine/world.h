@@ -168,6 +168,16 @@ class World {
     std::int64_t local_seconds();
     void set_local_seconds(std::int64_t seconds) { fixed_time_ = seconds; }
     void display_resize_surface(int width, int height);
+    // The leaderboard (Leaderboard): a request and its answer, each recorded ("leaderboard",
+    // "submit" with the address and body; "answer" with the status and body it returned).
+    bool leaderboard_submit(std::string_view address, std::string_view body);
+    std::optional<LeaderboardAnswer> leaderboard_poll();
+    bool leaderboard_wait(double seconds) { return services_.leaderboard->wait(seconds); }
+    // The platform's text field (TextEntry); the ask and what was entered are recorded.
+    void text_ask(std::string_view label, std::string_view text);
+    bool text_asking();
+    std::optional<std::string> text_typed();
+    std::optional<std::string> text_take();
 
     // The default drawing of an instance: its face at its position, frame, scale, opacity.
     void draw_self(const Instance& instance);
@@ -219,6 +229,8 @@ class World {
     NullSound null_sound_;
     NullAds null_ads_;
     FixedDisplay null_display_;
+    NullLeaderboard null_leaderboard_;
+    NullTextEntry null_text_entry_;
     CallLog calls_;
     Canvas canvas_;
 

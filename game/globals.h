@@ -82,6 +82,22 @@ struct Replay {
     bool handed_back = false;   // the room it was watched from has been shown again
 };
 
+// The leaderboard as this launch has it (menus/leaderboard.h): no rule reads it, and the texts
+// the rooms draw are kept here, so that a frame asks for no memory.
+struct LeaderboardNow {
+    bool sending = false;        // a request is on its way
+    std::string sent;            // the recording it carries
+    std::string about;           // the recording the result room speaks of (the day's run)
+    std::int64_t next_try = 0;   // the frame from which a waiting run may go again
+    bool known = false, may_send = false;  // the file read once: whether a run can go
+    std::string line;            // what the daily result room says of it
+    std::vector<std::string> lines;  // and as it draws it, in the lines that fit
+    int asking = 0;              // the settings' field now open: 1 the address, 2 the nickname
+    int noted = 0;               // the field whose entry was refused (the note says why)
+    bool typing = false;         // the open field is drawn by the game, as typed so far
+    std::string address, nickname, typed, note;  // the settings' rows as drawn
+};
+
 struct Globals;
 
 // A global as a table or a shared step names it: one of the fields above by the game's own
@@ -130,6 +146,7 @@ struct Globals final : engine::GlobalStore {
     std::map<std::string, std::optional<PaceLine>, std::less<>> pace_lines;
     PaceNow pace_now;
     std::int64_t daily_day = 0;  // the day of the last daily run
+    LeaderboardNow leaderboard;
 
     // The groups of dimming buttons move as one, once a frame: the frame each last moved in.
     std::array<std::int64_t, 4> dim_group_moved{-1, -1, -1, -1};

@@ -9,6 +9,7 @@
 #include "engine/number.h"
 #include "game/globals.h"
 #include "game/room_names.h"
+#include "menus/leaderboard.h"
 #include "menus/mode_table.h"
 #include "menus/replays.h"
 #include "menus/text.h"
@@ -80,6 +81,11 @@ const ObjectType daily_board =
                 daily::Record record = daily::Record::parse(text.value_or(""));
                 const bool counted = readable && daily::count_run(record, day, g.score);
                 if (counted) world.records().write_document(daily::file, record.text());
+                // The leaderboard (when it is on) has the counted run, and only that one.
+                g.leaderboard.line.clear();
+                g.leaderboard.lines.clear();
+                g.leaderboard.about.clear();
+                if (counted && g.last_recording) offer_run(world, *g.last_recording);
                 g.daily_run = 2;  // counted once: a second visit of the room counts nothing
                 words.title = daily::title_of(day);
                 const std::string score = engine::number_text(g.score);
@@ -121,11 +127,22 @@ const ObjectType daily_board =
                                   ", streak " + streak;
                 }
             })
+        // What waits for the leaderboard goes from here, whichever run led to the room.
+        .on(Event::step, [](World& world, Instance&) { send_waiting(world); })
         .on(Event::draw, [](World& world, Instance& self) {
             if (engine::equal(game::globals(world).daily_run, 0)) return;
             write(world, art::text_heading, text_colour, self.x, self.y, words.title);
             write(world, art::text_body, quiet_colour, self.x, self.y + 40, words.line1);
             write(world, art::text_body, quiet_colour, self.x, self.y + 72, words.line2);
+            // Under the room's Classic: the day's rank, or why it is not known yet.
+            const game::LeaderboardNow& board = game::globals(world).leaderboard;
+            const bool ranked = board.line.starts_with('#');
+            double y = self.y + leaderboard_line_dy;
+            for (const std::string& line : board.lines) {
+                write(world, ranked ? art::text_heading : art::text_body,
+                      ranked ? art::paper : quiet_colour, self.x, y, line);
+                y += 32;
+            }
         });
 
 // After the day's run, "Again" would start a Classic run that counts for no day: the Again
@@ -205,7 +222,8 @@ std::string result_share_text(World& world) {
 
 std::optional<std::string> daily_said(World& world) {
     if (engine::equal(game::globals(world).daily_run, 0) || words.said.empty()) return std::nullopt;
-    return words.said;
+    const std::string& board = leaderboard_line(world);
+    return board.empty() ? words.said : words.said + ", " + board;
 }
 
 std::span<const ObjectType* const> daily_types() {

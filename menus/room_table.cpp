@@ -39,6 +39,7 @@
 #include "menus/daily_room.h"
 #include "menus/game.h"
 #include "menus/layout.h"
+#include "menus/leaderboard.h"
 #include "menus/menu_buttons.h"
 #include "menus/mode_table.h"
 #include "menus/navigation.h"
@@ -369,7 +370,7 @@ constexpr auto zen = with_grid(
               {&alternative::Zenrest}}),
     alternative::object174, alternative::object175, alternative::object173, alternative::object176);
 constexpr auto zen_done = alternative_result(
-    holds({{&new_best, new_best_x, 342}, {&alternative::ZenGame}, {&alternative::zensscore},
+    holds({{&new_best, new_best_x, 342}, {&run_end_caption, 168, 96}, {&alternative::ZenGame}, {&alternative::zensscore},
               label(art::label_time, 168, 280), label(art::label_best, 289, 405)}),
     result_row(object183));
 constexpr auto zen_failed = alternative_result(
@@ -412,8 +413,9 @@ constexpr auto share = holds({
     label(art::title_share, 270, 80), {&share_card, 0, 200}, {&object237, 270, CardColumn::stamp},
     {&object126, 270, 720}, {&object148, 150, 1000}, {&homemenubuton, 390, 1000}, {&backbutton}});
 constexpr auto settings = holds({
-    label(art::title_settings, 270, 80), {&vibration_switch, 430, 250}, {&sound_switch, 430, 450},
-    {&pace_switch, 430, 650}, {&balc, 270, 1000}, {&backbutton}});
+    label(art::title_settings, 270, 80), {&vibration_switch, 430, 200}, {&sound_switch, 430, 360},
+    {&pace_switch, 430, 520}, {&leaderboard_switch, 430, 680}, {&leaderboard_address, 430, 850},
+    {&leaderboard_nickname, 430, 970}, {&balc, 270, 1110}, {&backbutton}});
 constexpr auto about = holds({
     label(art::title_about, 270, 80), {&object233, 270, 200}, {&about_text, 0, 300},
     {&object234, 270, 740}, {&object96, 270, 780}, {&homemenubuton, 270, 1000}, {&backbutton}});
@@ -516,7 +518,7 @@ engine::Game build() {
         colour::result_button_types(), alternative::record_types(), navigation_types(),
         menu_button_types(),     mode_button_types(),     fade_types(),
         screen_types(),          runs_types(),            replay_types(),   pace_types(),
-        daily_types(),           device::device_types()};
+        daily_types(),           leaderboard_types(),     device::device_types()};
     std::vector<Family> taken;
     for (const ModeRow& mode : mode_table())
         for (Family family : mode.types)

@@ -382,6 +382,11 @@ const ObjectType run_end_caption =
         if (engine::equal(how, by_the_bar)) text = "Too slow";
         if (engine::equal(how, by_the_time)) text = "Time's up";
         if (engine::equal(how, by_a_tap)) text = "Wrong colour";
+        // A run that ends when its bar is full (Zen's) was finished, never too slow: its
+        // result room is the one its failed runs never reach.
+        if (const ModeRow* mode = mode_of_room(world.room().name);
+            mode && mode->ending == Ending::filled)
+            text = "Finished";
         if (!text.empty()) write(world, art::text_heading, quiet_colour, self.x, self.y, text);
     });
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "art/colours.h"
+#include "colour/colour_types.h"
 #include "colour/play_state.h"
 #include "engine/driver.h"
 #include "engine/world.h"
@@ -25,6 +27,7 @@ class Scenario {
         std::vector<const engine::Room*> rooms_after{};
         std::uint64_t seed = 1;
         std::filesystem::path save_folder{};  // a fresh one when empty
+        engine::Services services{};          // the fakes a test reads (a leaderboard)
     };
 
     Scenario() : Scenario(Options{}) {}
@@ -43,7 +46,7 @@ class Scenario {
         game_.rooms.insert(game_.rooms.end(), options.rooms_after.begin(),
                            options.rooms_after.end());
         world_ =
-            std::make_unique<engine::World>(game_, engine::WorldConfig{folder_, options.seed, {}});
+            std::make_unique<engine::World>(game_, engine::WorldConfig{folder_, options.seed, options.services});
         driver_ = std::make_unique<engine::Driver>(*world_);
     }
     ~Scenario() {
@@ -89,6 +92,25 @@ class Scenario {
     void tap(const engine::ObjectType& type, engine::Button b = engine::Button::primary) {
         const auto [x, y] = centre(type);
         driver_->tap(b, x, y);
+    }
+
+    // A tap on the colour button that shows the target's colour (or, for `right` false,
+    // another), and a frame after each of press and release.
+    void tap_colour(bool right) {
+        const art::ColourRow* asked = art::row_of_target(world_->face_of(colour::object4));
+        ASSERT_NE(asked, nullptr);
+        for (const auto& it : world_->instances())
+            for (const art::ColourRow& row : art::colour_rows)
+                if (!it->removed && it->face == row.button && (&row == asked) == right) {
+                    double x = 0, y = 0;
+                    it->centre(x, y);
+                    press_at(x, y);
+                    frames();
+                    release_at(x, y);
+                    frames();
+                    return;
+                }
+        FAIL() << "no button for the colour";
     }
 
     std::vector<engine::ServiceCall> calls() { return world_->calls().take(); }

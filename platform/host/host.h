@@ -41,6 +41,8 @@ class Host final : private engine::Display {
         int output_width = 0, output_height = 0;
         engine::Sound* sound = nullptr;
         engine::Clock* clock = nullptr;  // the machine's when not given
+        engine::Leaderboard* leaderboard = nullptr;  // none: no connection
+        engine::TextEntry* text_entry = nullptr;
         engine::FileCalls* file_calls = nullptr;  // the platform's when not given
     };
     Host(const engine::Game& game, Config config);

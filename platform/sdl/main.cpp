@@ -32,6 +32,7 @@
 #include "menus/game.h"
 #include "menus/overlays.h"
 #include "platform/host/host.h"
+#include "platform/sdl/http_leaderboard.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/run_files.h"
 #include "platform/sdl/services.h"
@@ -178,7 +179,11 @@ bool watch(host::Host& host, const std::string& file) {
 
 int screenshot(const Options& o, SDL_Renderer* sdl_renderer, platform::Renderer& renderer,
                engine::Haptics& haptics, engine::Ads& ads) {
-    host::Host host(menus::game(), host_config(o, sdl_renderer, 1, haptics, ads));
+    // A script may send a run to a real server (and wait for its answer, "wait answer").
+    platform::HttpLeaderboard leaderboard;
+    host::Host::Config config = host_config(o, sdl_renderer, 1, haptics, ads);
+    config.leaderboard = &leaderboard;
+    host::Host host(menus::game(), config);
     menus::Overlays overlays(host.driver(), {.first_launch_card = o.card});
     // The script's commands and the frames asked for make the picture: no frame of its own.
     host.start({.launch = {.first_frame = false}, .overlay = &overlays});
@@ -215,9 +220,13 @@ int screenshot(const Options& o, SDL_Renderer* sdl_renderer, platform::Renderer&
 int run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
                platform::Renderer& renderer, engine::Haptics& haptics, engine::Ads& ads) {
     platform::SdlSound sound;
+    platform::HttpLeaderboard leaderboard;
+    platform::SdlTextEntry text;
     host::Host::Config config =
         host_config(o, sdl_renderer, SDL_GetPerformanceCounter(), haptics, ads);
     config.sound = &sound;
+    config.leaderboard = &leaderboard;
+    config.text_entry = &text;
     host::Host host(menus::game(), config);
     // A tester's --room goes straight there, and --frames N (timing a launch) counts game
     // frames, which the card would hold back.
@@ -232,7 +241,7 @@ int run_window(const Options& o, SDL_Window* window, SDL_Renderer* sdl_renderer,
         return 2;
     }
     if (!o.watch.empty()) watch(host, o.watch);  // a run refused leaves the game open, saying why
-    platform::WindowLoop loop(window, sdl_renderer, renderer, host);
+    platform::WindowLoop loop(window, sdl_renderer, renderer, host, &text);
     return loop.run(o.frames);
 }
 

@@ -70,4 +70,35 @@ void SdlHaptics::play(int effect) {
     // No device: skipped without notice.
 }
 
+void SdlTextEntry::ask(std::string_view, std::string_view text) {
+    open_ = true;
+    text_ = std::string(text.substr(0, longest));
+    entered_.reset();
+    SDL_StartTextInput();
+}
+
+std::optional<std::string> SdlTextEntry::take() {
+    return std::exchange(entered_, std::nullopt);
+}
+
+void SdlTextEntry::type(const char* utf8) {
+    if (!open_ || !utf8) return;
+    const std::string_view more(utf8);
+    if (text_.size() + more.size() <= longest) text_ += more;
+}
+
+void SdlTextEntry::erase() {
+    // A whole character: the bytes that continue it (10xxxxxx) go with its first.
+    while (!text_.empty() && (static_cast<unsigned char>(text_.back()) & 0xC0) == 0x80)
+        text_.pop_back();
+    if (!text_.empty()) text_.pop_back();
+}
+
+void SdlTextEntry::close(bool entered) {
+    if (!open_) return;
+    open_ = false;
+    if (entered) entered_ = text_;
+    SDL_StopTextInput();
+}
+
 }  // namespace platform

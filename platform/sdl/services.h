@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/service_interfaces.h"
@@ -34,6 +36,27 @@ class SdlSound final : public engine::Sound {
     void open();  // at the first sound: a launch pays nothing for audio it may never use
     bool opened_ = false;
     SDL_AudioDeviceID device_ = 0;
+};
+
+// The window's text field: SDL's text input (which brings up a phone's keyboard); the game
+// draws what is typed. The window loop hands it the text typed and the keys that end it:
+// Enter enters, Escape (or a phone's Back) cancels, Backspace takes the last character back.
+class SdlTextEntry final : public engine::TextEntry {
+  public:
+    void ask(std::string_view label, std::string_view text) override;
+    bool asking() override { return open_; }
+    std::optional<std::string> typed() override { return text_; }
+    std::optional<std::string> take() override;
+
+    void type(const char* utf8);
+    void erase();
+    void close(bool entered);
+    static constexpr std::size_t longest = 200;  // bytes
+
+  private:
+    bool open_ = false;
+    std::string text_;
+    std::optional<std::string> entered_;
 };
 
 // No ad network is reached from the desktop: every call is accepted and nothing is shown.

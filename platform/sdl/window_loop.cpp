@@ -47,11 +47,12 @@ std::pair<int, int> output_size(SDL_Renderer* renderer) {
 }
 
 WindowLoop::WindowLoop(SDL_Window* window, SDL_Renderer* sdl_renderer, Renderer& renderer,
-                       host::Host& host)
+                       host::Host& host, SdlTextEntry* text)
     : window_(window),
       sdl_renderer_(sdl_renderer),
       renderer_(renderer),
       host_(host),
+      text_(text),
       frequency_(double(SDL_GetPerformanceFrequency())) {
     told_to_close = 0;
     struct ::sigaction close {};
@@ -245,8 +246,19 @@ void WindowLoop::finger(host::PointerKind kind, const SDL_TouchFingerEvent& f) {
 }
 
 void WindowLoop::key(const SDL_KeyboardEvent& k) {
-    if (k.repeat) return;
     const SDL_Keycode sym = k.keysym.sym;
+    if (text_ && text_->asking()) {
+        if (sym == SDLK_BACKSPACE) text_->erase();
+        if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) text_->close(true);
+        if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) text_->close(false);
+        if (sym == SDLK_v && (k.keysym.mod & KMOD_CTRL)) {
+            char* pasted = SDL_GetClipboardText();
+            text_->type(pasted);
+            SDL_free(pasted);
+        }
+        return;
+    }
+    if (k.repeat) return;
     if (sym == SDLK_BACKSPACE || sym == SDLK_AC_BACK || sym == SDLK_ESCAPE)
         host_.back();  // in a run, the first opens the pause
     if (sym == SDLK_F11) {
@@ -318,6 +330,9 @@ void WindowLoop::handle(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN:
             key(e.key);
+            break;
+        case SDL_TEXTINPUT:
+            if (text_) text_->type(e.text.text);
             break;
         case SDL_WINDOWEVENT:
             window_event(e.window);

@@ -22,6 +22,7 @@
 
 #include "platform/host/host.h"
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/services.h"
 
 namespace platform {
 
@@ -30,9 +31,10 @@ std::pair<int, int> output_size(SDL_Renderer* renderer);
 
 class WindowLoop {
   public:
-    // The host is started (Host::start); the loop drives it until the window closes.
+    // The host is started (Host::start); the loop drives it until the window closes. While
+    // the game asks for a text, the keys type in `text` and reach the game no more.
     WindowLoop(SDL_Window* window, SDL_Renderer* sdl_renderer, Renderer& renderer,
-               host::Host& host);
+               host::Host& host, SdlTextEntry* text = nullptr);
     ~WindowLoop();
     WindowLoop(const WindowLoop&) = delete;
     WindowLoop& operator=(const WindowLoop&) = delete;
@@ -71,6 +73,7 @@ class WindowLoop {
     SDL_Renderer* sdl_renderer_;
     Renderer& renderer_;
     host::Host& host_;
+    SdlTextEntry* text_;
     long frames_ = -1;
     const double frequency_;
     Uint64 last_ = 0;

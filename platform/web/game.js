@@ -12,6 +12,8 @@
 //   player_input.js    pointer events in canvas pixels, the Back key, what pauses a run;
 //   sound.js           the audio context, started inside the player's own gesture;
 //   share.js           the share sheet, else the clipboard (a run's link goes with a result);
+//   leaderboard.js     the leaderboard's requests, with fetch;
+//   text_field.js      the page's text field, for what the game asks the player to type;
 //   notice.js          a word to the player from the page;
 //   updates.js         the service worker, for offline play and new builds, and the word
 //                      "Updated" when a new build first runs;
@@ -24,6 +26,7 @@
 import {installAutomation} from "./page/automation.js";
 import {makeCanvasFit} from "./page/canvas_fit.js";
 import {makeFrameLoop} from "./page/frame_loop.js";
+import {makeLeaderboard} from "./page/leaderboard.js";
 import {loadModule, wrapCalls} from "./page/module_calls.js";
 import {makeNotice} from "./page/notice.js";
 import {makePainterClient} from "./page/painter_client.js";
@@ -31,6 +34,7 @@ import {listenToPlayer} from "./page/player_input.js";
 import {makeRecordStorage} from "./page/record_storage.js";
 import {makeShare} from "./page/share.js";
 import {makeSound} from "./page/sound.js";
+import {makeTextField} from "./page/text_field.js";
 import {sayIfUpdated, watchForUpdates} from "./page/updates.js";
 
 const canvas = document.getElementById("game");
@@ -55,6 +59,8 @@ const canvasFit = makeCanvasFit(canvas, painter);
 const frames = makeFrameLoop({game, module, painter, canvasFit, records, splash: document.getElementById("splash"),
                               spoken: document.getElementById("screen")});
 const share = makeShare({game, painter, notice});
+makeLeaderboard({module, game});
+makeTextField({module, game, form: document.getElementById("entry")});
 const input = listenToPlayer({canvas, game, canvasFit, frames, startAudio: makeSound(module), share});
 const automation = AUTOMATION ? installAutomation({game, module, canvasFit, records, notice, painter, frames, share}) : null;
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "art/effects.h"
@@ -86,8 +87,68 @@ class WebSound final : public engine::Sound {
     }
 };
 
+// The leaderboard's request goes out through the page's fetch (page/leaderboard.js), which
+// hands the answer back through colour_reflex_leaderboard_answer; a page without it answers
+// at once that no connection was made.
+EM_JS(int, web_leaderboard_submit, (const char* url, const char* body), {
+    if (!Module.colourReflexSubmit) return 0;
+    Module.colourReflexSubmit(UTF8ToString(url), UTF8ToString(body));
+    return 1;
+});
+
+class WebLeaderboard final : public engine::Leaderboard {
+  public:
+    bool submit(std::string_view address, std::string_view body) override {
+        if (out_) return false;
+        out_ = true;
+        const std::string url = std::string(address) + "/api/runs";
+        if (!web_leaderboard_submit(url.c_str(), std::string(body).c_str())) answer_.emplace();
+        return true;
+    }
+    std::optional<engine::LeaderboardAnswer> poll() override {
+        if (!answer_) return std::nullopt;
+        out_ = false;
+        return std::exchange(answer_, std::nullopt);
+    }
+    void answered(int status, std::string body) {
+        if (out_) answer_ = engine::LeaderboardAnswer{status, std::move(body)};
+    }
+
+  private:
+    bool out_ = false;
+    std::optional<engine::LeaderboardAnswer> answer_;
+};
+
+// The page's own text field (page/text_field.js): the phone's keyboard, its paste, its
+// autocorrection left off. What is entered comes back through colour_reflex_text_entered.
+EM_JS(void, web_ask_text, (const char* label, const char* text), {
+    if (Module.colourReflexAskText) Module.colourReflexAskText(UTF8ToString(label), UTF8ToString(text));
+});
+
+class WebTextEntry final : public engine::TextEntry {
+  public:
+    void ask(std::string_view label, std::string_view text) override {
+        open_ = true;
+        entered_.reset();
+        web_ask_text(std::string(label).c_str(), std::string(text).c_str());
+    }
+    bool asking() override { return open_; }
+    std::optional<std::string> typed() override { return std::nullopt; }  // the page shows it
+    std::optional<std::string> take() override { return std::exchange(entered_, std::nullopt); }
+    void closed(std::optional<std::string> entered) {
+        open_ = false;
+        entered_ = std::move(entered);
+    }
+
+  private:
+    bool open_ = false;
+    std::optional<std::string> entered_;
+};
+
 WebHaptics haptics;
 WebSound sound;
+WebLeaderboard leaderboard;
+WebTextEntry text_entry;
 engine::NullAds ads;  // no ad network is reached: every call is accepted, nothing is shown
 std::unique_ptr<host::Host> game;
 // A link's run, read and waiting for the menu.
@@ -119,8 +180,15 @@ EMSCRIPTEN_KEEPALIVE void colour_reflex_start(const char* save_folder, double se
     overlays.reset();
     link_run.reset();
     game = std::make_unique<host::Host>(
-        menus::game(), host::Host::Config{save_folder, static_cast<std::uint64_t>(seed), &haptics,
-                                          &ads, width, height, &sound});
+        menus::game(), host::Host::Config{.save_folder = save_folder,
+                                          .seed = static_cast<std::uint64_t>(seed),
+                                          .haptics = &haptics,
+                                          .ads = &ads,
+                                          .output_width = width,
+                                          .output_height = height,
+                                          .sound = &sound,
+                                          .leaderboard = &leaderboard,
+                                          .text_entry = &text_entry});
     overlays = std::make_unique<menus::Overlays>(
         game->driver(), menus::Overlays::Options{.first_launch_card = first_launch_card != 0});
     // The call log keeps the newest calls (and says how many it let go), so automation's
@@ -140,6 +208,16 @@ EMSCRIPTEN_KEEPALIVE void colour_reflex_start(const char* save_folder, double se
 // open goes into the history as left; every write still waiting is made.
 EMSCRIPTEN_KEEPALIVE void colour_reflex_quit() {
     if (game) game->world().quit();
+}
+
+// The leaderboard's answer, as the page's fetch had it (status 0: no connection).
+EMSCRIPTEN_KEEPALIVE void colour_reflex_leaderboard_answer(int status, const char* body) {
+    leaderboard.answered(status, body ? body : "");
+}
+
+// The page's text field closed: with what was entered, or cancelled (entered 0).
+EMSCRIPTEN_KEEPALIVE void colour_reflex_text_entered(int entered, const char* text) {
+    text_entry.closed(entered ? std::optional<std::string>(text ? text : "") : std::nullopt);
 }
 
 EMSCRIPTEN_KEEPALIVE void colour_reflex_resize(int width, int height) {

@@ -5,6 +5,7 @@
 // version too (its <meta name="colour-reflex-build">, read by page/updates.js): the digest
 // reads the page as it stands before that, so stamping a site twice gives one version.
 //   node platform/web/stamp-worker.mjs TEMPLATE SITE     (writes SITE/sw.js, SITE/index.html)
+// It also writes the digest of the page's style sheet into its Content-Security-Policy.
 import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
@@ -19,8 +20,16 @@ export function stampWorker(template, site) {
     if (!kept.has(entry)) fs.rmSync(path.join(site, entry), {recursive: true, force: true});
   const pagePath = path.join(site, "index.html");
   const build = /(<meta name="colour-reflex-build" content=")[^"]*(">)/;
-  const page = fs.readFileSync(pagePath, "utf8");
+  // The page's one style sheet is let in by its digest, so no other style runs inline.
+  const style = /<style>([\s\S]*?)<\/style>/;
+  let page = fs.readFileSync(pagePath, "utf8");
   if (!build.test(page)) throw new Error(`${pagePath}: no colour-reflex-build meta`);
+  const sheet = page.match(style);
+  if (page.includes("'@STYLE@'")) {
+    if (!sheet) throw new Error(`${pagePath}: a policy for a style sheet the page has not`);
+    const hash = crypto.createHash("sha256").update(sheet[1], "utf8").digest("base64");
+    page = page.replace("'@STYLE@'", `'sha256-${hash}'`);
+  }
   const digest = crypto.createHash("sha256");
   for (const file of files) {
     digest.update(file + "\0");

@@ -22,22 +22,8 @@ std::int64_t at(std::string_view date) {
     return *history::date_from_text(date);
 }
 
-// A tap on the button that shows the target's colour (or, for `right` false, another).
 void tap_colour(Scenario& s, bool right) {
-    const art::ColourRow* asked = art::row_of_target(s.world().face_of(colour::object4));
-    ASSERT_NE(asked, nullptr);
-    for (const auto& it : s.world().instances())
-        for (const art::ColourRow& row : art::colour_rows)
-            if (!it->removed && it->face == row.button && (&row == asked) == right) {
-                double x = 0, y = 0;
-                it->centre(x, y);
-                s.press_at(x, y);
-                s.frames();
-                s.release_at(x, y);
-                s.frames();
-                return;
-            }
-    FAIL() << "no button for the colour";
+    s.tap_colour(right);
 }
 
 // The first n targets of a room played right, one tap every few frames.

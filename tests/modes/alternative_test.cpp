@@ -90,6 +90,15 @@ TEST_F(ZenRun, TwentyRightPressesFillTheBarAndTheFirstTimeBecomesTheBest) {
     // One frame before the first tap, two a tap, and the last tap's press frame, in which
     // the bar filled.
     EXPECT_EQ(time, 1 + 19 * 2 + 1);
+    // The result room says the run was finished (its full bar is no "Too slow"), and that
+    // its time took the best, on the time's line at the panel's right.
+    s.frames(2);
+    EXPECT_TRUE(s.text("Finished"));
+    EXPECT_FALSE(s.text("Too slow"));
+    const auto new_best = s.text("New best!");
+    ASSERT_TRUE(new_best);
+    EXPECT_GT(new_best->x, 300);
+    EXPECT_LT(new_best->y, 405);  // above BEST, beside the time
     EXPECT_EQ(s.g().zen, time);
     EXPECT_EQ(s.stored(records::zen), time);
     EXPECT_NE(s.g().number1, 0);  // the colour the target showed

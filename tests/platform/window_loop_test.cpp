@@ -29,6 +29,7 @@
 #include "game/globals.h"
 #include "history/history.h"
 #include "menus/game.h"
+#include "menus/leaderboard.h"
 #include "menus/overlays.h"
 #include "menus/replays.h"
 #include "menus/screens.h"
@@ -36,6 +37,17 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A click of the left button at a point of the window, queued for the loop.
+void push_click(std::pair<double, double> at) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{.type = type};
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<Sint32>(at.first);
+        e.button.y = static_cast<Sint32>(at.second);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+}
 
 struct WayOut {
     const char* name;
@@ -179,14 +191,7 @@ TEST_F(WindowLoopTest, ShareSavesTheCardAsAPictureAndSaysWhatItDid) {
         loop.run(host.world().frame_count() + 20);  // the room shows
         // A click on Share: under the card of bests, at a result room's top right.
         const bool card = std::string(room) == "Share";
-        const auto [x, y] = card ? host.to_output(270, 830) : host.to_output(479, 44);
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{.type = type};
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = static_cast<Sint32>(x);
-            e.button.y = static_cast<Sint32>(y);
-            ASSERT_EQ(SDL_PushEvent(&e), 1);
-        }
+        push_click(card ? host.to_output(270, 830) : host.to_output(479, 44));
         loop.run(host.world().frame_count() + 5);
         if (std::string(room) == "Share") {
             EXPECT_TRUE(fs::exists(pictures / "colour-reflex-bests.png"));
@@ -203,6 +208,66 @@ TEST_F(WindowLoopTest, ShareSavesTheCardAsAPictureAndSaysWhatItDid) {
         }
     }
     unsetenv("XDG_PICTURES_DIR");
+    fs::remove_all(folder);
+}
+
+// The settings' text rows in a window: a click on Change opens SDL's text input; what is
+// typed, Backspace and Enter make the address kept; Escape cancels the nickname without
+// taking the player out of Settings (the keys go to the field, not to the game).
+TEST_F(WindowLoopTest, TheSettingsTakeTheServerAndNicknameFromTheKeyboard) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("window-text-" + std::to_string(std::random_device{}()));
+    fs::create_directories(folder);
+    platform::Renderer renderer(sdl, fonts);
+    platform::SdlTextEntry text;
+    host::Host host(menus::game(), {.save_folder = folder, .seed = 1, .output_width = 270,
+                                    .output_height = 600, .text_entry = &text});
+    ASSERT_TRUE(host.start({.launch = {.calls = engine::Launch::Calls::off}}));
+    ASSERT_TRUE(host.world().enter_room_now("room36"));
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    platform::WindowLoop loop(window, sdl, renderer, host, &text);
+    loop.run(host.world().frame_count() + 5);
+    const auto click = [&](const engine::ObjectType& row) {
+        const engine::Instance* it = host.world().first(row);
+        ASSERT_NE(it, nullptr);
+        push_click(host.to_output(it->x, it->y));
+        loop.run(host.world().frame_count() + 3);
+    };
+    const auto type = [&](const char* typed) {
+        SDL_Event e{.type = SDL_TEXTINPUT};
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", typed);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+    const auto key = [&](SDL_Keycode sym) {
+        SDL_Event e{.type = SDL_KEYDOWN};
+        e.key.keysym.sym = sym;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+    const auto kept = [&] {
+        host.world().flush_records();
+        std::ifstream in(folder / menus::LeaderboardFile::name);
+        return menus::LeaderboardFile::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+    };
+    click(menus::leaderboard_address);
+    EXPECT_TRUE(text.asking());
+    type("http://x.exampl");
+    type("x");
+    key(SDLK_BACKSPACE);
+    type("e/");
+    loop.run(host.world().frame_count() + 2);
+    EXPECT_EQ(text.typed(), "http://x.example/");
+    key(SDLK_RETURN);
+    loop.run(host.world().frame_count() + 2);
+    EXPECT_FALSE(text.asking());
+    EXPECT_EQ(kept().address, "http://x.example");
+
+    click(menus::leaderboard_nickname);
+    type("Ann");
+    key(SDLK_ESCAPE);
+    loop.run(host.world().frame_count() + 30);
+    EXPECT_FALSE(text.asking());
+    EXPECT_EQ(host.world().room().name, "room36") << "Escape closed the field, not the room";
+    EXPECT_EQ(kept().nickname, "");
     fs::remove_all(folder);
 }
 

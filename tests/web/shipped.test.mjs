@@ -6,7 +6,7 @@ import {test, before, after} from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import {devices, site, testSite, start, waitForRoom} from "./browser.mjs";
+import {buttonFor, devices, site, state, testSite, start, touch, waitForRoom} from "./browser.mjs";
 
 let env;
 before(async () => { env = await start(); });
@@ -109,5 +109,59 @@ test("an address with a clock in it does not change a player's daily record", as
   }));
   const counted = Number(record.match(/^last day = (\d+)$/m)[1]);
   assert.equal(counted, dayOf(new Date()), record);
+  await context.close();
+});
+
+// The page's Content-Security-Policy lets in what the game needs and nothing more: a run
+// played from the menu to its result room, with its sound, its painter's worker, its
+// typefaces and its records, meets no refusal, while a script put inline is refused.
+test("the page plays under its Content-Security-Policy, which refuses what is not its own", async () => {
+  for (const folder of [site, testSite]) {
+    const policy = fs.readFileSync(path.join(folder, "index.html"), "utf8")
+      .match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/);
+    assert.ok(policy, `${folder}: no policy`);
+    assert.match(policy[1], /script-src 'self' 'wasm-unsafe-eval';/);
+    assert.match(policy[1], /style-src 'sha256-[A-Za-z0-9+/=]{44}';/, "the style sheet by its digest, filled in");
+    assert.doesNotMatch(policy[1], /'unsafe-inline'|'unsafe-eval'|(^|[ ;])\*( |;|$)/, "no inline script, no eval, no host at all");
+  }
+  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  await context.addInitScript(() => {
+    window.refusals = [];
+    document.addEventListener("securitypolicyviolation", (e) => window.refusals.push(`${e.violatedDirective} ${e.blockedURI}`));
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(env.game + "seed=7&intro=0");
+  await waitForRoom(page, "Menu");
+  await touch(page, "object242");
+  await waitForRoom(page, "Play");
+  for (let score = 1; score <= 3; ++score) {
+    const face = (await state(page)).instances.find((i) => i.type === "object4").face;
+    await touch(page, buttonFor[face]);
+    await page.waitForFunction((n) => window.colourReflex.run("print state").globals.score === n, score);
+  }
+  const face = (await state(page)).instances.find((i) => i.type === "object4").face;
+  await touch(page, face === "sprite14" ? "object2" : "object1");
+  await waitForRoom(page, "EndMenu");
+  await page.waitForFunction(() => window.colourReflex.storageSettled());
+  assert.deepEqual(await page.evaluate(() => window.refusals), [], "nothing the game does is refused");
+  assert.deepEqual(errors, []);
+  // What is not the page's own is refused: a script written inline never runs.
+  const ran = await page.evaluate(async () => {
+    window.inlineRan = false;
+    const s = document.createElement("script");
+    s.textContent = "window.inlineRan = true";
+    document.body.append(s);
+    await new Promise((done) => setTimeout(done, 100));
+    return window.inlineRan;
+  });
+  assert.equal(ran, false, "an inline script ran");
+  assert.ok((await page.evaluate(() => window.refusals)).some((r) => r.startsWith("script-src")), "the inline script was refused");
+  // The players' page too starts under it with no refusal.
+  const players = await context.newPage();
+  await players.goto(env.shipped);
+  await players.waitForFunction(() => document.getElementById("splash").classList.contains("gone"));
+  assert.deepEqual(await players.evaluate(() => window.refusals), []);
   await context.close();
 });

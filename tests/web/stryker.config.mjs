@@ -7,7 +7,8 @@
 export default {
   testRunner: "command",
   commandRunner: {command: "node --test tests/web/unit/"},
-  mutate: ["platform/web/page/player_input.js", "platform/web/page/record_storage.js"],
+  mutate: ["platform/web/page/player_input.js", "platform/web/page/record_storage.js",
+           "platform/web/page/leaderboard.js", "platform/web/page/text_field.js"],
   // The sandbox holds only what the unit tests read: the page's modules and the tests.
   ignorePatterns: ["/*", "!/platform/", "/platform/*", "!/platform/web/", "/platform/web/*", "!/platform/web/page/",
                    "!/tests/", "/tests/*", "!/tests/web/", "/tests/web/*", "!/tests/web/unit/"],

@@ -476,6 +476,16 @@ Answer clock(Context& c) {
     return std::nullopt;
 }
 
+Answer wait(Context& c) {
+    const auto what = c.words.take();
+    const auto seconds_word = c.words.take();
+    const auto seconds = seconds_word ? engine::parse_number(*seconds_word) : std::optional<double>(10);
+    if (what != "answer" || !seconds || *seconds < 0 || *seconds > 600 || !c.words.done())
+        return error_json("wait takes answer [SECONDS]");
+    if (!c.world.leaderboard_wait(*seconds)) return error_json("no answer came");
+    return std::nullopt;
+}
+
 Answer replay(Context& c) {
     const auto name = c.words.take();
     if (!name || !c.words.done()) return error_json("replay takes a file name");
@@ -541,6 +551,7 @@ std::span<const Command> commands() {
         {.name = "destroy", .arguments = "WHERE",           .does = "remove the instance", .step = destroy},
         {.name = "print",   .arguments = "state | draws | calls | rooms | file NAME", .does = "answer one line of JSON (file: a record file's text, as history.ini)", .step = print},
         {.name = "clock",   .arguments = "YYYY-MM-DD HH:MM:SS", .does = "the player's date and time from now on (the runner's clock stands still)", .step = clock},
+        {.name = "wait",    .arguments = "answer [SECONDS]", .does = "waits (real time, 10 s if not given) until the leaderboard's answer has come, for a script that talks to a real server", .step = wait},
         {.name = "replay",  .arguments = "NAME",            .does = "the world restored to a recording's start (as replay-classic.ini keeps a best run); the frames run after it get its input, and the world writes nothing from then on, as Watch", .step = replay},
         {.name = "link",    .arguments = "[NAME]",          .does = "answer the link that sends a run to watch: the last run played, or the recording in a file (as replay-classic.ini)", .step = link},
         {.name = "quit",    .arguments = "",                .does = "game end; later commands are ignored", .step = quit},

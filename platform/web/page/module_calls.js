@@ -41,6 +41,8 @@ export function wrapCalls(module) {
     writes: c("colour_reflex_record_writes", "number", []),
     toCanvas: c("colour_reflex_to_canvas", "number", ["number", "number"]),
     describe: c("colour_reflex_describe", "string", []),
+    leaderboardAnswer: c("colour_reflex_leaderboard_answer", null, ["number", "string"]),
+    textEntered: c("colour_reflex_text_entered", null, ["number", "string"]),
     // The runner's language, in the automation build only.
     run: module._colour_reflex_run ? c("colour_reflex_run", "string", ["string"]) : null,
   };
