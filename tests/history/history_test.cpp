@@ -392,6 +392,16 @@ TEST(History, WhatIsWrittenReadsBackWhateverTheRunBrought) {
         return h;
     }();
     EXPECT_EQ(date_text(far.runs()[0].date), "9999-12-31 23:59:59");
+    // A run with more reaction times than an entry holds keeps the limit's worth, in order.
+    History many;
+    history::Run run = classic(5, {});
+    for (std::size_t i = 0; i <= History::most_reactions; ++i) run.reactions.push_back(200 + int(i % 700));
+    many.add(run);
+    const History back = History::parse(many.text());
+    ASSERT_EQ(back.runs().size(), 1u);
+    const auto& kept = back.runs()[0].reactions;
+    ASSERT_EQ(kept.size(), History::most_reactions);
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), run.reactions.begin()));
 }
 
 // A history numbered up to the most a file's number reads: the next run is still kept, the
