@@ -477,6 +477,13 @@ std::vector<int> colours_shown(Scenario& s) {
     return out;
 }
 
+// A press on a place, a frame, and its release there (the frames after it are the caller's).
+void press_and_release_at(Scenario& s, std::pair<double, double> at) {
+    s.press_at(at.first, at.second);
+    s.frames();
+    s.release_at(at.first, at.second);
+}
+
 // The centre of the grid's place whose button shows the colour the target asks for; none when
 // the target asks for no colour or no button shows it.
 std::optional<std::pair<double, double>> place_of_asked_colour(Scenario& s,
@@ -553,10 +560,7 @@ TEST(WarmUp, AButtonShowingTheAskedColourKeepsItAndNoOtherTakesIt) {
             }
             const auto place = place_of_asked_colour(s, shown);
             ASSERT_TRUE(place) << "seed " << seed;
-            const auto [x, y] = *place;
-            s.press_at(x, y);
-            s.frames();
-            s.release_at(x, y);
+            press_and_release_at(s, *place);
             s.frames();
             ASSERT_EQ(s.room(), "x39") << "seed " << seed;
         }
@@ -579,10 +583,7 @@ TEST(WarmUp, PressingTheColourShownAlwaysScoresOnEverySeed) {
             ASSERT_EQ(sorted, all_four) << "seed " << seed << ", before press " << press;
             const auto place = place_of_asked_colour(s, shown);
             ASSERT_TRUE(place) << "seed " << seed;
-            const auto [x, y] = *place;
-            s.press_at(x, y);
-            s.frames();
-            s.release_at(x, y);
+            press_and_release_at(s, *place);
             s.frames();
             ASSERT_EQ(s.room(), "x39") << "seed " << seed << ", press " << press;
             ASSERT_EQ(s.g().score, press) << "seed " << seed;
@@ -603,10 +604,7 @@ TEST(WarmUp, ATapEvery450msPassesTheWarmUpAndPlaysOnOnEverySeed) {
             const std::vector<int> shown = colours_shown(s);
             const auto place = place_of_asked_colour(s, shown);
             ASSERT_TRUE(place) << "seed " << seed << ": no button shows the colour";
-            const auto [x, y] = *place;
-            s.press_at(x, y);
-            s.frames();
-            s.release_at(x, y);
+            press_and_release_at(s, *place);
             s.frames(26);
             ASSERT_EQ(s.room(), "x39") << "seed " << seed << ", after press " << press;
             ASSERT_EQ(s.g().score, press) << "seed " << seed;
@@ -645,10 +643,7 @@ TEST(WarmUp, TheBarWaitsWhileAnyWarmUpButtonStands) {
         for (int press = 1; press <= 8; ++press) {
             const auto place = place_of_asked_colour(s, colours_shown(s));
             ASSERT_TRUE(place) << "seed " << seed;
-            const auto [x, y] = *place;
-            s.press_at(x, y);
-            s.frames();
-            s.release_at(x, y);
+            press_and_release_at(s, *place);
             s.frames();
             ASSERT_EQ(s.room(), "x39") << "seed " << seed << ", press " << press;
             const ObjectType* standing = nullptr;
