@@ -10,14 +10,6 @@
 // saved is said to the others (a BroadcastChannel), whose games read it from then on.
 const database = "/save", fileStore = "FILE_DATA", channelName = "colour-reflex-records";
 
-function indexedDBAvailable() {
-  try {
-    return !!window.indexedDB;  // reading it can throw where storage is forbidden
-  } catch {
-    return false;
-  }
-}
-
 // Every file the database holds, [[path, bytes], ...], or null where it cannot be read.
 function readFiles(from, answer) {
   try {
@@ -72,7 +64,8 @@ export function makeRecordStorage(notice) {
   let wholeSaveDue = false, losses = 0, quietTries = 0;
   let module = null, writes = () => 0;  // the game's, once it has started
 
-  // Opens the database (making its store where it is new): answer(db), or answer(null).
+  // Opens the database (making its store where it is new): answer(db), or answer(null), at
+  // once where the browser has no IndexedDB or forbids it the page (reading it throws).
   function openDatabase(answer) {
     try {
       const request = indexedDB.open(database, 21);
@@ -107,7 +100,6 @@ export function makeRecordStorage(notice) {
   // The records are read before the game starts: it waits for them, at most 3 s (a storage
   // that never answers does not stop the game, and one that answers later is not used).
   const read = new Promise((done) => {
-    if (!indexedDBAvailable()) return done();
     let answered = false;
     const finish = (opened, files) => {
       if (answered) return;
@@ -139,10 +131,10 @@ export function makeRecordStorage(notice) {
   // The other tabs: told what this one saved, and telling it what they saved.
   let channel = null;
   function listen() {
-    if (channel || typeof BroadcastChannel !== "function") return;
+    if (typeof BroadcastChannel !== "function") return;
     channel = new BroadcastChannel(channelName);
     channel.onmessage = (e) => {
-      if (!module || folder !== "/save" || !e.data || !Array.isArray(e.data.files)) return;
+      if (!e.data || !Array.isArray(e.data.files)) return;
       for (const [path, bytes] of e.data.files)
         if (typeof path === "string" && path.startsWith(folder + "/") && bytes instanceof Uint8Array && !unsaved.has(path))
           putFile(module, path, bytes, "colour_reflex_arrived");
@@ -150,17 +142,17 @@ export function makeRecordStorage(notice) {
   }
 
   // Writes files ([path, bytes or null] ...) in one transaction, each merged with what the
-  // database holds; saved(error) once it is over (a file that fails fails the save, and the
+  // database holds; saved(failed) once it is over (a file that fails fails the save, and the
   // next try writes them all again). The other tabs are told what was saved.
   function write(files, saved) {
     try {
       const transaction = db.transaction(fileStore, "readwrite"), stored = [];
       transaction.oncomplete = () => {
         if (channel && stored.length) channel.postMessage({files: stored});
-        saved(null);
+        saved(false);
       };
-      transaction.onerror = (e) => { e.preventDefault(); saved(e.target.error || "failed"); };
-      transaction.onabort = () => saved(transaction.error || "aborted");
+      transaction.onerror = (e) => { e.preventDefault(); saved(true); };
+      transaction.onabort = () => saved(true);
       const store = transaction.objectStore(fileStore);
       // Committed at once when the last file is put, not when the page next goes idle: a
       // page that is going (the save its game's end makes) may never go idle again. A put
@@ -195,7 +187,7 @@ export function makeRecordStorage(notice) {
         db = null;
         lost();
       }
-      saved(e);
+      saved(true);
     }
   }
 
@@ -209,20 +201,22 @@ export function makeRecordStorage(notice) {
     }
     clearTimeout(retryTimer);
     syncing = true;
-    const written = writes(), whole = wholeSaveDue ? losses : -1;
+    // A whole save answers the losses so far (`whole`, 0 where none is due).
+    const written = writes(), whole = wholeSaveDue ? losses : 0;
     takeChanges();
-    if (whole >= 0) takeChanges(true);
+    if (whole) takeChanges(true);
     const saving = new Map(unsaved), reopening = !db;
     let answered = false;
-    const saved = (err) => {
+    const saved = (failed) => {
       if (answered) return;
       answered = true;
       syncing = false;
-      if (err && reopening && whole >= 0 && quietTries < 8) {
-        // The database lost a moment ago may still be being cleared: tried again, unsaid.
+      if (failed && (reopening || !db) && quietTries < 8) {
+        // A save over a loss, or one that found the database lost: the database lost a moment
+        // ago may still be being cleared, so the save is tried again, unsaid.
         ++quietTries;
         retryTimer = setTimeout(persist, 250);
-      } else if (err) {
+      } else if (failed) {
         where = "failing";
         notice.tell("failing", "Your bests could not be saved in this browser just now (its storage may be full). " +
                                "The game keeps them and keeps trying.");
@@ -245,7 +239,7 @@ export function makeRecordStorage(notice) {
       openDatabase((opened) => {
         db = opened;
         if (opened) write(saving, saved);
-        else saved("not opened");
+        else saved(true);
       });
     } else {
       write(saving, saved);
@@ -284,6 +278,7 @@ export function makeRecordStorage(notice) {
       for (const [path, bytes] of stored) putFile(module, path, bytes);
       stored = [];
       if (folder === "/save") listen();
+      if (wholeSaveDue) setTimeout(persist, 250);  // lost before the game started
     },
     // Called after every frame: saves what the game wrote, if it wrote anything.
     saveIfWritten() {
@@ -297,7 +292,7 @@ export function makeRecordStorage(notice) {
     // without waiting for a save in flight or reading the database first (this tab's files
     // already hold what the other tabs saved: each tab is told of every save).
     saveBeforeGoing() {
-      if (where === "memory" || !db) return;
+      if (!db) return;  // nothing kept, or the database lost
       going = true;
       takeChanges();
       if (unsaved.size) write(new Map(unsaved), () => {});
