@@ -26,5 +26,4 @@ export function makeTextField({module, game, form}) {
   });
   for (const type of ["pointerdown", "pointerup", "pointermove", "pointercancel"])
     form.addEventListener(type, (e) => e.stopPropagation());
-  return {open: () => !form.hidden};
 }

@@ -2,7 +2,7 @@
 // request carries and how each answer (or none) reaches the game; the field opened with the
 // game's text, handing back what is entered or nothing, and keeping its keys and pointers
 // from the game.
-import {test} from "node:test";
+import {test, mock} from "node:test";
 import assert from "node:assert/strict";
 import {eventTarget, installPage, pageModule} from "./page.mjs";
 
@@ -15,9 +15,21 @@ function recordingGame() {
   return {calls, game: {leaderboardAnswer: (...a) => calls.push(["answer", ...a]),
                         textEntered: (...a) => calls.push(["text", ...a])}};
 }
-const settle = () => new Promise((done) => setTimeout(done, 0));
+const settle = () => new Promise((done) => setImmediate(done));
 
-test("a run goes out as a JSON POST with no cookie, and its answer reaches the game", async () => {
+// The browser's fetch as the page calls it: the request made from the page's settings (an
+// invalid one throws, as a browser's does), kept, and answered as the case says.
+function fetchAnswering(answered) {
+  const asked = [];
+  globalThis.fetch = (url, settings) => {
+    const request = new Request(url, settings);
+    asked.push(request);
+    return answered(request);
+  };
+  return asked;
+}
+
+test("a run goes out as a JSON POST with no cookie, referrer or cache, and its answer reaches the game", async () => {
   const cases = [
     {fetched: () => Promise.resolve({status: 200, text: () => Promise.resolve('{"rank":1}')}), answer: [200, '{"rank":1}']},
     {fetched: () => Promise.resolve({status: 422, text: () => Promise.resolve('{"error":"No."}')}), answer: [422, '{"error":"No."}']},
@@ -25,21 +37,61 @@ test("a run goes out as a JSON POST with no cookie, and its answer reaches the g
     {fetched: () => Promise.resolve({status: 200, text: () => Promise.reject(new Error("cut"))}), answer: [0, ""]},
   ];
   for (const c of cases) {
-    const asked = [];
-    globalThis.fetch = (url, settings) => { asked.push({url, settings}); return c.fetched(); };
+    const asked = fetchAnswering(c.fetched);
     const module = {}, {calls, game} = recordingGame();
     makeLeaderboard({module, game: () => game});
     module.colourReflexSubmit("http://127.0.0.1:8080/api/runs", '{"player":"p"}');
     await settle();
     assert.equal(asked.length, 1);
-    assert.equal(asked[0].url, "http://127.0.0.1:8080/api/runs");
-    assert.equal(asked[0].settings.method, "POST");
-    assert.equal(asked[0].settings.body, '{"player":"p"}');
-    assert.equal(asked[0].settings.headers["Content-Type"], "application/json");
-    assert.equal(asked[0].settings.credentials, "omit");
+    const [request] = asked;
+    assert.equal(request.url, "http://127.0.0.1:8080/api/runs");
+    assert.equal(request.method, "POST");
+    assert.equal(await request.text(), '{"player":"p"}');
+    assert.equal(request.headers.get("Content-Type"), "application/json");
+    assert.equal(request.credentials, "omit");
+    assert.equal(request.referrerPolicy, "no-referrer");
+    assert.equal(request.cache, "no-store", "a run always reaches the server");
     assert.deepEqual(calls, [["answer", ...c.answer]]);
   }
   delete globalThis.fetch;
+});
+
+test("a server that does not answer within 20 seconds is given up, where the browser can time a request out", async (t) => {
+  t.after(() => mock.timers.reset());
+  const timeout = AbortSignal.timeout;
+  t.after(() => { AbortSignal.timeout = timeout; delete globalThis.fetch; });
+  mock.timers.enable({apis: ["setTimeout"]});
+  // The browser's own, on the test's timers.
+  const timing = (ms) => {
+    const controller = new AbortController();
+    setTimeout(() => controller.abort(new DOMException("timed out", "TimeoutError")), ms);
+    return controller.signal;
+  };
+  for (const browser of ["times out", "cannot time out"]) {
+    AbortSignal.timeout = browser === "times out" ? timing : undefined;
+    let serverAnswers = null;
+    const asked = fetchAnswering((request) => new Promise((done, refused) => {
+      request.signal.addEventListener("abort", () => refused(request.signal.reason));
+      serverAnswers = () => done({status: 200, text: () => Promise.resolve("late")});
+    }));
+    const module = {}, {calls, game} = recordingGame();
+    makeLeaderboard({module, game: () => game});
+    module.colourReflexSubmit("http://127.0.0.1:8080/api/runs", "{}");
+    assert.equal(asked.length, 1, `${browser}: the run goes out`);
+    mock.timers.tick(19999);
+    await settle();
+    assert.deepEqual(calls, [], browser);
+    mock.timers.tick(1);
+    await settle();
+    if (browser === "times out") {
+      assert.deepEqual(calls, [["answer", 0, ""]], "given up at 20 s");
+    } else {
+      assert.deepEqual(calls, [], "waits for the server");
+      serverAnswers();
+      await settle();
+      assert.deepEqual(calls, [["answer", 200, "late"]]);
+    }
+  }
 });
 
 // The form of index.html as text_field.js reads it.
@@ -81,4 +133,18 @@ test("no key or pointer of the field reaches the game", () => {
     f.fire(type, {key: "Backspace", stopPropagation() { stopped = true; }, preventDefault() {}});
     assert.ok(stopped, type);
   }
+});
+
+test("a key other than Escape is the field's own: it neither closes it nor reaches the game", () => {
+  installPage();
+  const module = {}, {calls, game} = recordingGame(), {f} = form();
+  makeTextField({module, game: () => game, form: f});
+  module.colourReflexAskText("Nickname", "");
+  for (const key of ["a", "Enter", "Backspace", "Tab"]) {
+    let prevented = false;
+    f.fire("keydown", {key, stopPropagation() {}, preventDefault() { prevented = true; }});
+    assert.equal(f.hidden, false, key);
+    assert.equal(prevented, false, `${key} does what it does in a field`);
+  }
+  assert.deepEqual(calls, []);
 });
