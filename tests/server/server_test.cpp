@@ -16,6 +16,7 @@
 
 #include "engine/recording.h"
 #include "game/rules.h"
+#include "history/history.h"
 #include "server/store.h"
 #include "server/verify.h"
 #include "tests/server/made_runs.h"
@@ -213,7 +214,7 @@ TEST_P(Leaderboard, RefusesEveryRunItCannotTrustAndSaysWhy) {
          "damaged"},
         {"a run longer than it plays", submission(player, cut_at(good, 60 * 60 * 31)), 422,
          "too-long"},
-        {"a daily of three days ago", submission(player, daily(3, -3).recording), 422, "wrong-day"},
+        {"a daily of four days ago", submission(player, daily(3, -4).recording), 422, "wrong-day"},
         {"a bot's taps (5 frames after each change)", submission(player, daily(6, 0, 5).recording), 422, "too-fast"},
         {"malformed JSON", "{\"player\": ", 400, ""},
         {"JSON that is no object", "[1, 2]", 400, ""},
@@ -366,10 +367,40 @@ TEST_F(Requests, ARunOfEveryModeCountsOnItsModesBoard) {
 // A replay that takes more of a worker's time than it is given stops there.
 TEST(Verify, AReplayOverItsTimeIsRefused) {
     const std::string recording = classic(4).recording;
-    EXPECT_TRUE(server::verify(recording, server::today()).run);
-    const server::Verdict over = server::verify(recording, server::today(), {.most_cpu = std::chrono::milliseconds(0)});
+    EXPECT_TRUE(server::verify(recording, server::now_seconds()).run);
+    const server::Verdict over = server::verify(recording, server::now_seconds(), {.most_cpu = std::chrono::milliseconds(0)});
     EXPECT_FALSE(over.run);
     EXPECT_EQ(over.refusal.reason, "too-long");
+}
+
+// A day's run counts from the day's first midnight anywhere (UTC+14) to a day after its last
+// (UTC-12), whatever the server's own zone: a player far east of the server sends the day
+// their clock shows, and one kept offline has a day to arrive.
+TEST(Verify, ADailyRunCountsWhileItsDayIsTodaySomewhereOrWasYesterday) {
+    const std::string text = made_runs::today_text();
+    const std::int64_t day = *server::day_from_text(text);
+    const std::int64_t midnight = *history::date_from_text(text + " 00:00:00");  // at UTC
+    const std::string recording = daily(3).recording;
+    constexpr std::int64_t hour = 3600;
+    const struct {
+        const char* when;
+        std::int64_t now;
+        bool counts;
+    } cases[] = {
+        {"a second before the day begins at UTC+14", midnight - 14 * hour - 1, false},
+        {"as it begins at UTC+14", midnight - 14 * hour, true},
+        {"its noon at UTC", midnight + 12 * hour, true},
+        {"as it ends at UTC-12", midnight + 36 * hour, true},
+        {"the last second of the day after at UTC-12", midnight + 60 * hour - 1, true},
+        {"a day after it ended at UTC-12", midnight + 60 * hour, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(server::daily_open(day, c.now), c.counts) << c.when;
+        const server::Verdict verdict = server::verify(recording, c.now);
+        ASSERT_EQ(verdict.run.has_value(), c.counts) << c.when << ": " << verdict.refusal.reason;
+        if (c.counts) EXPECT_EQ(verdict.run->day, day) << c.when;
+        else EXPECT_EQ(verdict.refusal.reason, "wrong-day") << c.when;
+    }
 }
 
 TEST(PlayerNames, APlayerWithoutANicknameIsFourDigitsOfTheirId) {
