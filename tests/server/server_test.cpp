@@ -37,8 +37,8 @@ const made_runs::Made& run_of(const made_runs::Run& run) {
     if (it == made.end()) it = made.emplace(key, made_runs::make(run)).first;
     return it->second;
 }
-const made_runs::Made& classic(int taps, std::uint64_t seed = 1) {
-    return run_of({.taps = taps, .seed = seed});
+const made_runs::Made& classic(int taps, std::uint64_t seed = 1, int gap = 30) {
+    return run_of({.taps = taps, .gap = gap, .seed = seed});
 }
 const made_runs::Made& daily(int taps, int days_from_today = 0, int gap = 30) {
     return run_of({.taps = taps, .gap = gap, .daily = true, .date = made_runs::today_text(days_from_today)});
@@ -157,6 +157,12 @@ TEST_P(Leaderboard, CountsTheScoreTheReplayReachesAndAnswersTheSameRunAgainAsBef
     EXPECT_EQ(board["entries"][0]["name"].get<std::string>().substr(0, 7), "Player ");
     EXPECT_EQ(board["entries"][1], (json{{"rank", 2}, {"name", "Ada_Lovelace"}, {"score", 4}, {"shown", "4"}}));
     EXPECT_EQ(get(port(), "/api/boards/mode?mode=Zen")["entries"], json::array());
+
+    // A weaker later run of the first player leaves their best where it stands.
+    const Answer weaker = post(port(), submission(player, classic(2, 3).recording, "Ada_Lovelace"));
+    ASSERT_EQ(weaker.status, 200) << weaker.body;
+    EXPECT_EQ(weaker.body["best"], 4);
+    EXPECT_EQ(get(port(), "/api/boards/mode?mode=Classic")["entries"][1]["score"], 4);
 }
 
 TEST_P(Leaderboard, RanksTheDaysRunsAndKeepsEachPlayersFirst) {
@@ -216,6 +222,8 @@ TEST_P(Leaderboard, RefusesEveryRunItCannotTrustAndSaysWhy) {
          "too-long"},
         {"a daily of four days ago", submission(player, daily(3, -4).recording), 422, "wrong-day"},
         {"a bot's taps (5 frames after each change)", submission(player, daily(6, 0, 5).recording), 422, "too-fast"},
+        {"taps a steady 117 ms after each change, none under 100", submission(player, classic(6, 4, 7).recording), 422,
+         "too-fast"},
         {"malformed JSON", "{\"player\": ", 400, ""},
         {"JSON that is no object", "[1, 2]", 400, ""},
         {"a player id that is not 32 hex digits", submission("ABC", good), 400, ""},
