@@ -1,5 +1,8 @@
 #include "art/fonts.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace art {
 // These are tables, laid out by hand.
 // clang-format off
@@ -40,6 +43,29 @@ std::string_view characters_of(const Font& font) {
     if (&font == &text_body || &font == &text_heading) return printable;
     if (&font == &font6 || &font == &font7 || &font == &font8) return "BlueGreenYellowRed";
     return "0123456789.-N/A";
+}
+
+std::optional<double> number_width(const Font& font, std::string_view text, double scale) {
+    // Advances in the typeface's units (2048 to the em), regular and bold; the game draws a
+    // font's size as its em.
+    struct Advance {
+        char c;
+        int regular, bold;
+    };
+    static constexpr Advance advances[] = {
+        {'0', 1303, 1425}, {'1', 1303, 1425}, {'2', 1303, 1425}, {'3', 1303, 1425},
+        {'4', 1303, 1425}, {'5', 1303, 1425}, {'6', 1303, 1425}, {'7', 1303, 1425},
+        {'8', 1303, 1425}, {'9', 1303, 1425}, {'.', 651, 778},   {'+', 1716, 1716},
+        {'-', 739, 850},   {'=', 1716, 1716}, {':', 690, 819},   {' ', 651, 713},
+    };
+    int units = 0;
+    for (const char c : text) {
+        const Advance* a = std::find_if(std::begin(advances), std::end(advances),
+                                        [c](const Advance& row) { return row.c == c; });
+        if (a == std::end(advances)) return std::nullopt;
+        units += font.bold ? a->bold : a->regular;
+    }
+    return units / 2048.0 * font.size * scale;
 }
 
 }  // namespace art

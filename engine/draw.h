@@ -3,6 +3,7 @@
 // until changed, across instances and frames, as the game's score styles expect.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -53,6 +54,8 @@ class Canvas {
         finish();
     }
     const DrawList& list() const { return list_; }
+    // What this frame has drawn so far (a mark can stand clear of what came before it).
+    std::span<const DrawCommand> drawn_so_far() const { return {list_.data(), used_}; }
 
     void set_colour(Colour c) { colour_ = c; }
     void set_font(const Font* f) { font_ = f; }

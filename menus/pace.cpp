@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <variant>
 
 #include "art/colours.h"
 #include "art/fonts.h"
@@ -96,6 +97,27 @@ void follow(World& world, const ModeRow& mode) {
     }
 }
 
+// Where the mark stands: at its place, or right of a number drawn before it on its line that
+// reaches past its place (a Zen time of 100 s and more, a Relay score of 100); nothing when it
+// would then reach past the room's right edge.
+std::optional<double> mark_x(const engine::Canvas& canvas, double x, double y, std::string_view mark) {
+    constexpr double gap = 16;
+    const engine::Font& font = art::text_heading;
+    for (const engine::DrawCommand& command : canvas.drawn_so_far()) {
+        const auto* t = std::get_if<engine::TextDraw>(&command);
+        if (!t || !t->font) continue;
+        const double height = t->font->size * t->scale;
+        if (t->y >= y + font.size || t->y + height <= y) continue;  // not on the mark's line
+        const std::optional<double> width = art::number_width(*t->font, t->text, t->scale);
+        if (!width) continue;
+        const double left = t->centred ? t->x - *width / 2 : t->x;
+        if (left < x) x = std::max(x, left + *width + gap);
+    }
+    const std::optional<double> width = art::number_width(font, mark);
+    if (width && x + *width > room_width) return std::nullopt;
+    return x;
+}
+
 }  // namespace
 
 std::optional<game::PaceLine> pace_line(World& world, const ModeRow& mode,
@@ -181,7 +203,8 @@ const engine::ObjectType pace_mark =
                               : p.stands == Stands::even ? inks.even
                                                          : inks.behind);
             canvas.set_alpha(1);
-            canvas.text(self.x, self.y, p.text);
+            const std::optional<double> x = mark_x(canvas, self.x, self.y, p.text);
+            if (x) canvas.text(*x, self.y, p.text);
         });
 
 std::span<const engine::ObjectType* const> pace_types() {

@@ -330,6 +330,11 @@ const ObjectType watch_new_best =
             if (last) watch_best_run(world, last->mode);
         });
 
+std::optional<std::string> new_best_refusal_said(World& world) {
+    if (!world.first(watch_new_best) || new_best_note.lines.empty()) return std::nullopt;
+    return std::string(engine::refusal_sentence(new_best_note.refusal));
+}
+
 std::span<const ObjectType* const> replay_types() {
     static const ObjectType* const types[] = {&replay_screen, &replay_badge, &watch_new_best};
     return types;

@@ -46,6 +46,9 @@ struct RefusalNote {
 RefusalNote refusal_note(engine::Refusal refusal, std::size_t line_chars);
 // The note in small quiet text, its first line's top left at x, y.
 void draw_refusal_note(engine::World& world, const RefusalNote& note, double x, double y);
+// Where the result room after a new best shows why its kept run cannot be watched, that
+// sentence (for a screen reader); else nothing.
+std::optional<std::string> new_best_refusal_said(engine::World& world);
 // Plays the mode's best run again, then comes back to this room; false when none is kept.
 bool watch_best_run(engine::World& world, std::string_view mode);
 

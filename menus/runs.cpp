@@ -381,6 +381,18 @@ const ObjectType runs_back = ObjectType("runs_back")
                                      world.go_to_room(game::rooms::room34);
                                  });
 
+std::optional<std::string> runs_said(World& world) {
+    if (!world.first(runs_board)) return std::nullopt;
+    std::string said = "Your runs, " + view.name + ". " + view.played + ". " + view.time + ". " +
+                       view.best + ". " + view.presses;
+    if (view.reactions.count) said += ", " + view.median + ", " + view.fastest;
+    said += ".";
+    if (view.has_best_run) said += " Watch: its best run.";
+    else if (view.refused_run.refusal != engine::Refusal::missing)
+        said += " " + std::string(engine::refusal_sentence(view.refused_run.refusal));
+    return said;
+}
+
 // Shown, and answering, only for a mode whose best run is kept; one kept that cannot be
 // read back says why in its place.
 const ObjectType watch_mode_best = ObjectType("watch_mode_best")

@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "engine/object.h"
 #include "engine/world.h"
@@ -55,6 +57,9 @@ extern const ObjectType runs_mode_before, runs_mode_after;  // the mode before, 
 extern const ObjectType to_runs;                            // the statistics' way in
 extern const ObjectType runs_back;                          // back to the statistics
 extern const ObjectType watch_mode_best;  // "Watch": the mode's best run, when one is kept
+// The room of runs in words, for a screen reader: the mode shown and what the room says of
+// it, and whether its best run can be watched (or why not); nothing in another room.
+std::optional<std::string> runs_said(engine::World& world);
 
 std::span<const ObjectType* const> runs_types();
 

@@ -4,7 +4,9 @@
 #include "menus/daily_room.h"
 #include "menus/mode_table.h"
 #include "menus/pace.h"
+#include "menus/replays.h"
 #include "menus/room_table.h"
+#include "menus/runs.h"
 #include "records/record_table.h"
 
 namespace menus {
@@ -15,6 +17,7 @@ std::string what_is_on_screen(engine::World& world) {
     const ModeRow* mode =
         row && row->kind == RoomKind::result ? mode_of_result(world) : mode_of_room(room);
     if (!row) return std::string(room);
+    if (const auto runs = runs_said(world)) return *runs;
     if (!mode) return std::string(row->title.empty() ? room : row->title);
 
     const game::Globals& g = game::globals(world);
@@ -41,6 +44,7 @@ std::string what_is_on_screen(engine::World& world) {
                 said += ": " + value_text(*mode, g.score);
             }
             with_best();
+            if (const auto refused = new_best_refusal_said(world)) said += ". " + *refused;
             break;
         default:
             break;

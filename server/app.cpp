@@ -204,7 +204,7 @@ struct App::Parts {
 
     // What a worker does with a recording: the replay's verdict, then the boards.
     Reply verify_and_keep(const std::string& recording, RunToKeep run) {
-        const Verdict verdict = verify(recording, today(), options.limits);
+        const Verdict verdict = verify(recording, now_seconds(), options.limits);
         if (!verdict.run)
             return {422, json{{"error", verdict.refusal.message}, {"reason", verdict.refusal.reason}}};
         run.mode = verdict.run->mode;

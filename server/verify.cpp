@@ -121,7 +121,14 @@ std::optional<Refusal> faster_than_a_person(const std::vector<int>& ms) {
     return std::nullopt;
 }
 
-Verdict verify(std::string_view text, std::int64_t today, const Limits& limits) {
+bool daily_open(std::int64_t day, std::int64_t now) {
+    constexpr std::int64_t hour = 3600;
+    const std::int64_t midnight_utc = noon_of(day) - 12 * hour;
+    return now >= midnight_utc - 14 * hour && now < midnight_utc + seconds_a_day + 12 * hour + seconds_a_day;
+}
+
+Verdict verify(std::string_view text, std::int64_t now, const Limits& limits) {
+    const std::int64_t server_day = today(now);
     Verdict verdict;
     const auto refuse = [&](std::string reason, std::string message) {
         verdict.refusal = refusal(std::move(reason), std::move(message));
@@ -148,17 +155,20 @@ Verdict verify(std::string_view text, std::int64_t today, const Limits& limits) 
     // The day's run: its room's generator is seeded by the day.
     std::optional<std::int64_t> day;
     if (start.room == game::rooms::Daily) {
-        for (std::int64_t d : {today, today - 1})
-            if (start.room_random && start.room_random->first == daily::seed_of(d)) day = d;
+        // The days open now lie within two days before and one after the day at UTC.
+        const std::int64_t utc_day = daily::day_of(now);
+        for (std::int64_t d = utc_day - 2; d <= utc_day + 1; ++d)
+            if (daily_open(d, now) && start.room_random && start.room_random->first == daily::seed_of(d))
+                day = d;
         if (!day)
-            return refuse("wrong-day", "This daily run is not today's or yesterday's.");
+            return refuse("wrong-day", "This daily run is not of a day that is open now: today or yesterday.");
     }
     const double cpu_began = thread_cpu_ms();
     engine::World world(menus::game(), replay_config());
     world.start();
     if (!world.play(*recording))
         return refuse("other-rules", "This run was made by a game with other rules.");
-    const std::optional<bool> made = made_by_the_game(start, noon_of(day.value_or(today)));
+    const std::optional<bool> made = made_by_the_game(start, noon_of(day.value_or(server_day)));
     if (!made) return refuse("other-rules", "This run was made by a game with other rules.");
     if (!*made) return refuse("edited", "This run does not begin as the game begins one.");
     menus::begin_run(world);  // the run's figures, as the game keeps them; no recording made
@@ -198,11 +208,15 @@ std::optional<std::int64_t> day_from_text(std::string_view text) {
     return day;
 }
 
-std::int64_t today() {
-    const time_t now = time(nullptr);
+std::int64_t now_seconds() {
+    return static_cast<std::int64_t>(time(nullptr));
+}
+
+std::int64_t today(std::int64_t now) {
+    const time_t at = static_cast<time_t>(now);
     tm local{};
-    localtime_r(&now, &local);
-    return daily::day_of(static_cast<std::int64_t>(now) + local.tm_gmtoff);
+    localtime_r(&at, &local);
+    return daily::day_of(now + local.tm_gmtoff);
 }
 
 }  // namespace server

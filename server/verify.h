@@ -34,17 +34,25 @@ struct Refusal {
 // Who a person is not: a median under 150 ms, or more than two right taps under 100 ms.
 std::optional<Refusal> faster_than_a_person(const std::vector<int>& reactions_ms);
 
-// `today` is the server's day; a daily run counts for it or the day before.
 struct Verdict {
     std::optional<Verified> run;
     Refusal refusal;  // when there is no run
 };
-Verdict verify(std::string_view recording_text, std::int64_t today, const Limits& limits = {});
+// `now` in seconds since 1970 (UTC). A daily run counts while its day is open (daily_open).
+Verdict verify(std::string_view recording_text, std::int64_t now, const Limits& limits = {});
+
+// Whether the daily run of `day` counts at `now` (UTC seconds): from the day's first midnight
+// anywhere (UTC+14) until a day after its last (UTC-12). A player of any time zone sends the
+// day their own clock shows, whatever the server's zone, and a run kept while offline has a
+// day to arrive.
+bool daily_open(std::int64_t day, std::int64_t now);
 
 // "2026-12-26" for a day, and back.
 std::string day_text(std::int64_t day);
 std::optional<std::int64_t> day_from_text(std::string_view text);
-// The server's day now, on its own clock and time zone.
-std::int64_t today();
+// Now, in seconds since 1970 (UTC); the server's day at `now` on its own time zone (the day a
+// board shows when none is asked for).
+std::int64_t now_seconds();
+std::int64_t today(std::int64_t now = now_seconds());
 
 }  // namespace server

@@ -309,4 +309,30 @@ TEST_F(RoomLayout, EveryRoomsTextsStayInsideTheirRoomPanelAndButtonAndApart) {
     EXPECT_GT(pictures.size(), menus::room_table().size());
 }
 
+// The pace mark beside the widest value its run can show (a Zen time of 999.90 s, a score of
+// 999): right of the value, inside the room, over nothing.
+TEST_F(RoomLayout, APaceMarkStandsClearOfTheWidestValueItsRunShows) {
+    host::Host h(menus::game(), {folder.string(), 7, nullptr, nullptr, 540, 1200});
+    ASSERT_TRUE(h.start({.launch = {.calls = engine::Launch::Calls::off}}));
+    std::set<std::string> raced;
+    for (const menus::ModeRow& mode : menus::mode_table())
+        for (std::string_view run : mode.runs) {
+            if (run.empty()) continue;
+            play(h, mode, run, 40, false);  // a best run to race (Zen's needs its bar filled)
+            if (!menus::has_best_run(h.world(), mode.name)) continue;
+            ASSERT_TRUE(h.world().enter_room_now(run));
+            for (int frame = 1; frame <= 60; ++frame) {
+                if (frame % 15 == 0) tap_right_button_of(h, mode);
+                h.advance(1.0 / h.world().room_speed());
+            }
+            game::globals(h.world()).score = mode.unit == menus::Unit::seconds ? 99990 : 999;
+            h.advance(1.0 / h.world().room_speed());
+            if (h.world().room().name != run || !menus::pace_mark_now(h.world())) continue;
+            raced.insert(std::string(run));
+            check(h, std::string(run) + " at its widest value");
+        }
+    EXPECT_GE(raced.size(), 6u);
+    EXPECT_TRUE(raced.count("Zen") && raced.count("Relay")) << "the modes whose values grow widest";
+}
+
 }  // namespace

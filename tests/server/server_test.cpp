@@ -16,6 +16,7 @@
 
 #include "engine/recording.h"
 #include "game/rules.h"
+#include "history/history.h"
 #include "server/store.h"
 #include "server/verify.h"
 #include "tests/server/made_runs.h"
@@ -36,8 +37,8 @@ const made_runs::Made& run_of(const made_runs::Run& run) {
     if (it == made.end()) it = made.emplace(key, made_runs::make(run)).first;
     return it->second;
 }
-const made_runs::Made& classic(int taps, std::uint64_t seed = 1) {
-    return run_of({.taps = taps, .seed = seed});
+const made_runs::Made& classic(int taps, std::uint64_t seed = 1, int gap = 30) {
+    return run_of({.taps = taps, .gap = gap, .seed = seed});
 }
 const made_runs::Made& daily(int taps, int days_from_today = 0, int gap = 30) {
     return run_of({.taps = taps, .gap = gap, .daily = true, .date = made_runs::today_text(days_from_today)});
@@ -156,6 +157,12 @@ TEST_P(Leaderboard, CountsTheScoreTheReplayReachesAndAnswersTheSameRunAgainAsBef
     EXPECT_EQ(board["entries"][0]["name"].get<std::string>().substr(0, 7), "Player ");
     EXPECT_EQ(board["entries"][1], (json{{"rank", 2}, {"name", "Ada_Lovelace"}, {"score", 4}, {"shown", "4"}}));
     EXPECT_EQ(get(port(), "/api/boards/mode?mode=Zen")["entries"], json::array());
+
+    // A weaker later run of the first player leaves their best where it stands.
+    const Answer weaker = post(port(), submission(player, classic(2, 3).recording, "Ada_Lovelace"));
+    ASSERT_EQ(weaker.status, 200) << weaker.body;
+    EXPECT_EQ(weaker.body["best"], 4);
+    EXPECT_EQ(get(port(), "/api/boards/mode?mode=Classic")["entries"][1]["score"], 4);
 }
 
 TEST_P(Leaderboard, RanksTheDaysRunsAndKeepsEachPlayersFirst) {
@@ -213,8 +220,10 @@ TEST_P(Leaderboard, RefusesEveryRunItCannotTrustAndSaysWhy) {
          "damaged"},
         {"a run longer than it plays", submission(player, cut_at(good, 60 * 60 * 31)), 422,
          "too-long"},
-        {"a daily of three days ago", submission(player, daily(3, -3).recording), 422, "wrong-day"},
+        {"a daily of four days ago", submission(player, daily(3, -4).recording), 422, "wrong-day"},
         {"a bot's taps (5 frames after each change)", submission(player, daily(6, 0, 5).recording), 422, "too-fast"},
+        {"taps a steady 117 ms after each change, none under 100", submission(player, classic(6, 4, 7).recording), 422,
+         "too-fast"},
         {"malformed JSON", "{\"player\": ", 400, ""},
         {"JSON that is no object", "[1, 2]", 400, ""},
         {"a player id that is not 32 hex digits", submission("ABC", good), 400, ""},
@@ -366,10 +375,40 @@ TEST_F(Requests, ARunOfEveryModeCountsOnItsModesBoard) {
 // A replay that takes more of a worker's time than it is given stops there.
 TEST(Verify, AReplayOverItsTimeIsRefused) {
     const std::string recording = classic(4).recording;
-    EXPECT_TRUE(server::verify(recording, server::today()).run);
-    const server::Verdict over = server::verify(recording, server::today(), {.most_cpu = std::chrono::milliseconds(0)});
+    EXPECT_TRUE(server::verify(recording, server::now_seconds()).run);
+    const server::Verdict over = server::verify(recording, server::now_seconds(), {.most_cpu = std::chrono::milliseconds(0)});
     EXPECT_FALSE(over.run);
     EXPECT_EQ(over.refusal.reason, "too-long");
+}
+
+// A day's run counts from the day's first midnight anywhere (UTC+14) to a day after its last
+// (UTC-12), whatever the server's own zone: a player far east of the server sends the day
+// their clock shows, and one kept offline has a day to arrive.
+TEST(Verify, ADailyRunCountsWhileItsDayIsTodaySomewhereOrWasYesterday) {
+    const std::string text = made_runs::today_text();
+    const std::int64_t day = *server::day_from_text(text);
+    const std::int64_t midnight = *history::date_from_text(text + " 00:00:00");  // at UTC
+    const std::string recording = daily(3).recording;
+    constexpr std::int64_t hour = 3600;
+    const struct {
+        const char* when;
+        std::int64_t now;
+        bool counts;
+    } cases[] = {
+        {"a second before the day begins at UTC+14", midnight - 14 * hour - 1, false},
+        {"as it begins at UTC+14", midnight - 14 * hour, true},
+        {"its noon at UTC", midnight + 12 * hour, true},
+        {"as it ends at UTC-12", midnight + 36 * hour, true},
+        {"the last second of the day after at UTC-12", midnight + 60 * hour - 1, true},
+        {"a day after it ended at UTC-12", midnight + 60 * hour, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(server::daily_open(day, c.now), c.counts) << c.when;
+        const server::Verdict verdict = server::verify(recording, c.now);
+        ASSERT_EQ(verdict.run.has_value(), c.counts) << c.when << ": " << verdict.refusal.reason;
+        if (c.counts) EXPECT_EQ(verdict.run->day, day) << c.when;
+        else EXPECT_EQ(verdict.refusal.reason, "wrong-day") << c.when;
+    }
 }
 
 TEST(PlayerNames, APlayerWithoutANicknameIsFourDigitsOfTheirId) {
