@@ -234,6 +234,9 @@ void BM_PaceLineOfA100PointClassicRun(benchmark::State& state) {
     if (!recording) return state.SkipWithError("no best run kept");
     const menus::ModeRow& classic = menus::mode_table()[0];
     const bool floor = state.range(0) == 0;
+    // A player's folder with the largest history beside the kept run: the line's own world
+    // plays the run alone, whatever the history holds.
+    if (state.range(0) == 2) std::ofstream(folder.path / "history.ini", std::ios::trunc) << largest_history();
     std::size_t changes = 0;
     for (auto _ : state) {
         if (floor) {
@@ -247,7 +250,8 @@ void BM_PaceLineOfA100PointClassicRun(benchmark::State& state) {
             benchmark::DoNotOptimize(changes);
         }
     }
-    state.SetLabel(floor ? "floor: the frames played again" : "the pace line");
+    state.SetLabel(floor ? "floor: the frames played again"
+                         : state.range(0) == 2 ? "the pace line, the largest history in the folder" : "the pace line");
     state.counters["frames"] = static_cast<double>(recording->last_frame - recording->start.frame);
     if (!floor) state.counters["changes"] = static_cast<double>(changes);
 }
@@ -263,5 +267,5 @@ BENCHMARK(BM_TheLargestFrameWhileTheLargestHistoryIsRead)
     ->UseManualTime()
     ->Iterations(20);
 BENCHMARK(BM_ReplayOfA100PointClassicRun)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_PaceLineOfA100PointClassicRun)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
+BENCHMARK(BM_PaceLineOfA100PointClassicRun)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK_MAIN();

@@ -55,9 +55,11 @@ class RunnerTest : public ::testing::Test {
         return "";
     }
     // A Classic run of `right` right taps, then a wrong one: it ends in its result room.
-    void classic_run(int right) {
+    // `first`: a command of the script's own before the first tap.
+    void classic_run(int right, const std::string& first = "") {
         say("room Play");
         say("frames 10");
+        if (!first.empty()) say(first);
         for (int i = 0; i < right; ++i) {
             say("tap @" + matching_button());
             say("frames 9");
@@ -337,7 +339,7 @@ TEST_F(RunnerTest, PrintsTheHistoryAndPlaysABestRunAgain) {
     EXPECT_NE(text.find("[run 1]\nmode = Classic\ndate = 2026-12-26 10:30:00\nvalue = 4\n"),
               std::string::npos)
         << text;
-    ASSERT_EQ(ask("print file replay-classic.ini").count("text"), 1u);
+    ASSERT_NE(ask("print file replay-classic.ini")["text"], "");
 
     say("room Menu");
     say("replay replay-classic.ini");
@@ -348,6 +350,28 @@ TEST_F(RunnerTest, PrintsTheHistoryAndPlaysABestRunAgain) {
     EXPECT_EQ(ask("print state")["globals"]["score"], 4);
     for (const char* bad : {"replay history.ini", "replay nothing.ini", "replay ../x.ini", "replay"})
         EXPECT_TRUE(ask(bad).contains("error")) << bad;
+}
+
+// A run whose state a script changed by hand (a global, an instance's field, one made or
+// removed) would not play back as it was shown: its recording ends there, and the run is
+// neither kept to watch nor linked; a state set before the run's room is its start.
+TEST_F(RunnerTest, ARunChangedByHandIsNotKeptToWatch) {
+    for (const char* change : {"set score 3", "set @object4 face sprite14", "create object0 270 600",
+                               "destroy @object1"}) {
+        SCOPED_TRACE(change);
+        TearDown();
+        SetUp();
+        classic_run(4, change);
+        ASSERT_EQ(room(), "EndMenu");
+        EXPECT_EQ(ask("print file replay-classic.ini")["text"], "");  // none kept
+        EXPECT_TRUE(ask("link").contains("error"));
+    }
+    TearDown();
+    SetUp();
+    say("set score 0");  // in the menu, before the run
+    classic_run(4);
+    EXPECT_NE(ask("print file replay-classic.ini")["text"], "");
+    EXPECT_EQ(ask("link").count("link"), 1u);
 }
 
 // `print file` shows a record as the game holds it: over a world whose writes wait for the

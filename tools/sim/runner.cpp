@@ -405,6 +405,13 @@ Answer room(Context& c) {
     return std::nullopt;
 }
 
+// A state changed by hand while a run is recorded: the recording, which holds the run's start
+// and its input only, would no longer play back as the run was shown, so it ends there (the
+// run is neither kept to watch nor sent to a leaderboard).
+void changed_by_hand(engine::World& world) {
+    if (world.recording()) world.stop_recording();
+}
+
 Answer set(Context& c) {
     const auto target = c.words.take();
     if (target && ((*target)[0] == '@' || (*target)[0] == '#')) {
@@ -412,7 +419,9 @@ Answer set(Context& c) {
         if (!field || !value || !c.words.done()) return error_json("set takes WHERE FIELD VALUE");
         const auto it = instance_at(c.driver, *target);
         if (!it.value) return error_json(it.error);
-        return set_field(c.world, **it.value, *field, *value);
+        auto answer = set_field(c.world, **it.value, *field, *value);
+        if (!answer) changed_by_hand(c.world);
+        return answer;
     }
     const auto value = c.words.take();
     if (!target || !value || !c.words.done())
@@ -422,6 +431,7 @@ Answer set(Context& c) {
     const auto v = engine::parse_number(*value);
     if (!v) return error_json("bad number " + *value);
     *global = *v;
+    changed_by_hand(c.world);
     return std::nullopt;
 }
 
@@ -434,6 +444,7 @@ Answer create(Context& c) {
     if (!at.value) return error_json(at.error);
     if (auto e = c.extra("create takes TYPE and a position")) return e;
     c.world.create(*type, at.value->first, at.value->second);
+    changed_by_hand(c.world);
     return std::nullopt;
 }
 
@@ -443,6 +454,7 @@ Answer destroy(Context& c) {
     const auto it = instance_at(c.driver, *target);
     if (!it.value) return error_json(it.error);
     c.world.remove(**it.value);
+    changed_by_hand(c.world);
     return std::nullopt;
 }
 
