@@ -29,7 +29,7 @@ import {makeFrameLoop} from "./page/frame_loop.js";
 import {makeLeaderboard} from "./page/leaderboard.js";
 import {loadModule, wrapCalls} from "./page/module_calls.js";
 import {makeNotice} from "./page/notice.js";
-import {makePainterClient} from "./page/painter_client.js";
+import {makePainterClient, paintsInAWorker} from "./page/painter_client.js";
 import {listenToPlayer} from "./page/player_input.js";
 import {makeRecordStorage} from "./page/record_storage.js";
 import {makeShare} from "./page/share.js";
@@ -109,4 +109,4 @@ window.addEventListener("pagehide", () => {
 window.addEventListener("pageshow", (e) => { if (e.persisted && ended) location.reload(); });
 
 loadModule(module);
-watchForUpdates();
+watchForUpdates({isolate: paintsInAWorker()});

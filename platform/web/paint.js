@@ -31,6 +31,8 @@ import {CLEAR, CLEAR_R, CLEAR_G, CLEAR_B, CLEAR_END, CLIP, CLIP_X, CLIP_Y, CLIP_
         TEXT_OUTLINE_WIDTH, TEXT_X, TEXT_Y, TEXT_ALIGN_X, TEXT_ALIGN_Y, TEXT_ALPHA, TEXT_END, IMAGE, IMAGE_NUMBER,
         IMAGE_WIDTH, IMAGE_HEIGHT, IMAGE_COUNT, IMAGE_END, DAMAGE, DAMAGE_COUNT, DAMAGE_END, PART_X, PART_Y, PART_W,
         PART_H, PART_END} from "flat-layout";
+import {SHARED_STATE, SHARED_IDLE, SHARED_PICTURE, SHARED_GIVEN_UP, SHARED_OPS, SHARED_TEXT, SHARED_GENERATION,
+        SHARED_WIDTH, SHARED_HEIGHT, SHARED_ANSWERS, sharedViews} from "./page/shared_picture.js";
 
 // A painter on `canvas`: its answers go to reply(message); makeCanvas(w, h) makes
 // a canvas for a face image or the game's surface. What it returns takes each message.
@@ -318,7 +320,19 @@ function colourReflexPainter(canvas, reply, makeCanvas) {
 if (typeof WorkerGlobalScope !== "undefined" && self instanceof WorkerGlobalScope) {
   // In its own worker: the page asks what it can do, then hands over the canvas and the
   // typefaces; every other message is the painter's.
-  let receive = null, frameAsked = false;
+  let receive = null, frameAsked = false, shared = null;
+  // A press's picture, written by the page into the memory it shares with this worker (see
+  // painter_client.js): waited for, at most a few frames' time, and drawn at once.
+  const holdFor = () => {
+    const {control, numbers, ops, text} = shared;
+    Atomics.wait(control, SHARED_STATE, SHARED_IDLE, 50);
+    if (Atomics.compareExchange(control, SHARED_STATE, SHARED_IDLE, SHARED_GIVEN_UP) === SHARED_IDLE) return;
+    if (Atomics.load(control, SHARED_STATE) === SHARED_PICTURE)
+      receive({kind: "picture", ops: ops.slice(0, control[SHARED_OPS]), text: text.slice(0, control[SHARED_TEXT]),
+               fit: numbers.slice(0, 6), at: numbers[6], answers: control[SHARED_ANSWERS] === 1,
+               generation: control[SHARED_GENERATION], width: control[SHARED_WIDTH], height: control[SHARED_HEIGHT]});
+    Atomics.store(control, SHARED_STATE, SHARED_IDLE);
+  };
   self.onmessage = async (e) => {
     const m = e.data;
     if (m.kind === "hello") {
@@ -329,9 +343,13 @@ if (typeof WorkerGlobalScope !== "undefined" && self instanceof WorkerGlobalScop
         // no canvas here: the page draws itself
       }
       self.postMessage({kind: "hello", offscreen, fonts: typeof FontFace !== "undefined" && !!self.fonts,
-                        frames: typeof self.requestAnimationFrame === "function"});
+                        frames: typeof self.requestAnimationFrame === "function",
+                        shared: !!self.crossOriginIsolated && typeof Atomics !== "undefined"});
     } else if (m.kind === "canvas") {
       receive = colourReflexPainter(m.canvas, (answer) => self.postMessage(answer), (w, h) => new OffscreenCanvas(w, h));
+      if (m.shared) shared = sharedViews(m.shared);
+    } else if (m.kind === "hold") {
+      if (shared && receive) holdFor();
     } else if (m.kind === "frame") {
       if (!frameAsked) {
         frameAsked = true;

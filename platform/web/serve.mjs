@@ -4,7 +4,8 @@
 // It answers GET and HEAD for files inside FOLDER and nothing else; paths that would leave
 // the folder are refused. Responses are gzipped when the browser accepts it. Each carries
 // a validator (an ETag, from the file's contents) with "no-cache": the browser asks again every time and
-// is answered 304 when its copy is still the file, so nothing is downloaded twice.
+// is answered 304 when its copy is still the file, so nothing is downloaded twice. Every
+// response isolates the page (`isolated` below).
 import crypto from "node:crypto";
 import http from "node:http";
 import fs from "node:fs";
@@ -15,7 +16,15 @@ const types = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".
                ".woff2": "font/woff2", ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json",
                ".json": "application/json", ".png": "image/png"};
 
-export function serve(folder, port = 8080, host = "127.0.0.1") {
+// The page isolated from other sites' windows and resources, so that it may share memory with
+// its painter's worker (a press's picture reaches the painter before the display's frame; see
+// painter_client.js). A host that cannot send headers gets them from the service worker
+// from the second visit on (sw.js).
+export const isolated = {"Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp"};
+
+// isolate: false answers as a host that sends no such headers (as the tests of the service
+// worker's own need).
+export function serve(folder, port = 8080, host = "127.0.0.1", {isolate = true} = {}) {
   const root = path.resolve(folder);
   const server = http.createServer((req, res) => {
     if (req.method !== "GET" && req.method !== "HEAD") {
@@ -43,7 +52,7 @@ export function serve(folder, port = 8080, host = "127.0.0.1") {
       const gzip = /\bgzip\b/.test(req.headers["accept-encoding"] || "");
       const tag = `"${crypto.createHash("sha1").update(data).digest("base64url")}${gzip ? "-gz" : ""}"`;
       const headers = {"Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-cache",
-                       "ETag": tag, "Vary": "Accept-Encoding"};
+                       "ETag": tag, "Vary": "Accept-Encoding", ...(isolate ? isolated : {})};
       const asked = (req.headers["if-none-match"] || "").split(",").map((t) => t.trim().replace(/^W\//, ""));
       if (asked.includes(tag)) {
         res.writeHead(304, headers).end();

@@ -28,11 +28,23 @@ self.addEventListener("activate", (event) => {
     .then(() => self.clients.claim()));
 });
 
+// Registered as "sw.js?isolate" (by a page whose painter draws in a worker), what the worker
+// serves of the game's own isolates the page from other sites, whatever the host sent: a page
+// so isolated may share memory with its painter (painter_client.js).
+const ISOLATE = new URL(self.location.href).searchParams.has("isolate");
+const ISOLATED = {"Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp"};
+function isolated(response) {
+  if (!ISOLATE || !response || response.type !== "basic" || response.status !== 200) return response;
+  const headers = new Headers(response.headers);
+  for (const [name, value] of Object.entries(ISOLATED)) headers.set(name, value);
+  return new Response(response.body, {status: response.status, statusText: response.statusText, headers});
+}
+
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
   // The page itself, at any address of the game's ("./?seed=3", "index.html"), is "./".
   const request = event.request.mode === "navigate" ? "./" : event.request;
   event.respondWith(caches.open(CACHE)
     .then((cache) => cache.match(request, {ignoreSearch: true}))
-    .then((hit) => hit || fetch(event.request)));
+    .then((hit) => hit ? isolated(hit) : fetch(event.request)));
 });

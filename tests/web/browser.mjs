@@ -26,7 +26,9 @@ function chromiumPath() {
 }
 
 export async function start() {
-  const server = await serve(testSite, 0), players = await serve(site, 0);
+  // The players' site as a host that sends no headers of its own would serve it (its service
+  // worker isolates the page from the second visit on); the tests' site isolated at once.
+  const server = await serve(testSite, 0), players = await serve(site, 0, "127.0.0.1", {isolate: false});
   const base = `http://127.0.0.1:${server.address().port}/`;
   const browser = await chromium.launch({
     executablePath: chromiumPath(),

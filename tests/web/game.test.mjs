@@ -236,6 +236,10 @@ test("pictures drawn only where they changed are the pictures drawn whole", asyn
       assert.equal(await page.evaluate(() => window.colourReflex.painter()), painter);
       await touch(page, "object242");
       await waitForRoom(page, "Play");
+      // The tests' site is isolated, as a host that sends the headers or the service worker
+      // makes it: in the worker, each press's picture goes through the shared memory.
+      assert.equal(await page.evaluate(() => window.colourReflex.sharesMemory()), painter === "worker");
+      const sharedBefore = await page.evaluate(() => window.colourReflex.sharedPictures());
       for (let score = 1; score <= 4; ++score) {
         const face = (await state(page)).instances.find((i) => i.type === "object4").face;
         await touch(page, buttonFor[face]);
@@ -246,6 +250,10 @@ test("pictures drawn only where they changed are the pictures drawn whole", asyn
         assert.equal(seen.differ, 0, `${where}: ${seen.differ} of ${seen.pixels} pixels`);
         assert.ok(seen.inParts > 0, `${where}: pictures were drawn in part`);
       }
+      // A press and a release a tap: the release's frame may make no picture.
+      const shared = await page.evaluate(() => window.colourReflex.sharedPictures()) - sharedBefore;
+      if (painter === "worker") assert.ok(shared >= 4, `${shared} pictures through the shared memory for 4 taps`);
+      else assert.equal(shared, 0);
       await context.close();
     }
   }

@@ -56,6 +56,24 @@ test("the players' page loads its own files whatever its address says, and leave
   await context.close();
 });
 
+// A host that sends no headers of its own: the first visit plays as it is served; from the
+// second on the service worker serves the game isolated from other sites, so that a press's
+// picture may reach the painter through shared memory (painter_client.js).
+test("the service worker isolates the page from the second visit on, on any host", async () => {
+  const context = await env.browser.newContext({...devices["Pixel 5"]});
+  const page = await context.newPage();
+  await page.goto(env.shipped);
+  await page.waitForFunction(() => document.getElementById("splash").classList.contains("gone"));
+  assert.equal(await page.evaluate(() => window.crossOriginIsolated), false, "the host's own answer");
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById("splash").classList.contains("gone"));
+  assert.equal(await page.evaluate(() => window.crossOriginIsolated && !!navigator.serviceWorker.controller), true);
+  // The painter's worker is isolated too: it may share memory with the page.
+  assert.equal(await page.evaluate(() => typeof SharedArrayBuffer), "function");
+  await context.close();
+});
+
 // The day's number as the game counts it (history/daily_record.cpp): 1 on 2026-01-01, local time.
 const dayOf = (date) => Math.floor((new Date(date.getFullYear(), date.getMonth(), date.getDate()) - new Date(2026, 0, 1)) / 86400000) + 1;
 

@@ -116,7 +116,10 @@ async function loads(url) {
 }
 
 test("WebKit loads the players' page fifty times in a row and its page process never crashes", {skip: missing ? `no ${missing}` : false}, async () => {
-  const shipped = await serve(site, 0), tests = await serve(testSite, 0);
+  // Served as a host that sends no headers of its own serves it: a page that draws itself is
+  // never isolated from other sites (sw.js), so WebKit keeps one page process for it.
+  const plain = {isolate: false};
+  const shipped = await serve(site, 0, "127.0.0.1", plain), tests = await serve(testSite, 0, "127.0.0.1", plain);
   servers.push(shipped, tests);
   // The tests' page says where its painter draws.
   assert.ok(await loads(`http://127.0.0.1:${tests.address().port}/?intro=0`));
@@ -127,6 +130,7 @@ test("WebKit loads the players' page fifty times in a row and its page process n
     for (const pid of pageProcesses()) processes.add(pid);
   }
   assert.deepEqual(failed, [], `loads that never reached the first picture: ${failed.join(", ")}`);
+  assert.equal(await run("return window.crossOriginIsolated;"), false, "its service worker left the page as served");
   // One page process served every load of the one address: a crash would have ended it, and
   // the next load started another.
   assert.equal(processes.size, 1, `page processes: ${[...processes].join(", ")}`);

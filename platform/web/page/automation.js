@@ -63,6 +63,10 @@ export function installAutomation({game, module, canvasFit, records, notice, pai
     },
     // Where the pictures are drawn: "worker" (the painter's own thread) or "page".
     painter: () => painter.where(),
+    // Whether presses' pictures reach the painter through the memory the page shares with it
+    // (an isolated page: painter_client.js), and how many have so far.
+    sharesMemory: () => painter.sharesMemory(),
+    sharedPictures: () => painter.sharedPictures(),
     // Cost on the page of the frames run lately (running them and sending their pictures), in
     // milliseconds; and, from the painter, each picture's drawing and how long after the
     // start of the page's frame it was drawn (a promise).

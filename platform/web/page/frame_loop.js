@@ -148,6 +148,12 @@ export function makeFrameLoop({game, module, painter, canvasFit, records, splash
     pressed() {
       pressWaiting = true;
       answerPress();
+      painter.done();
+    },
+    // A press or a release is reaching the game: the painter waits for its picture (see
+    // painter_client.js), which pressed() then sends.
+    pressComing() {
+      if (running) painter.hold();
     },
   };
   if (AUTOMATION) {

@@ -3,6 +3,10 @@
 // in workers) on the page, drawing on the canvas itself. Either way it takes the same
 // messages, and its answers come by kind: a request waits for the next answer of its kind.
 
+import {SHARED_IDLE, SHARED_NONE, SHARED_PICTURE, SHARED_GIVEN_UP, SHARED_STATE, SHARED_OPS, SHARED_TEXT, SHARED_GENERATION,
+        SHARED_WIDTH, SHARED_HEIGHT, SHARED_ANSWERS, SHARED_MOST_OPS, SHARED_MOST_TEXT, sharedBytes,
+        sharedViews} from "./shared_picture.js";
+
 // The typefaces, read once: for the page's own words and for the painter's canvas.
 async function loadFonts() {
   if (!window.FontFace || !document.fonts) return [];
@@ -27,10 +31,18 @@ async function loadFonts() {
 // worker ("malloc(): unaligned tcache chunk detected"), and on none of 24 drawing on the page.
 // Every WebKit, whatever its port, names Apple as the vendor.
 const drawsOnThePage = () => /^Apple/.test(navigator.vendor || "");
+// Whether the painter will draw in a worker (where the browser can and the engine is not WebKit).
+export const paintsInAWorker = () =>
+  !!window.HTMLCanvasElement && !!HTMLCanvasElement.prototype.transferControlToOffscreen && !!window.Worker &&
+  !drawsOnThePage();
+
 
 // restored(): the canvas lost its pixels and is back, to be drawn whole again.
 export function makePainterClient(canvas, restored) {
   let painter = null;  // {where, send(message, transfer)} once started
+  let shared = null;   // the views of the memory shared with the painter's worker, where there is one
+  let holding = false;  // the painter waits for a press's picture
+  let handedOver = 0;  // tests' site: pictures that went through the shared memory
   const waiting = new Map();
   function answered(m) {
     if (m.kind === "restored") restored();
@@ -45,7 +57,37 @@ export function makePainterClient(canvas, restored) {
       waiting.get(kind).push(done);
     });
   }
+  // The press's picture written into the shared memory for the painter that waits for it;
+  // false when it cannot go that way (too large, or the painter stopped waiting).
+  function handOver(m) {
+    const {control, numbers, ops, text} = shared;
+    if (m.ops.length > SHARED_MOST_OPS || m.text.length > SHARED_MOST_TEXT || m.compare) return false;
+    ops.set(m.ops);
+    text.set(m.text);
+    numbers.set(m.fit);
+    numbers[6] = m.at || 0;
+    control[SHARED_OPS] = m.ops.length;
+    control[SHARED_TEXT] = m.text.length;
+    control[SHARED_GENERATION] = m.generation;
+    control[SHARED_WIDTH] = m.width;
+    control[SHARED_HEIGHT] = m.height;
+    control[SHARED_ANSWERS] = m.answers ? 1 : 0;
+    if (!answer(SHARED_PICTURE)) return false;
+    if (AUTOMATION) ++handedOver;
+    return true;
+  }
+  // Tells the waiting painter what there is; false when it had stopped waiting.
+  function answer(state) {
+    holding = false;
+    if (Atomics.compareExchange(shared.control, SHARED_STATE, SHARED_IDLE, state) === SHARED_IDLE) {
+      Atomics.notify(shared.control, SHARED_STATE);
+      return true;
+    }
+    Atomics.store(shared.control, SHARED_STATE, SHARED_IDLE);  // it gave up: the next press may hold again
+    return false;
+  }
   function send(message, transfer) {
+    if (holding && message.kind === "picture" && handOver(message)) return;
     painter.send(message, transfer);
   }
   function ask(kind, message = {kind}) {
@@ -56,7 +98,7 @@ export function makePainterClient(canvas, restored) {
 
   async function start() {
     const fonts = await loadFonts();
-    if (canvas.transferControlToOffscreen && window.Worker && !drawsOnThePage()) {
+    if (paintsInAWorker()) {
       try {
         const worker = new Worker("paint.js");
         const can = await new Promise((done) => {
@@ -66,7 +108,9 @@ export function makePainterClient(canvas, restored) {
         });
         if (can && can.offscreen && (can.fonts || !fonts.length)) {
           const offscreen = canvas.transferControlToOffscreen();
-          worker.postMessage({kind: "canvas", canvas: offscreen}, [offscreen]);
+          const memory = window.crossOriginIsolated && can.shared ? new SharedArrayBuffer(sharedBytes) : null;
+          worker.postMessage({kind: "canvas", canvas: offscreen, shared: memory}, [offscreen]);
+          if (memory) shared = sharedViews(memory);
           worker.onmessage = (e) => answered(e.data);
           painter = {where: "worker", frames: can.frames, send: (m, transfer) => worker.postMessage(m, transfer || [])};
           await ask("fonts", {kind: "fonts", faces: fonts});
@@ -107,6 +151,23 @@ export function makePainterClient(canvas, restored) {
     send,
     ask,
     answerOf,
+    // A press (or release) has reached the page: the painter waits for its picture, which the
+    // next picture sent is (see above), until done() says the press is answered.
+    hold() {
+      if (!shared || holding) return;
+      // A painter that gave up on a press the page never answered waits no more.
+      Atomics.compareExchange(shared.control, SHARED_STATE, SHARED_GIVEN_UP, SHARED_IDLE);
+      if (Atomics.load(shared.control, SHARED_STATE) !== SHARED_IDLE) return;  // the last not yet drawn
+      holding = true;
+      painter.send({kind: "hold"});
+    },
+    done() {
+      if (holding) answer(SHARED_NONE);
+    },
+    // Whether a press's picture goes to the painter through shared memory (and in the tests'
+    // site, how many have).
+    sharesMemory: () => shared !== null,
+    ...(AUTOMATION ? {sharedPictures: () => handedOver} : {}),
     // Where the pictures are drawn: "worker" (the painter's own thread), "page", or null
     // before the painter has started.
     where: () => painter && painter.where,

@@ -30,6 +30,7 @@ export function listenToPlayer({canvas, game, canvasFit, frames, startAudio, sha
       const [x, y] = canvasFit.toCanvas(e);
       const b = kind === move ? 0 : buttonOf(e);
       if (b === undefined) return;
+      if (kind !== move) frames.pressComing();
       if (kind === press && e.pointerType !== "mouse") fingers.add(e.pointerId);
       // The event's own time (on requestAnimationFrame's clock): a reaction time to the ms.
       calls.pointer(kind, b, x, y, e.timeStamp);

@@ -1,10 +1,12 @@
 // The service worker keeps the game for offline play (sw.js). The browser is asked for a new
 // build at every launch and whenever the page is shown again (an installed game can stay open
 // for days); a new build is fetched in the background and runs from the next launch, which
-// says so once ("Updated").
-export function watchForUpdates() {
+// says so once ("Updated"). isolate: the worker serves the game isolated from other sites,
+// for a painter in a worker to share memory with the page (painter_client.js); a page that
+// draws itself has no use for it.
+export function watchForUpdates({isolate}) {
   if (!("serviceWorker" in navigator) || location.protocol === "file:") return;
-  navigator.serviceWorker.register("sw.js").then((registration) => {
+  navigator.serviceWorker.register(isolate ? "sw.js?isolate" : "sw.js").then((registration) => {
     const look = () => registration.update().catch(() => {});
     look();
     document.addEventListener("visibilitychange", () => { if (!document.hidden) look(); });

@@ -18,8 +18,8 @@ function listening({started = true} = {}) {
     pause: () => calls.push(["pause"]),
   };
   const canvas = eventTarget();
-  const frames = {pressed: () => calls.push(["frame"]), drawWhole: () => calls.push(["draw whole"]),
-                  resume: () => calls.push(["resume"])};
+  const frames = {pressed: () => calls.push(["frame"]), pressComing: () => calls.push(["coming"]),
+                  drawWhole: () => calls.push(["draw whole"]), resume: () => calls.push(["resume"])};
   const canvasFit = {toCanvas: (e) => [e.clientX * 2, e.clientY * 2]};
   const listener = listenToPlayer({canvas, game: () => (started ? game : null), canvasFit, frames,
                                    startAudio: (gesture) => calls.push(["audio", gesture]),
@@ -74,6 +74,13 @@ test("a press's frame runs at once, and the last finger lifted leaves what it la
   window.fire("pointerup", pointerEvent({pointerType: "touch", pointerId: 8}));
   assert.deepEqual(calls.slice(-2), [["frame"], ["pointer", lift, 0, 20, 40, 1234.5]]);
   assert.equal(calls.filter((c) => c[0] === "frame").length, 4, "every press and release runs its frame");
+  // The painter hears of each press and release before the game does, and its frame follows.
+  const order = only(calls, "coming", "pointer", "frame").filter((c) => c[0] !== "pointer" || c[1] !== lift)
+    .map((c) => c[0]);
+  assert.deepEqual(order, ["coming", "pointer", "frame", "coming", "pointer", "frame", "coming", "pointer", "frame",
+                           "coming", "pointer", "frame"]);
+  canvas.fire("pointermove", pointerEvent({pointerType: "touch", pointerId: 8}));
+  assert.notDeepEqual(calls.at(-1), ["coming"], "a move is no press");
 });
 
 test("Backspace and Escape are Back, once for a key held down; other keys are the browser's", () => {
