@@ -163,7 +163,7 @@ const pct = (list, p) => {
 const rounds = Number(process.env.COLOUR_REFLEX_BENCH_ROUNDS || 3);
 const median = (list) => pct(list, 0.5);
 const spread = (list) => `${Math.min(...list).toFixed(2)}-${Math.max(...list).toFixed(2)}`;
-const tapping = 4, tracing = 3;  // seconds of taps measured for the CPU, then traced
+const tapping = 4, tracing = 8;  // seconds of taps measured for the CPU, then traced (some 30 taps a round)
 
 async function floorRound(rate) {
   const floorContext = await env.browser.newContext(phone);
