@@ -388,6 +388,7 @@ bool World::restore(const WorldState& s) {
     instances_ = std::move(made);
     next_id_ = s.next_id;
     frame_count_ = s.frame;
+    room_entered_at_ = s.frame;
     random_ = Random(s.seed, s.draws);
     room_random_.reset();
     if (s.room_random) room_random_.emplace(s.room_random->first, s.room_random->second);
@@ -547,6 +548,7 @@ void World::enter_room(const Room& target, bool game_start) {
     room_random_.reset();  // a room's own generator ends with it
     instances_.clear();
     room_ = &target;
+    room_entered_at_ = frame_count_;
     room_speed_ = target.speed;
     ground_.reset();
 

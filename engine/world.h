@@ -69,6 +69,8 @@ class World {
 
     const Game& game() const { return game_; }
     std::int64_t frame_count() const { return frame_count_; }
+    // The frame count when the room was entered (or restored).
+    std::int64_t room_entered_at() const { return room_entered_at_; }
     // This frame's time and its last press's, as the platform gave them (no_time where it
     // gave none): a reaction time to the millisecond where they are known.
     double frame_time_ms() const { return frame_time_ms_; }
@@ -242,6 +244,7 @@ class World {
     std::vector<std::vector<Instance*>> pass_lists_;  // lists lent to no pass at the moment
     std::uint64_t next_id_ = 1;
     std::int64_t frame_count_ = 0;
+    std::int64_t room_entered_at_ = 0;
     double frame_time_ms_ = no_time, last_press_time_ms_ = no_time;
     bool started_ = false;
     bool quit_ = false;

@@ -63,7 +63,10 @@ bool Overlays::in_run() const {
 
 // Share stands on the result rooms that show a run's value, and on the card of bests.
 bool Overlays::can_share() const {
-    const std::string_view room = driver_.world().room().name;
+    const engine::World& world = driver_.world();
+    const std::string_view room = world.room().name;
+    const double shown = double(world.frame_count() - world.room_entered_at()) / world.room_speed();
+    if (shown < share_after_seconds) return false;
     if (room == game::rooms::Share) return true;
     const ModeRow* mode = mode_of_room(room);
     return mode && shows_a_value(*mode, room);

@@ -45,10 +45,14 @@ class Overlays final : public engine::Overlay {
     // Each press the game receives shows a short flash where it landed, so a player sees
     // that the tap was taken (it changes nothing of the game).
     static constexpr double flash_seconds = 0.2;
+    // Share comes this long after its room does: it stands where a run's pause control stood,
+    // so a tap meant for the pause as the run ended shares nothing, and it is not drawn over
+    // the room's fade.
+    static constexpr double share_after_seconds = 0.4;
 
   private:
     bool in_run() const;
-    bool can_share() const;
+    bool can_share() const;  // where Share stands, once it has come
     void pause();
     void start_flash(double x, double y);
     void dismiss_card();

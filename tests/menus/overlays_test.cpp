@@ -291,12 +291,24 @@ namespace {
 // "Share" at a result room's top right asks for the run's text, once per tap; the game sees
 // nothing of the press.
 TEST_F(OverlayTest, ShareAsksForTheRunsTextFromAResultRoom) {
+    // The room's frames until Share has come.
+    const auto share_comes = [&] {
+        for (int f = 0; f < 60; ++f) host.advance(1.0 / host.world().room_speed());
+    };
     host.world().enter_room_now("EndMenu");
     game::globals(host.world()).score = 12;
+    // Share comes a moment after its room, where the run's pause stood: a tap meant for the
+    // pause as the run ended shares nothing.
+    const auto [x, y] = host.to_output(480, 44);
     host.advance(0.1);
+    EXPECT_FALSE(shows("Share"));
+    host.pointer(host::PointerKind::press, engine::Button::primary, x, y);
+    host.pointer(host::PointerKind::release, engine::Button::primary, x, y);
+    host.advance(0.1);
+    EXPECT_EQ(host.take_share(), "");
+    share_comes();
     EXPECT_TRUE(shows("Share"));
     EXPECT_EQ(host.take_share(), "");
-    const auto [x, y] = host.to_output(480, 44);
     host.pointer(host::PointerKind::press, engine::Button::primary, x, y);
     host.pointer(host::PointerKind::release, engine::Button::primary, x, y);
     host.advance(0.1);
@@ -305,6 +317,7 @@ TEST_F(OverlayTest, ShareAsksForTheRunsTextFromAResultRoom) {
     EXPECT_EQ(host.world().room().name, "EndMenu");
     host.world().enter_room_now("zenmenu");
     game::globals(host.world()).score = 745;
+    share_comes();
     host.pointer(host::PointerKind::press, engine::Button::primary, x, y);
     EXPECT_EQ(host.take_share(), "I filled Zen in 7.45 s in Colour Reflex");
     // The card of bests shares the bests it shows.
@@ -313,7 +326,7 @@ TEST_F(OverlayTest, ShareAsksForTheRunsTextFromAResultRoom) {
     // There Share stands under the card (the room's title fills the top): the top right
     // shares nothing.
     host.world().enter_room_now("Share");
-    host.advance(0.1);
+    share_comes();
     EXPECT_TRUE(shows("Share"));
     host.pointer(host::PointerKind::press, engine::Button::primary, x, y);
     EXPECT_EQ(host.take_share(), "");

@@ -207,7 +207,7 @@ TEST_F(SoftwareRenderer, ShareStandsClearOfEverythingElseOnItsRooms) {
                                  "relayend", "Share"}) {
             ASSERT_TRUE(h.world().enter_room_now(room));
             game::globals(h.world()).score = 745;
-            h.advance(0.5);
+            for (int f = 0; f < 60; ++f) h.advance(1.0 / h.world().room_speed());  // Share has come
             const host::Operations& picture = h.picture();
             std::optional<Box> share;
             for (const host::Operation& op : picture)

@@ -188,7 +188,7 @@ TEST_F(WindowLoopTest, ShareSavesTheCardAsAPictureAndSaysWhatItDid) {
         ASSERT_TRUE(host.world().enter_room_now(room));
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         platform::WindowLoop loop(window, sdl, renderer, host);
-        loop.run(host.world().frame_count() + 20);  // the room shows
+        loop.run(host.world().frame_count() + 45);  // the room shows, and Share has come
         // A click on Share: under the card of bests, at a result room's top right.
         const bool card = std::string(room) == "Share";
         push_click(card ? host.to_output(270, 830) : host.to_output(479, 44));

@@ -148,6 +148,10 @@ test("while the game loads its name is the page's first paint, and it goes with 
   await context.close();
 });
 
+// Share comes a little after its room (where a run's pause stood, a tap meant for the
+// pause shares nothing).
+const shareHasCome = (page) => page.waitForTimeout(700);
+
 test("Share on a result room hands the run's text to the clipboard", async () => {
   const context = await env.browser.newContext({...devices["Pixel 5"]});
   await context.grantPermissions(["clipboard-read", "clipboard-write"], {origin: env.base});
@@ -156,6 +160,7 @@ test("Share on a result room hands the run's text to the clipboard", async () =>
   await waitForRoom(page, "Menu");
   await page.evaluate(() => { window.colourReflex.run("room EndMenu"); window.colourReflex.run("set score 4"); });
   const share = await page.evaluate(() => window.colourReflex.pageOf(480, 44));
+  await shareHasCome(page);
   await page.touchscreen.tap(share.x, share.y);
   await page.waitForFunction(() => window.colourReflex.shared);
   assert.equal(await page.evaluate(() => window.colourReflex.shared), "I scored 4 in Colour Reflex");
@@ -168,6 +173,7 @@ test("Share on a result room hands the run's text to the clipboard", async () =>
   // The card of bests shares the bests, from its Share under the card.
   await page.evaluate(() => { window.colourReflex.run("room Share"); window.colourReflex.run("frames 1"); });
   const underTheCard = await page.evaluate(() => window.colourReflex.pageOf(270, 830));
+  await shareHasCome(page);
   await page.touchscreen.tap(underTheCard.x, underTheCard.y);
   await page.waitForFunction(() => window.colourReflex.shared.startsWith("My bests in Colour Reflex:"));
   await context.close();
@@ -191,6 +197,7 @@ test("the card of bests is shared as a PNG picture where the browser shares file
   await waitForRoom(page, "Menu");
   await page.evaluate(() => { window.colourReflex.run("room Share"); window.colourReflex.run("frames 1"); });
   const underTheCard = await page.evaluate(() => window.colourReflex.pageOf(270, 830));
+  await shareHasCome(page);
   await page.touchscreen.tap(underTheCard.x, underTheCard.y);
   await page.waitForFunction(() => window.sharedWith);
   const shared = await page.evaluate(() => window.sharedWith);
@@ -207,6 +214,7 @@ test("the card of bests is shared as a PNG picture where the browser shares file
   // A result room's line stays text.
   await page.evaluate(() => { window.sharedWith = null; window.colourReflex.run("room EndMenu"); window.colourReflex.run("set score 4"); });
   const share = await page.evaluate(() => window.colourReflex.pageOf(480, 44));
+  await shareHasCome(page);
   await page.touchscreen.tap(share.x, share.y);
   await page.waitForFunction(() => window.sharedWith);
   assert.deepEqual(await page.evaluate(() => window.sharedWith.names), []);
