@@ -116,6 +116,11 @@ bool Overlays::back() {
         pause();
         return true;
     }
+    // During the 3-2-1 the run has not gone on yet: Back stops it there, as Back in a run.
+    if (pause_ == Pause::counting) {
+        pause_ = Pause::paused;
+        return true;
+    }
     pause_ = Pause::none;
     return false;
 }

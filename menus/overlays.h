@@ -39,6 +39,7 @@ class Overlays final : public engine::Overlay {
     static constexpr double tell_seconds = 3;
 
     bool paused() const { return pause_ != Pause::none; }
+    bool counting_down() const { return pause_ == Pause::counting; }  // the 3-2-1 after Resume
     bool showing_card() const { return card_; }
 
     static constexpr double resume_count_seconds = 3;

@@ -379,6 +379,8 @@ EMSCRIPTEN_KEEPALIVE const char* colour_reflex_describe() {
     if (!game) return said.c_str();
     if (overlays && overlays->showing_card())
         said = "Welcome to Colour Reflex: tap the button of the target's colour. Got it starts.";
+    else if (overlays && overlays->counting_down())
+        said = "Going on after 3, 2, 1: " + menus::what_is_on_screen(game->world()) + ".";
     else if (overlays && overlays->paused())
         said = "Paused: " + menus::what_is_on_screen(game->world()) + ". Resume or Menu.";
     else

@@ -169,6 +169,14 @@ TEST_F(Pause, BackPausesARunFirstThenLeavesIt) {
     host.advance(0.1);
     EXPECT_TRUE(game.overlays.paused());
     EXPECT_EQ(host.world().room().name, "Play");
+    // Resumed, and Back during the 3-2-1: the pause again, not the menu.
+    tap_room(270, 570);
+    host.advance(0.5);
+    ASSERT_TRUE(shows("3") || shows("2"));
+    host.back();
+    host.advance(1.0 / 60);
+    EXPECT_TRUE(shows("Resume")) << "the pause again";
+    EXPECT_EQ(host.world().room().name, "Play");
     host.back();
     host.advance(1.0 / 60);
     EXPECT_FALSE(game.overlays.paused());

@@ -36,6 +36,9 @@ test("a hidden page pauses a run, which goes on after Resume and its countdown",
   await page.touchscreen.tap(resume.x, resume.y);
   await page.waitForTimeout(1000);
   assert.equal(await frame(page), at, "the countdown holds the run");
+  // A screen reader hears the countdown, not the pause's buttons, which are gone.
+  await page.waitForFunction(() => document.getElementById("screen").textContent.startsWith("Going on after 3, 2, 1: Classic run"),
+                             null, {timeout: 2000});
   await page.waitForFunction(() => !window.colourReflex.paused(), null, {timeout: 5000});
   await page.waitForFunction((n) => window.colourReflex.run("print state").frame > n, at);
   await context.close();
