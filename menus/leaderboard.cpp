@@ -388,8 +388,13 @@ ObjectType text_row(std::string_view name, Field field, std::string_view title) 
                                        : noted  ? now.note
                                        : field == address_field ? now.address
                                                                 : now.nickname;
-            write(world, art::text_body, noted ? art::paint_yellow : quiet_colour, 40,
-                  self.y + 42, shown);
+            // An address or a note longer than the row closes up to fit it, down to a point;
+            // past that its end is left out.
+            constexpr std::size_t row_chars = 34, closest = 56;
+            const double scale =
+                std::clamp(double(row_chars) / double(std::max<std::size_t>(shown.size(), 1)), 0.6, 1.0);
+            write(world, art::text_body, noted ? art::paint_yellow : quiet_colour, 40, self.y + 42,
+                  std::string_view(shown).substr(0, closest), scale);
         });
 }
 

@@ -301,6 +301,16 @@ TEST_F(RoomLayout, EveryRoomsTextsStayInsideTheirRoomPanelAndButtonAndApart) {
     // says they last this visit.
     h.world().set_records_kept(false);
     sweep_rooms("(bests not kept)");
+    // The leaderboard's rows in Settings with a long address, and with the note that refuses
+    // an address typed wrong: both within the room.
+    for (const auto& [noted, text] : {std::pair{1, std::string("Not an address: http:// or https:// and a name")},
+                                      {0, std::string("https://leaderboard.colour-reflex.example.org:8443/api")}}) {
+        ASSERT_TRUE(h.world().enter_room_now("room36"));
+        game::LeaderboardNow& now = game::globals(h.world()).leaderboard;
+        now.noted = noted;
+        (noted ? now.note : now.address) = text;
+        watch(h, "Settings showing \"" + text + "\"", 60);
+    }
     for (const menus::RoomRow& row : menus::room_table()) {
         if (row.kind != menus::RoomKind::result) {
             EXPECT_GT(pictures[std::string(row.name) + " (after runs)"], 0) << row.name;
