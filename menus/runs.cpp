@@ -296,8 +296,9 @@ void look_at(World& world, std::size_t mode_index) {
         view.tallest_bin = std::max(view.tallest_bin, ++view.bins[bin]);
     }
     view.reactions = history::reactions_of(presses);
-    view.presses = presses.empty() ? std::string("No right taps timed yet")
-                                   : "Your last " + std::to_string(presses.size()) + " right taps";
+    view.presses = presses.empty()       ? std::string("No right taps timed yet")
+                   : presses.size() == 1 ? std::string("Your one right tap timed")
+                                         : "Your last " + std::to_string(presses.size()) + " right taps";
     view.median = "median " + std::to_string(view.reactions.median) + " ms";
     view.fastest = "fastest " + std::to_string(view.reactions.fastest) + " ms";
 }

@@ -304,6 +304,33 @@ TEST(Runs, AHistoryThatCannotBeReadIsLeftAloneAndTheGamePlaysOn) {
     EXPECT_EQ(stored.runs()[1].mode, "Classic");
 }
 
+// The room's line over the reaction times reads as a person would say it, for none, one and many.
+TEST(Runs, TheRoomOfRunsCountsItsTimedTapsInWords) {
+    const struct {
+        std::vector<int> reactions;
+        const char* line;
+    } cases[] = {{{}, "No right taps timed yet"}, {{300}, "Your one right tap timed"},
+                 {{300, 420}, "Your last 2 right taps"}};
+    for (const auto& c : cases) {
+        history::History h;
+        history::Run run;
+        run.mode = "Classic";
+        run.date = *history::date_from_text("2026-12-20 18:00:00");
+        run.value = 3;
+        run.frames = 600;
+        run.rate = 60;
+        run.end = history::End::too_slow;
+        run.reactions = c.reactions;
+        h.add(std::move(run));
+        Scenario s;
+        std::ofstream(s.folder() / "history.ini") << h.text();
+        s.launch();
+        s.enter("Runs");
+        s.frames(2);
+        EXPECT_TRUE(s.text(c.line)) << c.line;
+    }
+}
+
 // The room of the history of runs, opened on a full history: every run counted (the folded
 // ones too), the last 50 values charted with the best in yellow, and the reaction times; the
 // arrows turn to the other modes.
