@@ -100,20 +100,21 @@ void follow(World& world, const ModeRow& mode) {
 // Where the mark stands: at its place, or right of a number drawn before it on its line that
 // reaches past its place (a Zen time of 100 s and more, a Relay score of 100); nothing when it
 // would then reach past the room's right edge.
+const engine::Font& mark_font = art::text_heading;
+
 std::optional<double> mark_x(const engine::Canvas& canvas, double x, double y, std::string_view mark) {
     constexpr double gap = 16;
-    const engine::Font& font = art::text_heading;
     for (const engine::DrawCommand& command : canvas.drawn_so_far()) {
         const auto* t = std::get_if<engine::TextDraw>(&command);
         if (!t || !t->font) continue;
         const double height = t->font->size * t->scale;
-        if (t->y >= y + font.size || t->y + height <= y) continue;  // not on the mark's line
+        if (t->y >= y + mark_font.size || t->y + height <= y) continue;  // not on the mark's line
         const std::optional<double> width = art::number_width(*t->font, t->text, t->scale);
         if (!width) continue;
         const double left = t->centred ? t->x - *width / 2 : t->x;
         if (left < x) x = std::max(x, left + *width + gap);
     }
-    const std::optional<double> width = art::number_width(font, mark);
+    const std::optional<double> width = art::number_width(mark_font, mark);
     if (width && x + *width > room_width) return std::nullopt;
     return x;
 }
@@ -198,7 +199,7 @@ const engine::ObjectType pace_mark =
             if (p.text.empty()) return;
             const art::PaceInks& inks = art::pace_inks_on(world.ground());
             engine::Canvas& canvas = world.canvas();
-            canvas.set_font(&art::text_heading);
+            canvas.set_font(&mark_font);
             canvas.set_colour(p.stands == Stands::ahead  ? inks.ahead
                               : p.stands == Stands::even ? inks.even
                                                          : inks.behind);

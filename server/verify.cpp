@@ -124,7 +124,9 @@ std::optional<Refusal> faster_than_a_person(const std::vector<int>& ms) {
 bool daily_open(std::int64_t day, std::int64_t now) {
     constexpr std::int64_t hour = 3600;
     const std::int64_t midnight_utc = noon_of(day) - 12 * hour;
-    return now >= midnight_utc - 14 * hour && now < midnight_utc + seconds_a_day + 12 * hour + seconds_a_day;
+    const std::int64_t first_begins = midnight_utc - 14 * hour;                 // at UTC+14
+    const std::int64_t last_ends = midnight_utc + seconds_a_day + 12 * hour;   // at UTC-12
+    return now >= first_begins && now < last_ends + seconds_a_day;
 }
 
 Verdict verify(std::string_view text, std::int64_t now, const Limits& limits) {

@@ -4,8 +4,8 @@
 // It answers GET and HEAD for files inside FOLDER and nothing else; paths that would leave
 // the folder are refused. Responses are gzipped when the browser accepts it. Each carries
 // a validator (an ETag, from the file's contents) with "no-cache": the browser asks again every time and
-// is answered 304 when its copy is still the file, so nothing is downloaded twice. Every
-// response isolates the page (`isolated` below).
+// is answered 304 when its copy is still the file, so nothing is downloaded twice. Its
+// responses isolate the page (`isolated` below) unless it is asked to serve as a plain host.
 import crypto from "node:crypto";
 import http from "node:http";
 import fs from "node:fs";

@@ -32,6 +32,8 @@ self.addEventListener("activate", (event) => {
 // serves of the game's own isolates the page from other sites, whatever the host sent: a page
 // so isolated may share memory with its painter (painter_client.js).
 const ISOLATE = new URL(self.location.href).searchParams.has("isolate");
+// The headers serve.mjs sends (`isolated` there; this worker is a stamped script of its own and
+// imports nothing).
 const ISOLATED = {"Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp"};
 function isolated(response) {
   if (!ISOLATE || !response || response.type !== "basic" || response.status !== 200) return response;

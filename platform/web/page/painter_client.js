@@ -36,7 +36,6 @@ export const paintsInAWorker = () =>
   !!window.HTMLCanvasElement && !!HTMLCanvasElement.prototype.transferControlToOffscreen && !!window.Worker &&
   !drawsOnThePage();
 
-
 // restored(): the canvas lost its pixels and is back, to be drawn whole again.
 export function makePainterClient(canvas, restored) {
   let painter = null;  // {where, send(message, transfer)} once started

@@ -1,8 +1,9 @@
 // A press's picture through the memory the page shares with its painter's worker; the
 // memory's layout, read by both sides.
-// A worker's canvas goes to the display as each of
-// the display's frames begins, before the worker runs any script of its own: a press answered
-// just before that (its picture posted, not yet read) waited a whole display frame more.
+//
+// A worker's canvas goes to the display as each of the display's frames begins, before the
+// worker runs any script of its own: a press answered just before that (its picture posted,
+// not yet read) waited a whole display frame more.
 // Where the page is isolated from other sites (crossOriginIsolated: its host, or the service
 // worker, sends the headers; see serve.mjs), the page tells the painter the moment a press
 // reaches it ("hold"); the painter waits on the shared memory until the press's picture is
